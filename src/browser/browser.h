@@ -1,0 +1,11 @@
+#pragma once
+
+#include "console/console.h"
+#include "search/terms.h"
+
+namespace ravelo {
+
+// The interactive view; returns after Esc (file 1 closed) or after the too-small-file screen.
+void Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTerms);
+
+}  // namespace ravelo

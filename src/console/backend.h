@@ -1,0 +1,44 @@
+// What the console needs from the machine: a place to present the screen, keys, a bell and a clock.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "console/screen.h"
+
+namespace ravelo {
+
+struct LocalTime {
+  int year = 2000, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Bring the visible screen up to date with the cell picture and the cursor (1-based; column
+  // 81 shows in column 80).
+  virtual void Present(const CellGrid& cells, int cursorRow, int cursorCol) = 0;
+  // One KeyCode: "" when no key waits (may wait up to 10 ms for one), one character, or NUL +
+  // scan character.
+  virtual std::string PollKey() = 0;
+  virtual void FlushKeyboard() = 0;
+  // Waits for an earlier tone to end, then starts this one and returns.
+  virtual void Tone(int hz, double seconds) = 0;
+  virtual void Bell() = 0;
+  virtual LocalTime Now() = 0;
+  // A steady clock in seconds at its full resolution, for measuring.
+  virtual double Monotonic() = 0;
+};
+
+}  // namespace ravelo
+
+namespace ravelo {
+
+// The terminal ended or failed under us (hang-up, end of input): the program ends at once.
+class TerminalLost : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace ravelo

@@ -1,0 +1,348 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "console/keys.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr size_t kMaxLine = 255;
+
+void CheckRange(int v, int lo, int hi, const char* where) {
+  if (v < lo || v > hi) throw ConsoleError(msg::kIllegalFunctionCall, where);
+}
+
+}  // namespace
+
+Console::Console(Backend& backend, std::filesystem::path dir)
+    : backend_(backend), files_(std::move(dir)) {}
+
+Console::~Console() = default;
+
+// ---- screen ----------------------------------------------------------------------------------
+
+void Console::ClearScreen() {
+  const Cell blank{32, Attr()};
+  for (int r = 0; r < kWindowRows; ++r) cells_[r].fill(blank);
+  row_ = 1;
+  col_ = 1;
+  Touch();
+}
+
+void Console::SetColors(int fg, std::optional<int> bg) {
+  CheckRange(fg, 0, 31, "SetColors");
+  if (bg) CheckRange(*bg, 0, 15, "SetColors");
+  fg_ = fg;
+  if (bg) bg_ = *bg;
+}
+
+void Console::MoveCursor(std::optional<int> row, std::optional<int> col) {
+  if (row) CheckRange(*row, 1, kRows, "MoveCursor");
+  if (col) CheckRange(*col, 1, kCols, "MoveCursor");
+  if (row) row_ = *row;
+  if (col) col_ = *col;
+  Touch();
+}
+
+void Console::Scroll() {
+  for (int r = 0; r + 1 < kWindowRows; ++r) cells_[r] = cells_[r + 1];
+  cells_[kWindowRows - 1].fill(Cell{32, Attr()});
+  ++scrolls_;
+}
+
+void Console::LineEnd() {
+  col_ = 1;
+  if (row_ == kRows) row_ = kWindowRows;
+  if (row_ == kWindowRows) {
+    Scroll();
+  } else {
+    ++row_;
+  }
+  Touch();
+}
+
+void Console::Put(uint8_t ch) {
+  if (col_ > kCols) LineEnd();
+  cells_[row_ - 1][col_ - 1] = Cell{ch, Attr()};
+  ++col_;
+}
+
+void Console::PrintText(std::string_view s) {
+  const size_t len = s.size();
+  if (len == 0) return;
+  Touch();
+  if (col_ > 1 && col_ + int64_t(len) - 1 > kCols) LineEnd();
+  // Fast path: a run that fits on the row and holds no acting control code.
+  for (size_t i = 0; i < len; ++i) {
+    const uint8_t ch = uint8_t(s[i]);
+    switch (ch) {
+      case 7:
+        backend_.Bell();
+        break;
+      case 9:
+        do Put(32);
+        while ((col_ - 1) % 8 != 0);
+        break;
+      case 10:
+      case 13:
+        LineEnd();
+        break;
+      case 11:
+        row_ = 1;
+        col_ = 1;
+        break;
+      case 12:
+        ClearScreen();
+        break;
+      case 28:
+        if (col_ < kCols) ++col_;
+        break;
+      case 29:
+        col_ = std::max(std::min(col_, kCols) - 1, 1);
+        break;
+      case 30:
+        if (row_ > 1 && row_ <= kWindowRows) --row_;
+        break;
+      case 31:
+        if (row_ < kWindowRows) ++row_;
+        break;
+      default:
+        Put(ch);
+    }
+  }
+}
+
+void Console::PrintLine(std::string_view s) {
+  PrintText(s);
+  LineEnd();
+}
+
+void Console::PrintNumber(double v) {
+  char digits[64];
+  const double a = std::fabs(v);
+  if (a == std::floor(a) && a < 1e15) {
+    std::snprintf(digits, sizeof digits, "%.0f", a);
+  } else {
+    std::snprintf(digits, sizeof digits, "%.7g", a);
+    // A number below 1 shows without its leading zero, as ".5".
+    if (digits[0] == '0' && digits[1] == '.') std::memmove(digits, digits + 1, std::strlen(digits));
+  }
+  std::string text = (v < 0 ? "-" : " ") + std::string(digits) + " ";
+  PrintText(text);
+}
+
+int Console::ReadCellChar(int row, int col) const {
+  CheckRange(row, 1, kRows, "ReadCellChar");
+  CheckRange(col, 1, kCols, "ReadCellChar");
+  const uint8_t ch = cells_[row - 1][col - 1].ch;
+  return ch == 0 ? 32 : ch;
+}
+
+int Console::ReadCellAttribute(int row, int col) const {
+  CheckRange(row, 1, kRows, "ReadCellAttribute");
+  CheckRange(col, 1, kCols, "ReadCellAttribute");
+  return cells_[row - 1][col - 1].attr;
+}
+
+void Console::Present() {
+  if (!dirty_) return;
+  dirty_ = false;
+  backend_.Present(cells_, row_, col_);
+}
+
+// ---- keyboard --------------------------------------------------------------------------------
+
+std::string Console::PollKey() {
+  Present();
+  return backend_.PollKey();
+}
+
+void Console::FlushKeyboard() { backend_.FlushKeyboard(); }
+
+std::string Console::EditLine() {
+  std::string text;
+  size_t pos = 0;
+  bool insert = false;
+  int startRow = row_, startCol = col_;
+  int64_t scrollsAtStart = scrolls_;
+  size_t shown = 0;  // characters of the line currently drawn
+
+  // The line is drawn from its start at every change; rows that scroll away while it is typed
+  // carry its start up with them.
+  auto redraw = [&]() {
+    startRow = std::max(1, startRow - int(scrolls_ - scrollsAtStart));
+    scrollsAtStart = scrolls_;
+    row_ = startRow;
+    col_ = startCol;
+    Touch();
+    const size_t draw = std::max(shown, text.size());
+    for (size_t i = 0; i < draw; ++i) Put(i < text.size() ? uint8_t(text[i]) : uint8_t(' '));
+    shown = text.size();
+    startRow = std::max(1, startRow - int(scrolls_ - scrollsAtStart));
+    scrollsAtStart = scrolls_;
+    const int64_t t = int64_t(startRow - 1) * kCols + (startCol - 1) + int64_t(pos);
+    if (pos > 0 && pos == text.size() && t % kCols == 0) {
+      row_ = int(t / kCols);  // just behind a character in column 80: pending
+      col_ = kCols + 1;
+    } else {
+      row_ = int(t / kCols) + 1;
+      col_ = int(t % kCols) + 1;
+    }
+    row_ = std::clamp(row_, 1, kRows);
+  };
+
+  for (;;) {
+    std::string k = PollKey();
+    if (k.empty()) continue;
+    if (k == key::kEnter) break;
+    if (k.size() == 1) {
+      const uint8_t ch = uint8_t(k[0]);
+      if (ch == 3) throw ConsoleError(msg::kBreak, "");
+      if (ch == 8) {
+        if (pos > 0) {
+          text.erase(--pos, 1);
+        } else if (!text.empty()) {
+          text.erase(0, 1);
+        }
+      } else if (ch == 27) {
+        text.clear();
+        pos = 0;
+      } else if (ch >= 32 && ch != 127) {
+        if (!insert && pos < text.size()) {
+          text[pos++] = char(ch);
+        } else if (text.size() < kMaxLine) {
+          text.insert(pos++, 1, char(ch));
+        } else {
+          backend_.Bell();
+          continue;
+        }
+      } else {
+        continue;
+      }
+    } else if (k == key::kDel) {
+      if (pos < text.size()) text.erase(pos, 1);
+    } else if (k == key::kLeft) {
+      if (pos > 0) --pos;
+    } else if (k == key::kRight) {
+      if (pos < text.size()) {
+        ++pos;
+      } else if (text.size() < kMaxLine) {
+        text += ' ';
+        ++pos;
+      }
+    } else if (k == key::kHome) {
+      pos = 0;
+    } else if (k == key::kEnd) {
+      pos = text.size();
+    } else if (k == key::kCtrlEnd) {
+      text.erase(pos);
+    } else if (k == key::kIns) {
+      insert = !insert;
+      continue;
+    } else {
+      continue;
+    }
+    redraw();
+  }
+  LineEnd();
+  return text;
+}
+
+std::string Console::ReadLine(std::string_view prompt) {
+  PrintText(prompt);
+  return EditLine();
+}
+
+std::string Console::AskLine(std::string_view prompt) {
+  for (;;) {
+    PrintText(std::string(prompt) + "? ");
+    std::string answer = EditLine();
+    bool quoted = false, comma = false;
+    for (char c : answer) {
+      if (c == '"') quoted = !quoted;
+      if (c == ',' && !quoted) comma = true;
+    }
+    if (!comma) return answer;
+    PrintLine("Redo from start");
+  }
+}
+
+// ---- speaker, clock, random ------------------------------------------------------------------
+
+void Console::Tone(int hz, double ticks) {
+  CheckRange(hz, 37, 32767, "Tone");
+  if (!(ticks > 0) || ticks > 65535) throw ConsoleError(msg::kIllegalFunctionCall, "Tone");
+  Present();
+  backend_.Tone(hz, ticks / 18.2);
+}
+
+float Console::ClockSeconds() {
+  const LocalTime t = backend_.Now();
+  return float((t.hour * 60 + t.minute) * 60 + t.second) + float(t.hundredths) / 100.0f;
+}
+
+std::string Console::DateText() {
+  const LocalTime t = backend_.Now();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+  return buf;
+}
+
+std::string Console::TimeText() {
+  const LocalTime t = backend_.Now();
+  int total = (t.hour * 60 + t.minute) * 60 + t.second + (t.hundredths >= 50 ? 1 : 0);
+  total %= 24 * 3600;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", total / 3600, total / 60 % 60, total % 60);
+  return buf;
+}
+
+double Console::MonotonicSeconds() { return backend_.Monotonic(); }
+
+float Console::SeedRandom(float seed) {
+  uint32_t bits;
+  std::memcpy(&bits, &seed, sizeof bits);
+  random_ = bits ^ 0x9E3779B9u;
+  if (random_ == 0) random_ = 1;
+  return NextRandom();
+}
+
+float Console::NextRandom() {
+  // xorshift32: a full-period sequence fixed by its seed.
+  random_ ^= random_ << 13;
+  random_ ^= random_ >> 17;
+  random_ ^= random_ << 5;
+  return float(random_ >> 8) / 16777216.0f;
+}
+
+// ---- files -----------------------------------------------------------------------------------
+
+void Console::OpenRecordFile(std::string_view name, int number, int length) {
+  files_.OpenRecordFile(name, number, length);
+}
+void Console::OpenTextInput(std::string_view name, int number) {
+  files_.OpenTextInput(name, number);
+}
+void Console::OpenTextAppend(std::string_view name, int number) {
+  files_.OpenTextAppend(name, number);
+}
+void Console::OpenTempRecordFile(std::string_view name, int number, int length) {
+  files_.OpenTempRecordFile(name, number, length);
+}
+void Console::CommitFile(int number) { files_.CommitFile(number); }
+void Console::CloseFile(std::optional<int> number) { files_.CloseFile(number); }
+int64_t Console::FileLength(int number) { return files_.FileLength(number); }
+void Console::ReadRecord(int number, int64_t n) { files_.ReadRecord(number, n); }
+void Console::WriteNextRecord(int number) { files_.WriteNextRecord(number); }
+void Console::SetRecordText(int number, std::string_view s) { files_.SetRecordText(number, s); }
+const std::string& Console::RecordBuffer(int number) { return files_.RecordBuffer(number); }
+bool Console::AtEndOfFile(int number) { return files_.AtEndOfFile(number); }
+std::string Console::ReadTextLine(int number) { return files_.ReadTextLine(number); }
+void Console::WriteTextLine(int number, std::string_view s) { files_.WriteTextLine(number, s); }
+
+}  // namespace ravelo

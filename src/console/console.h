@@ -1,0 +1,103 @@
+// The console: screen, keyboard, speaker, clock, random sequence and files by number. The only way
+// the rest of the program reaches the machine.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/console_error.h"
+#include "console/files.h"
+#include "console/screen.h"
+
+namespace ravelo {
+
+class Console {
+ public:
+  // dir: the folder that plays the part of the current directory.
+  explicit Console(Backend& backend, std::filesystem::path dir = ".");
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Screen output.
+  void ClearScreen();
+  void SetColors(int fg, std::optional<int> bg = std::nullopt);
+  void MoveCursor(std::optional<int> row, std::optional<int> col = std::nullopt);
+  void PrintText(std::string_view s);
+  void PrintLine(std::string_view s = {});
+  void LineEnd();
+  void PrintNumber(double v);
+  int ReadCellChar(int row, int col) const;
+  int ReadCellAttribute(int row, int col) const;
+  void SelectTextMode() {}
+
+  // Read-only views of the screen model, for tests and presenting.
+  const CellGrid& Cells() const { return cells_; }
+  int CursorRow() const { return row_; }
+  int CursorCol() const { return col_; }
+  int Foreground() const { return fg_; }
+  int Background() const { return bg_; }
+
+  // Brings the terminal up to date when the picture changed since the last time.
+  void Present();
+
+  // Keyboard.
+  std::string PollKey();
+  void FlushKeyboard();
+  std::string ReadLine(std::string_view prompt);
+  std::string AskLine(std::string_view prompt);
+
+  // Speaker, clock, random sequence.
+  void Tone(int hz, double ticks);
+  float ClockSeconds();
+  std::string DateText();
+  std::string TimeText();
+  double MonotonicSeconds();
+  float SeedRandom(float seed);
+  float NextRandom();
+
+  // Files by number.
+  void OpenRecordFile(std::string_view name, int number, int length = 128);
+  void OpenTextInput(std::string_view name, int number);
+  void OpenTextAppend(std::string_view name, int number);
+  // A new, empty record file in the same folder as name, under a temporary name; CommitFile puts
+  // it in name's place only once it is complete, so no half-written file ever carries that name.
+  void OpenTempRecordFile(std::string_view name, int number, int length);
+  void CommitFile(int number);
+  void CloseFile(std::optional<int> number = std::nullopt);
+  int64_t FileLength(int number);
+  void ReadRecord(int number, int64_t n);
+  void WriteNextRecord(int number);
+  void SetRecordText(int number, std::string_view s);
+  const std::string& RecordBuffer(int number);
+  bool AtEndOfFile(int number);
+  std::string ReadTextLine(int number);
+  void WriteTextLine(int number, std::string_view s);
+
+  Backend& GetBackend() { return backend_; }
+
+ private:
+  void Put(uint8_t ch);
+  void Scroll();
+  void Touch() { dirty_ = true; }
+  uint8_t Attr() const { return MakeAttribute(fg_, bg_); }
+  std::string EditLine();
+  OpenFile& File(int number, const char* where);
+
+  Backend& backend_;
+  FileTable files_;
+  CellGrid cells_{};
+  int row_ = 1, col_ = 1;
+  int fg_ = 7, bg_ = 0;
+  bool dirty_ = true;
+  int64_t scrolls_ = 0;
+  uint32_t random_ = 1;
+};
+
+}  // namespace ravelo

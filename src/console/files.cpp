@@ -1,0 +1,418 @@
+#include "console/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include "console/console_error.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr size_t kWriteChunk = 1 << 16;
+// How often a read looks whether another program changed the record file's length.
+constexpr double kSizeCheckSeconds = 0.1;
+
+char g_tempPath[4096];
+
+double SteadyNow() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+[[noreturn]] void Fail(int err, const char* where) {
+  if (err == ENOSPC || err == EDQUOT) throw ConsoleError(msg::kDiskFull, where);
+  if (err == ENOENT) throw ConsoleError(msg::kFileNotFound, where);
+  throw ConsoleError(std::strerror(err), where);
+}
+
+bool LowerEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lo = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
+    if (lo(a[i]) != lo(b[i])) return false;
+  }
+  return true;
+}
+
+void WriteAll(int fd, const char* data, size_t size, off_t offset, bool positioned,
+              const char* where) {
+  while (size > 0) {
+    ssize_t n = positioned ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, where);
+    }
+    if (n == 0) Fail(ENOSPC, where);
+    data += n;
+    size -= size_t(n);
+    offset += n;
+  }
+}
+
+std::string ReadWhole(int fd, const char* where) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) Fail(errno, where);
+  std::string data;
+  data.resize(size_t(st.st_size));
+  size_t got = 0;
+  while (got < data.size()) {
+    ssize_t n = ::pread(fd, data.data() + got, data.size() - got, off_t(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, where);
+    }
+    if (n == 0) break;  // shrank while we read
+    got += size_t(n);
+  }
+  data.resize(got);
+  return data;
+}
+
+// fsync that tolerates files that cannot be synced (pipes, /dev/full and the like).
+void SyncFd(int fd, const char* where) {
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) Fail(errno, where);
+}
+
+int OpenFd(const std::filesystem::path& p, int flags, const char* where) {
+  int fd;
+  do {
+    fd = ::open(p.c_str(), flags | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) Fail(errno, where);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    Fail(EISDIR, where);
+  }
+  return fd;
+}
+
+}  // namespace
+
+const char* PendingTempPath() { return g_tempPath; }
+
+FileTable::~FileTable() {
+  for (auto& [number, f] : open_) {
+    if (!f.finalPath.empty()) ::unlink(f.path.c_str());
+    if (f.fd >= 0) ::close(f.fd);
+  }
+  g_tempPath[0] = 0;
+}
+
+std::filesystem::path FileTable::Resolve(std::string_view name) const {
+  std::filesystem::path exact = dir_ / std::string(name);
+  struct stat st {};
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  if (DIR* d = ::opendir(dir_.empty() ? "." : dir_.c_str())) {
+    std::filesystem::path found;
+    while (dirent* e = ::readdir(d)) {
+      if (LowerEqual(e->d_name, name)) {
+        found = dir_ / e->d_name;
+        break;
+      }
+    }
+    ::closedir(d);
+    if (!found.empty()) return found;
+  }
+  return exact;
+}
+
+void FileTable::CheckNew(int number, const char* where) {
+  if (number < 1 || number > 255) throw ConsoleError(msg::kBadFileNumber, where);
+  if (open_.count(number)) throw ConsoleError("File already open", where);
+}
+
+OpenFile& FileTable::Get(int number, const char* where) {
+  auto it = open_.find(number);
+  if (it == open_.end()) throw ConsoleError(msg::kBadFileNumber, where);
+  return it->second;
+}
+
+OpenFile& FileTable::Record(int number, const char* where) {
+  OpenFile& f = Get(number, where);
+  if (f.kind != OpenFile::Kind::kRecord) throw ConsoleError(msg::kBadFileMode, where);
+  return f;
+}
+
+void FileTable::OpenRecordFile(std::string_view name, int number, int length) {
+  const char* where = "OpenRecordFile";
+  CheckNew(number, where);
+  if (length < 1 || length > 32767) throw ConsoleError(msg::kIllegalFunctionCall, where);
+  OpenFile f;
+  f.kind = OpenFile::Kind::kRecord;
+  f.path = Resolve(name);
+  f.fd = OpenFd(f.path, O_RDWR | O_CREAT, where);
+  f.recordLength = length;
+  f.buffer.assign(size_t(length), ' ');
+  try {
+    f.content = ReadWhole(f.fd, where);
+  } catch (...) {
+    ::close(f.fd);
+    throw;
+  }
+  f.lastSizeCheck = SteadyNow();
+  open_.emplace(number, std::move(f));
+}
+
+void FileTable::OpenTempRecordFile(std::string_view name, int number, int length) {
+  const char* where = "OpenRecordFile";
+  CheckNew(number, where);
+  std::filesystem::path target = Resolve(name);
+  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
+  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) Fail(errno, where);
+  OpenFile f;
+  f.kind = OpenFile::Kind::kRecord;
+  f.fd = fd;
+  f.path = pattern;
+  f.finalPath = target;
+  f.recordLength = length;
+  f.buffer.assign(size_t(length), ' ');
+  std::strncpy(g_tempPath, pattern.c_str(), sizeof g_tempPath - 1);
+  open_.emplace(number, std::move(f));
+}
+
+void FileTable::CommitFile(int number) {
+  const char* where = "CommitFile";
+  OpenFile& f = Record(number, where);
+  try {
+    FlushRecords(f, where);
+    SyncFd(f.fd, where);
+    if (::close(f.fd) != 0) {
+      f.fd = -1;
+      Fail(errno, where);
+    }
+    f.fd = -1;
+    if (!f.finalPath.empty() && ::rename(f.path.c_str(), f.finalPath.c_str()) != 0) {
+      Fail(errno, where);
+    }
+  } catch (...) {
+    if (f.fd >= 0) ::close(f.fd);
+    if (!f.finalPath.empty()) ::unlink(f.path.c_str());
+    g_tempPath[0] = 0;
+    open_.erase(number);
+    throw;
+  }
+  g_tempPath[0] = 0;
+  std::filesystem::path folder = f.finalPath.parent_path();
+  open_.erase(number);
+  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+}
+
+void FileTable::OpenTextInput(std::string_view name, int number) {
+  const char* where = "OpenTextInput";
+  CheckNew(number, where);
+  OpenFile f;
+  f.kind = OpenFile::Kind::kTextInput;
+  f.path = Resolve(name);
+  f.fd = OpenFd(f.path, O_RDONLY, where);
+  try {
+    f.text = ReadWhole(f.fd, where);
+  } catch (...) {
+    ::close(f.fd);
+    throw;
+  }
+  size_t z = f.text.find('\x1a');
+  f.end = z == std::string::npos ? f.text.size() : z;
+  open_.emplace(number, std::move(f));
+}
+
+void FileTable::OpenTextAppend(std::string_view name, int number) {
+  const char* where = "OpenTextAppend";
+  CheckNew(number, where);
+  OpenFile f;
+  f.kind = OpenFile::Kind::kTextAppend;
+  f.path = Resolve(name);
+  f.fd = OpenFd(f.path, O_WRONLY | O_CREAT | O_APPEND, where);
+  struct stat st {};
+  if (::fstat(f.fd, &st) == 0) f.originalSize = st.st_size;
+  open_.emplace(number, std::move(f));
+}
+
+void FileTable::FlushRecords(OpenFile& f, const char* where) {
+  if (f.pending.empty()) return;
+  WriteAll(f.fd, f.pending.data(), f.pending.size(), off_t(f.pendingOffset), true, where);
+  f.pending.clear();
+}
+
+void FileTable::FlushText(OpenFile& f, const char* where) {
+  if (f.out.empty()) return;
+  WriteAll(f.fd, f.out.data(), f.out.size(), 0, false, where);
+  f.out.clear();
+}
+
+void FileTable::Close(OpenFile& f, const char* where) {
+  try {
+    if (f.kind == OpenFile::Kind::kTextAppend) {
+      FlushText(f, where);
+      SyncFd(f.fd, where);
+    } else if (f.kind == OpenFile::Kind::kRecord) {
+      FlushRecords(f, where);
+    }
+    int fd = f.fd;
+    f.fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) Fail(errno, where);
+  } catch (...) {
+    if (f.kind == OpenFile::Kind::kTextAppend) {
+      // Take back a partly written block: the file keeps only what it held before.
+      if (f.fd >= 0) {
+        if (::ftruncate(f.fd, off_t(f.originalSize)) != 0) { /* a device: nothing to take back */
+        }
+      } else {
+        ::truncate(f.path.c_str(), off_t(f.originalSize));
+      }
+    }
+    if (f.fd >= 0) ::close(f.fd);
+    f.fd = -1;
+    throw;
+  }
+}
+
+void FileTable::CloseFile(std::optional<int> number) {
+  const char* where = "CloseFile";
+  if (number) {
+    OpenFile& f = Get(*number, where);
+    if (!f.finalPath.empty()) {
+      ::unlink(f.path.c_str());
+      g_tempPath[0] = 0;
+    }
+    struct Eraser {
+      std::map<int, OpenFile>& m;
+      int n;
+      ~Eraser() { m.erase(n); }
+    } eraser{open_, *number};
+    Close(f, where);
+    return;
+  }
+  std::exception_ptr first;
+  for (auto& [n, f] : open_) {
+    if (!f.finalPath.empty()) {
+      ::unlink(f.path.c_str());
+      g_tempPath[0] = 0;
+    }
+    try {
+      Close(f, where);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  open_.clear();
+  if (first) std::rethrow_exception(first);
+}
+
+int64_t FileTable::FileLength(int number) {
+  OpenFile& f = Get(number, "FileLength");
+  if (f.kind == OpenFile::Kind::kRecord) {
+    RefreshIfChanged(f);
+    return int64_t(f.content.size());
+  }
+  if (f.kind == OpenFile::Kind::kTextInput) return int64_t(f.text.size());
+  return f.originalSize + int64_t(f.out.size());
+}
+
+void FileTable::RefreshIfChanged(OpenFile& f) {
+  if (!f.pending.empty() || !f.finalPath.empty()) return;  // we are the writer
+  double now = SteadyNow();
+  if (now - f.lastSizeCheck < kSizeCheckSeconds) return;
+  f.lastSizeCheck = now;
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) return;
+  if (st.st_size != off_t(f.content.size())) f.content = ReadWhole(f.fd, "ReadRecord");
+}
+
+void FileTable::ReadRecord(int number, int64_t n) {
+  OpenFile& f = Record(number, "ReadRecord");
+  if (n < 1) throw ConsoleError(msg::kBadRecordNumber, "ReadRecord");
+  RefreshIfChanged(f);
+  const size_t len = size_t(f.recordLength);
+  const uint64_t offset = uint64_t(n - 1) * len;
+  size_t have = 0;
+  if (offset < f.content.size()) have = std::min(len, f.content.size() - size_t(offset));
+  if (have) f.buffer.replace(0, have, f.content, size_t(offset), have);
+  if (have < len) f.buffer.replace(have, len - have, len - have, '\0');
+  f.shortRead = have < len;
+  f.lastRecord = n;
+}
+
+void FileTable::WriteNextRecord(int number) {
+  const char* where = "WriteNextRecord";
+  OpenFile& f = Record(number, where);
+  const size_t len = size_t(f.recordLength);
+  const uint64_t offset = uint64_t(f.lastRecord) * len;
+  if (!f.pending.empty() && f.pendingOffset + int64_t(f.pending.size()) != int64_t(offset)) {
+    FlushRecords(f, where);
+  }
+  if (f.pending.empty()) f.pendingOffset = int64_t(offset);
+  f.pending += f.buffer;
+  if (f.content.size() < offset + len) f.content.resize(offset + len, '\0');
+  f.content.replace(size_t(offset), len, f.buffer);
+  f.lastRecord += 1;
+  f.shortRead = false;
+  if (f.pending.size() >= kWriteChunk) FlushRecords(f, where);
+}
+
+void FileTable::SetRecordText(int number, std::string_view s) {
+  OpenFile& f = Record(number, "SetRecordText");
+  const size_t len = f.buffer.size();
+  const size_t n = std::min(len, s.size());
+  f.buffer.replace(0, n, s.data(), n);
+  if (n < len) f.buffer.replace(n, len - n, len - n, ' ');
+}
+
+const std::string& FileTable::RecordBuffer(int number) {
+  return Record(number, "RecordBuffer").buffer;
+}
+
+bool FileTable::AtEndOfFile(int number) {
+  OpenFile& f = Get(number, "AtEndOfFile");
+  switch (f.kind) {
+    case OpenFile::Kind::kRecord:
+      return f.shortRead;
+    case OpenFile::Kind::kTextInput:
+      return f.pos >= f.end;
+    case OpenFile::Kind::kTextAppend:
+      break;
+  }
+  throw ConsoleError(msg::kBadFileMode, "AtEndOfFile");
+}
+
+std::string FileTable::ReadTextLine(int number) {
+  const char* where = "ReadTextLine";
+  OpenFile& f = Get(number, where);
+  if (f.kind != OpenFile::Kind::kTextInput) throw ConsoleError(msg::kBadFileMode, where);
+  if (f.pos >= f.end) throw ConsoleError(msg::kInputPastEnd, where);
+  std::string line;
+  bool afterLineFeed = false;
+  while (f.pos < f.end) {
+    char c = f.text[f.pos++];
+    if (c == '\r' && !afterLineFeed) {
+      if (f.pos < f.end && f.text[f.pos] == '\n') ++f.pos;
+      return line;
+    }
+    if (c == '\0') continue;
+    afterLineFeed = c == '\n';
+    line += c;
+  }
+  return line;
+}
+
+void FileTable::WriteTextLine(int number, std::string_view s) {
+  const char* where = "WriteTextLine";
+  OpenFile& f = Get(number, where);
+  if (f.kind != OpenFile::Kind::kTextAppend) throw ConsoleError(msg::kBadFileMode, where);
+  f.out.append(s);
+  f.out.append("\r\n");
+}
+
+}  // namespace ravelo

@@ -1,0 +1,99 @@
+// A backend without a terminal, for tests: keys from a script, a clock the test sets, tones
+// recorded.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace ravelo {
+
+// Thrown when a test's key script runs dry, so that a routine waiting for a key cannot hang.
+class ScriptEnded : public std::runtime_error {
+ public:
+  ScriptEnded() : std::runtime_error("key script ended") {}
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  // Keys arrive one per poll in order; an empty string is a poll that finds no key.
+  void Keys(std::initializer_list<std::string> keys) {
+    for (const auto& k : keys) script.push_back(k);
+  }
+  // Each character of text as a key of its own.
+  void Type(std::string_view text) {
+    for (char c : text) script.emplace_back(1, c);
+  }
+  // Keys already waiting in the type-ahead buffer: FlushKeyboard drops them.
+  void TypeAhead(std::string k) { typeAhead.push_back(std::move(k)); }
+
+  void Present(const CellGrid& cells, int, int) override {
+    ++presents;
+    presented = cells;
+  }
+  std::string PollKey() override {
+    ++polls;
+    if (advancePerPoll > 0) AdvanceTime(advancePerPoll);
+    if (!typeAhead.empty()) {
+      std::string k = typeAhead.front();
+      typeAhead.pop_front();
+      return k;
+    }
+    if (script.empty()) throw ScriptEnded();
+    std::string k = script.front();
+    script.pop_front();
+    return k;
+  }
+  void FlushKeyboard() override {
+    ++flushes;
+    typeAhead.clear();
+  }
+  void Tone(int hz, double seconds) override { tones.emplace_back(hz, seconds); }
+  void Bell() override { ++bells; }
+  LocalTime Now() override {
+    if (!timeReadings.empty()) {
+      now = timeReadings.front();
+      timeReadings.pop_front();
+    }
+    return now;
+  }
+  double Monotonic() override {
+    if (!monotonicReadings.empty()) {
+      monotonic = monotonicReadings.front();
+      monotonicReadings.pop_front();
+    }
+    return monotonic;
+  }
+
+  // Moves the local clock on by seconds, carrying into minutes and hours (not into the date).
+  void AdvanceTime(double seconds) {
+    long total = ((now.hour * 60L + now.minute) * 60 + now.second) * 100 + now.hundredths;
+    total = (total + long(seconds * 100 + 0.5)) % (24L * 3600 * 100);
+    now.hundredths = int(total % 100);
+    now.second = int(total / 100 % 60);
+    now.minute = int(total / 6000 % 60);
+    now.hour = int(total / 360000);
+    monotonic += seconds;
+  }
+
+  std::deque<std::string> script;
+  std::deque<std::string> typeAhead;
+  LocalTime now{2026, 12, 23, 10, 0, 0, 0};
+  std::deque<LocalTime> timeReadings;  // served before `now`, one per reading
+  double monotonic = 0;
+  std::deque<double> monotonicReadings;
+  double advancePerPoll = 0;
+
+  std::vector<std::pair<int, double>> tones;
+  int bells = 0;
+  int presents = 0;
+  int polls = 0;
+  int flushes = 0;
+  CellGrid presented{};
+};
+
+}  // namespace ravelo

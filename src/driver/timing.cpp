@@ -1,0 +1,87 @@
+#include "driver/timing.h"
+
+#include <string>
+
+namespace ravelo {
+
+namespace {
+
+constexpr uint64_t kFirstTry = 10000;
+constexpr double kMinElapsed = 0.05;  // seconds a measured run must last
+
+void PrintAt(Console& con, int row, int col, const std::string& s) {
+  con.MoveCursor(row, col);
+  con.PrintLine(s);
+}
+
+}  // namespace
+
+void CountLoop(uint64_t iterations) {
+  // The empty asm keeps every iteration: the measured rate is only true if none is skipped.
+  for (uint64_t i = 1; i <= iterations; ++i) asm volatile("" : "+r"(i));
+}
+
+float CalibrateDelay(Console& con) {
+  // A measurement never spans the midnight reset of the clock.
+  while (con.ClockSeconds() > 86395.0f) {
+  }
+  uint64_t count = kFirstTry;
+  for (;;) {
+    const double start = con.MonotonicSeconds();
+    CountLoop(count);
+    const double elapsed = con.MonotonicSeconds() - start;
+    if (elapsed >= kMinElapsed) return float(double(count) / (elapsed * 1000.0));
+    count *= 2;
+  }
+}
+
+void Pause(Console& con, float delayFactor, double ms) {
+  con.Present();
+  const float limit = delayFactor * float(ms);
+  if (!(limit >= 1.0f)) return;
+  CountLoop(uint64_t(limit));
+}
+
+void IntroAnimation(Console& con, float delayFactor) {
+  con.SetColors(15, 1);
+  PrintAt(con, 12, 39, std::string(1, char(176)));
+  Pause(con, delayFactor, 200);
+  PrintAt(con, 12, 38, std::string(3, char(176)));
+  Pause(con, delayFactor, 100);
+  PrintAt(con, 12, 37, std::string(5, char(176)));
+  Pause(con, delayFactor, 100);
+  struct Step {
+    int firstRow, lastRow, col, width;
+  };
+  static constexpr Step kSteps[] = {
+      {11, 13, 33, 13}, {10, 14, 31, 17}, {9, 15, 27, 25}, {8, 16, 19, 41}, {7, 17, 8, 62}};
+  for (int k = 1; k <= 5; ++k) {
+    const Step& s = kSteps[k - 1];
+    const std::string fill(size_t(s.width), ':');
+    for (int row = s.firstRow; row <= s.lastRow; ++row) PrintAt(con, row, s.col, fill);
+    Pause(con, delayFactor, (15 - 2 * k) * 10);
+  }
+  con.ClearScreen();
+}
+
+void ClosingCurtain(Console& con, float delayFactor) {
+  const std::string row(80, ' ');
+  const std::string piece(3, ' ');
+  for (int i = 1; i <= 13; ++i) {
+    Pause(con, delayFactor, 45);
+    con.MoveCursor(i, 1);
+    con.PrintText(row);
+    con.MoveCursor(26 - i, 1);
+    con.PrintText(row);
+    for (int j = i; j <= 25 - i; ++j) {
+      con.MoveCursor(j, 3 * i - 2);
+      con.PrintText(piece);
+      con.MoveCursor(j, 81 - 3 * i);
+      con.PrintText(piece);
+    }
+  }
+  con.MoveCursor(13, 37);
+  con.PrintText(std::string(8, ' '));
+}
+
+}  // namespace ravelo

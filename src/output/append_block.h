@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+
+namespace ravelo {
+
+// Appends the entry around record bottomLine to "OUTPUT", after a tone and a notice.
+void AppendBlock(Console& con, int32_t bottomLine, float delayFactor);
+
+}  // namespace ravelo

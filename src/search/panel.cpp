@@ -1,0 +1,69 @@
+#include "search/panel.h"
+
+#include <string>
+
+namespace ravelo {
+
+namespace {
+
+constexpr int kFaceFg = 15, kFaceBg = 7;
+constexpr int kShadowFg = 7, kShadowBg = 0;
+
+// Keeps the character of the cell, takes the colours in force.
+void Repaint(Console& con, int row, int col) {
+  const int ch = con.ReadCellChar(row, col);
+  con.MoveCursor(row, col);
+  con.PrintText(std::string(1, char(ch)));
+}
+
+}  // namespace
+
+void OpenPanel(Console& con, PopupPanel& panel, const PanelGeometry& g) {
+  panel.geometry = g;
+  const int cols = g.width + 3, rows = g.depth + 2;
+  panel.chars.assign(size_t(cols * rows), 0);
+  panel.foregrounds.assign(size_t(cols * rows), 0);
+  panel.backgrounds.assign(size_t(cols * rows), 0);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const size_t i = size_t(r * cols + c);
+      panel.chars[i] = int16_t(con.ReadCellChar(g.top + r, g.left + c));
+      const int a = con.ReadCellAttribute(g.top + r, g.left + c);
+      if (a < 128) {
+        panel.foregrounds[i] = int16_t(a % 16);
+        panel.backgrounds[i] = int16_t(a / 16);
+      } else {
+        panel.foregrounds[i] = int16_t((a - 128) % 16 + 16);
+        panel.backgrounds[i] = int16_t((a - 128) / 16);
+      }
+    }
+  }
+  const std::string face(size_t(g.width + 1), ' ');
+  for (int r = 0; r <= g.depth; ++r) {
+    con.SetColors(kFaceFg, kFaceBg);
+    con.MoveCursor(g.top + r, g.left);
+    con.PrintText(face);
+    if (r > 0) {
+      con.SetColors(kShadowFg, kShadowBg);
+      for (int c = g.left + g.width + 1; c <= g.left + g.width + 2; ++c) Repaint(con, g.top + r, c);
+    }
+  }
+  for (int c = g.left + 2; c <= g.left + g.width + 2; ++c) Repaint(con, g.top + g.depth + 1, c);
+  con.SetColors(kFaceFg, kFaceBg);
+}
+
+void ClosePanel(Console& con, const PopupPanel& panel) {
+  const PanelGeometry& g = panel.geometry;
+  const int cols = g.width + 3, rows = g.depth + 2;
+  if (panel.chars.size() != size_t(cols * rows)) return;  // never opened
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      const size_t i = size_t(r * cols + c);
+      con.MoveCursor(g.top + r, g.left + c);
+      con.SetColors(panel.foregrounds[i], panel.backgrounds[i]);
+      con.PrintText(std::string(1, char(panel.chars[i])));
+    }
+  }
+}
+
+}  // namespace ravelo

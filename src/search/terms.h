@@ -1,0 +1,19 @@
+// The multi-search terms: slots 0 to 50, of which 1 to 20 hold lower-case terms.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace ravelo {
+
+constexpr int kMaxTerms = 20;
+using TermList = std::array<std::string, 51>;
+
+// Letters A to Z to a to z; nothing else changes.
+inline std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return s;
+}
+
+}  // namespace ravelo
