@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/screen_helpers.h"
+
+namespace ravelo {
+namespace {
+
+using test::HeadlessConsole;
+
+struct FilesTest : HeadlessConsole, ::testing::Test {
+  std::string Error(auto f) {
+    try {
+      f();
+    } catch (const ConsoleError& e) {
+      return e.Message();
+    }
+    return "no error";
+  }
+};
+
+TEST_F(FilesTest, RecordReadsAndTheShortReadState) {
+  dir.Write("R.RND", std::string(80, 'a') + std::string(80, 'b') + "cc");
+  con.OpenRecordFile("R.RND", 1, 80);
+  EXPECT_EQ(con.FileLength(1), 162);
+  con.ReadRecord(1, 2);
+  EXPECT_EQ(con.RecordBuffer(1), std::string(80, 'b'));
+  EXPECT_FALSE(con.AtEndOfFile(1));  // the last whole record
+  con.ReadRecord(1, 3);               // the partial record: its bytes then NULs
+  EXPECT_EQ(con.RecordBuffer(1), "cc" + std::string(78, '\0'));
+  EXPECT_TRUE(con.AtEndOfFile(1));
+  con.ReadRecord(1, 1000);  // wholly past the end: NULs only
+  EXPECT_EQ(con.RecordBuffer(1), std::string(80, '\0'));
+  EXPECT_TRUE(con.AtEndOfFile(1));
+  con.ReadRecord(1, 1);
+  EXPECT_FALSE(con.AtEndOfFile(1));
+  EXPECT_EQ(Error([&] { con.ReadRecord(1, 0); }), "Bad record number");
+}
+
+TEST_F(FilesTest, WriteNextRecordFollowsTheLastRecordAndSetRecordTextPads) {
+  con.OpenRecordFile("new.rnd", 1, 80);  // a missing file is created empty
+  EXPECT_EQ(con.FileLength(1), 0);
+  con.SetRecordText(1, "");
+  EXPECT_EQ(con.RecordBuffer(1), std::string(80, ' '));
+  con.WriteNextRecord(1);
+  con.SetRecordText(1, std::string(100, 'x'));
+  con.WriteNextRecord(1);
+  con.ReadRecord(1, 1);
+  con.SetRecordText(1, "second");
+  con.WriteNextRecord(1);  // after reading record 1: writes record 2
+  EXPECT_FALSE(con.AtEndOfFile(1));
+  con.CloseFile(1);
+  EXPECT_EQ(dir.Read("new.rnd"), std::string(80, ' ') + "second" + std::string(74, ' '));
+}
+
+TEST_F(FilesTest, DefaultRecordLengthIs128) {
+  con.OpenRecordFile("x", 2);
+  EXPECT_EQ(con.RecordBuffer(2).size(), 128u);
+}
+
+TEST_F(FilesTest, TextInputLineRules) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\rtwo", {"one", "two"}},                      // lone CR ends a line; end ends the last
+      {"a\nb\r\n", {"a\nb"}},                             // LF inside a line belongs to it
+      {"a\n\rb\r\n", {"a\n\rb"}},                         // so does a CR right after such an LF
+      {std::string("x\0y\r\n", 5), {"xy"}},                 // NULs are dropped
+      {"one\r\n\x1atwo\r\n", {"one"}},                    // Ctrl-Z ends the text
+      {"\r\n\r\n", {"", ""}},
+      {std::string("\0\0", 2), {""}},
+  };
+  for (const auto& c : cases) {
+    dir.Write("T.TXT", c.bytes);
+    con.OpenTextInput("T.TXT", 2);
+    std::vector<std::string> got;
+    while (!con.AtEndOfFile(2)) got.push_back(con.ReadTextLine(2));
+    EXPECT_EQ(got, c.lines) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(Error([&] { con.ReadTextLine(2); }), "Input past end of file");
+    con.CloseFile(2);
+  }
+}
+
+TEST_F(FilesTest, ServiceFailures) {
+  EXPECT_EQ(Error([&] { con.OpenTextInput("missing.txt", 2); }), "File not found");
+  EXPECT_EQ(Error([&] { con.ReadRecord(1, 1); }), "Bad file name or number");
+  EXPECT_EQ(Error([&] { con.CloseFile(7); }), "Bad file name or number");
+  EXPECT_EQ(Error([&] { con.FileLength(3); }), "Bad file name or number");
+  con.OpenTextAppend("out", 2);
+  EXPECT_EQ(Error([&] { con.AtEndOfFile(2); }), "Bad file mode");
+  EXPECT_EQ(Error([&] { con.OpenTextAppend("out2", 2); }), "File already open");
+  con.CloseFile();
+  std::filesystem::create_directory(dir.path() / "FOLDER");
+  EXPECT_EQ(Error([&] { con.OpenRecordFile("FOLDER", 1, 80); }), "Is a directory");
+}
+
+TEST_F(FilesTest, NamesMatchWithoutRegardToCase) {
+  dir.Write("RAVELO-D.RND", std::string(80, 'r'));
+  con.OpenRecordFile("ravelo-d.rnd", 1, 80);
+  EXPECT_EQ(con.FileLength(1), 80);
+  con.CloseFile();
+  dir.Write("output", "old\r\n");
+  con.OpenTextAppend("OUTPUT", 2);
+  con.WriteTextLine(2, "new");
+  con.CloseFile(2);
+  EXPECT_EQ(dir.Read("output"), "old\r\nnew\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUTPUT"));
+}
+
+TEST_F(FilesTest, FailedAppendLeavesTheFileAsItWas) {
+  std::filesystem::create_symlink("/dev/full", dir.path() / "OUTPUT");
+  con.OpenTextAppend("OUTPUT", 2);
+  con.WriteTextLine(2, "lost");
+  EXPECT_EQ(Error([&] { con.CloseFile(2); }), "Disk full");
+  EXPECT_EQ(Error([&] { con.WriteTextLine(2, "x"); }), "Bad file name or number");
+}
+
+TEST_F(FilesTest, TemporaryRecordFileTakesItsNameOnlyWhenCommitted) {
+  dir.Write("RAVELO-D.RND", "");
+  con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+  con.SetRecordText(3, "line");
+  con.WriteNextRecord(3);
+  EXPECT_NE(std::string(PendingTempPath()), "");
+  EXPECT_EQ(dir.Read("RAVELO-D.RND"), "");
+  con.CommitFile(3);
+  EXPECT_EQ(dir.Read("RAVELO-D.RND"), "line" + std::string(76, ' '));
+  EXPECT_EQ(std::string(PendingTempPath()), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+  // Closed without a commit: the temporary file goes away, the old file stays.
+  con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+  con.WriteNextRecord(3);
+  con.CloseFile();
+  EXPECT_EQ(dir.Read("RAVELO-D.RND"), "line" + std::string(76, ' '));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST_F(FilesTest, ReadsSeeARecordFileThatAnotherProgramTruncated) {
+  dir.Write("R.RND", std::string(800, 'a'));
+  con.OpenRecordFile("R.RND", 1, 80);
+  con.ReadRecord(1, 10);
+  EXPECT_FALSE(con.AtEndOfFile(1));
+  ASSERT_EQ(::truncate((dir.path() / "R.RND").c_str(), 160), 0);
+  usleep(150000);
+  con.ReadRecord(1, 10);
+  EXPECT_TRUE(con.AtEndOfFile(1));
+  EXPECT_EQ(con.RecordBuffer(1), std::string(80, '\0'));
+  EXPECT_EQ(con.FileLength(1), 160);
+}
+
+}  // namespace
+}  // namespace ravelo

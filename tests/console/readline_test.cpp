@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "console/keys.h"
+#include "support/screen_helpers.h"
+
+namespace ravelo {
+namespace {
+
+using test::RowText;
+
+struct ReadLineTest : ::testing::Test {
+  HeadlessBackend keys;
+  Console con{keys, "."};
+  std::string Read(std::initializer_list<std::string> script) {
+    keys.Keys(script);
+    keys.Keys({key::kEnter});
+    con.MoveCursor(5, 10);
+    return con.ReadLine("");
+  }
+};
+
+TEST_F(ReadLineTest, EditingKeys) {
+  struct Case {
+    std::vector<std::string> script;
+    std::string result;
+  } cases[] = {
+      {{"a", "b", "c"}, "abc"},
+      {{"a", "b", "", "c"}, "abc"},  // empty polls are no keys
+      {{"a", "b", key::kBackspace}, "a"},
+      {{"a", "b", key::kHome, key::kBackspace}, "b"},  // at the start: the one under it
+      {{"a", "b", key::kLeft, key::kDel}, "a"},
+      {{"a", key::kRight, "b"}, "a b"},  // Right at the end adds a blank
+      {{"a", "b", "c", key::kHome, "X"}, "Xbc"},                 // overwrite by default
+      {{"a", "b", "c", key::kHome, key::kIns, "X"}, "Xabc"},     // Ins: insert
+      {{"a", "b", "c", key::kLeft, key::kLeft, key::kEnd, "d"}, "abcd"},
+      {{"a", "b", "c", key::kHome, key::kRight, key::kCtrlEnd}, "a"},
+      {{"a", "b", key::kEsc, "z"}, "z"},
+      {{key::kF1, key::kUp, "q"}, "q"},  // other keys are ignored
+      {{"\xa4", "\""}, "\xa4\""},        // code page 437 bytes and quotes as typed
+  };
+  for (const auto& c : cases) {
+    for (const auto& k : c.script) keys.script.push_back(k);
+    keys.script.push_back(key::kEnter);
+    con.ClearScreen();
+    con.MoveCursor(5, 10);
+    EXPECT_EQ(con.ReadLine(""), c.result);
+    EXPECT_EQ(RowText(con, 5, 10, 9 + int(c.result.size())), c.result);
+    EXPECT_EQ(con.CursorRow(), 6);
+    EXPECT_EQ(con.CursorCol(), 1);
+  }
+}
+
+TEST_F(ReadLineTest, ErasedCharactersLeaveTheScreen) {
+  EXPECT_EQ(Read({"a", "b", "c", key::kBackspace, key::kBackspace}), "a");
+  EXPECT_EQ(RowText(con, 5, 10, 12), "a  ");
+}
+
+TEST_F(ReadLineTest, EchoUsesTheCurrentColoursAndWrapsWithScrolling) {
+  con.SetColors(0, 7);
+  keys.Type(std::string(100, 'w'));
+  keys.Keys({key::kEnter});
+  con.MoveCursor(24, 1);
+  EXPECT_EQ(con.ReadLine(""), std::string(100, 'w'));
+  // 80 on the old row 24 (now 23 after one scroll), 20 on row 24, then Enter scrolled again.
+  EXPECT_EQ(RowText(con, 22), std::string(80, 'w'));
+  EXPECT_EQ(RowText(con, 23, 1, 21), std::string(20, 'w') + " ");
+  EXPECT_EQ(con.ReadCellAttribute(22, 1), 0x70);
+  EXPECT_EQ(con.CursorRow(), 24);
+}
+
+TEST_F(ReadLineTest, AtMost255Characters) {
+  keys.Type(std::string(300, 'k'));
+  keys.Keys({key::kEnter});
+  con.MoveCursor(1, 1);
+  EXPECT_EQ(con.ReadLine(""), std::string(255, 'k'));
+  EXPECT_EQ(keys.bells, 45);
+}
+
+TEST_F(ReadLineTest, CtrlCIsABreak) {
+  keys.Keys({"a", "\x03"});
+  try {
+    con.ReadLine("");
+    FAIL();
+  } catch (const ConsoleError& e) {
+    EXPECT_EQ(e.Message(), "*Break*");
+    EXPECT_EQ(e.Where(), "");
+    EXPECT_STREQ(e.what(), "*Break*");
+  }
+}
+
+TEST_F(ReadLineTest, AskLineRedoesAnAnswerWithACommaOutsideQuotes) {
+  keys.Type("a,b");
+  keys.Keys({key::kEnter});
+  keys.Type("\"x,y\"");
+  keys.Keys({key::kEnter});
+  con.MoveCursor(12, 1);
+  EXPECT_EQ(con.AskLine("HIT ENTER TO RETURN"), "\"x,y\"");
+  EXPECT_EQ(RowText(con, 12, 1, 25), "HIT ENTER TO RETURN? a,b ");
+  EXPECT_EQ(RowText(con, 13, 1, 16), "Redo from start ");
+  EXPECT_EQ(RowText(con, 14, 1, 26), "HIT ENTER TO RETURN? \"x,y\"");
+}
+
+TEST_F(ReadLineTest, PromptIsPrinted) {
+  keys.Keys({"1", key::kEnter});
+  con.MoveCursor(3, 1);
+  EXPECT_EQ(con.ReadLine("> "), "1");
+  EXPECT_EQ(RowText(con, 3, 1, 3), "> 1");
+}
+
+}  // namespace
+}  // namespace ravelo
