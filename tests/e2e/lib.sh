@@ -1,0 +1,78 @@
+# Shared helpers for the end-to-end tests: a private tmux server at 80 x 25 running ravelo.
+# Each test script sources this file, then calls start_ravelo and the checks below.
+set -euo pipefail
+
+: "${RAVELO_BIN:?RAVELO_BIN must name the built ravelo}"
+E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+SOCKET="ravelo-e2e-$$-$RANDOM"
+WORK=$(mktemp -d)
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+
+cleanup() {
+  tmux -L "$SOCKET" kill-server 2>/dev/null || true
+  chmod -R u+w "$WORK" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+tm() { tmux -L "$SOCKET" "$@"; }
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen:" >&2
+  tm capture-pane -p -t e2e 2>/dev/null >&2 || true
+  exit 1
+}
+
+# Starts a shell in an 80 x 25 pane inside $WORK (or the folder given); ravelo is run from it with
+# run_ravelo so that its exit status shows on the screen afterwards.
+start_shell() {
+  local dir=${1:-$WORK} cols=${2:-80} rows=${3:-25}
+  local term=tmux-256color
+  infocmp "$term" >/dev/null 2>&1 || term=screen-256color
+  tm -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" -c "$dir" \
+    "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=$term LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+  tm set -g escape-time 0
+  tm set -g default-terminal "$term"
+  tm set -g status off
+  tm resize-window -t e2e -x "$cols" -y "$rows" 2>/dev/null || true
+  wait_for '^\$ ' 5
+}
+
+run_ravelo() {
+  tm send-keys -t e2e "clear; '$RAVELO_BIN' $*; echo \"rc=\$?\"" Enter
+}
+
+screen() { tm capture-pane -p -t e2e; }
+screen_colours() { tm capture-pane -p -e -t e2e; }
+
+# wait_for REGEX [SECONDS]: polls the pane until a line matches.
+wait_for() {
+  local re=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    screen | grep -Eq -- "$re" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for /$re/"
+}
+
+# wait_gone REGEX [SECONDS]
+wait_gone() {
+  local re=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    screen | grep -Eq -- "$re" || return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for /$re/ to go"
+}
+
+keys() { tm send-keys -t e2e "$@"; }
+
+# Row N (1-based) of the pane as plain text.
+row() { screen | sed -n "${1}p"; }
+
+# Copies the bundled sample directory into the work folder.
+with_sample() { cp "$E2E_ROOT/examples/RAVELO-D.TXT" "$WORK/RAVELO-D.TXT"; }
+
+# The PID of the running ravelo, if any.
+ravelo_pid() { pgrep -f "^$RAVELO_BIN" | head -n1; }

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs every end-to-end test script against the given ravelo binary.
+set -uo pipefail
+bin=$(realpath "${1:?usage: run.sh path/to/ravelo}")
+here=$(cd "$(dirname "$0")" && pwd)
+passed=0 failed=0
+for t in "$here"/test_*.sh; do
+  name=$(basename "$t" .sh)
+  if RAVELO_BIN="$bin" timeout 120 bash "$t" >"/tmp/$name.log" 2>&1; then
+    echo "ok   $name"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $name"
+    sed 's/^/    /' "/tmp/$name.log"
+    failed=$((failed + 1))
+  fi
+done
+echo "e2e: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
