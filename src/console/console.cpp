@@ -46,13 +46,13 @@ void Console::MoveCursor(std::optional<int> row, std::optional<int> col) {
   if (col) CheckRange(*col, 1, kCols, "MoveCursor");
   if (row) row_ = *row;
   if (col) col_ = *col;
-  Touch();
 }
 
 void Console::Scroll() {
   for (int r = 0; r + 1 < kWindowRows; ++r) cells_[r] = cells_[r + 1];
   cells_[kWindowRows - 1].fill(Cell{32, Attr()});
   ++scrolls_;
+  Touch();
 }
 
 void Console::LineEnd() {
@@ -63,21 +63,23 @@ void Console::LineEnd() {
   } else {
     ++row_;
   }
-  Touch();
 }
 
 void Console::Put(uint8_t ch) {
   if (col_ > kCols) LineEnd();
-  cells_[row_ - 1][col_ - 1] = Cell{ch, Attr()};
+  Cell& cell = cells_[row_ - 1][col_ - 1];
+  const Cell next{ch, Attr()};
+  if (!(cell == next)) {
+    cell = next;
+    Touch();
+  }
   ++col_;
 }
 
 void Console::PrintText(std::string_view s) {
   const size_t len = s.size();
   if (len == 0) return;
-  Touch();
   if (col_ > 1 && col_ + int64_t(len) - 1 > kCols) LineEnd();
-  // Fast path: a run that fits on the row and holds no acting control code.
   for (size_t i = 0; i < len; ++i) {
     const uint8_t ch = uint8_t(s[i]);
     switch (ch) {
@@ -150,8 +152,11 @@ int Console::ReadCellAttribute(int row, int col) const {
 }
 
 void Console::Present() {
-  if (!dirty_) return;
+  // Nothing to send when no cell changed and the cursor stands where it was shown.
+  if (!dirty_ && row_ == shownRow_ && col_ == shownCol_) return;
   dirty_ = false;
+  shownRow_ = row_;
+  shownCol_ = col_;
   backend_.Present(cells_, row_, col_);
 }
 

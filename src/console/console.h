@@ -96,6 +96,7 @@ class Console {
   int row_ = 1, col_ = 1;
   int fg_ = 7, bg_ = 0;
   bool dirty_ = true;
+  int shownRow_ = 0, shownCol_ = 0;
   int64_t scrolls_ = 0;
   uint32_t random_ = 1;
 };

@@ -5,7 +5,16 @@
 
 namespace ravelo {
 
-// The 156 help lines, each exactly 55 characters; element 0 is line 1.
+inline constexpr int kHelpLineWidth = 55;
+
+// The counting run over the help text's line definitions: how many lines it has.
+int CountHelpLines();
+
+// The filling run: stores every line under its number; lines must already hold CountHelpLines()
+// entries. Element 0 is line 1.
+void FillHelpLines(std::vector<std::string>& lines);
+
+// Both runs: the 156 help lines, each exactly 55 characters; element 0 is line 1.
 std::vector<std::string> HelpLines();
 
 }  // namespace ravelo

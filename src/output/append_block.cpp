@@ -1,5 +1,89 @@
-// PLACEHOLDER: replaced by the append.
 #include "output/append_block.h"
+
+#include <string>
+#include <string_view>
+
+#include "driver/timing.h"
+#include "output/output_colors.h"
+#include "search/panel.h"
+
 namespace ravelo {
-void AppendBlock(Console&, int32_t, float) {}
+
+namespace {
+
+constexpr int kRecordFile = 1;
+constexpr int kOutputFile = 2;
+constexpr int kRecordLength = 80;
+constexpr std::string_view kOutputName = "OUTPUT";
+constexpr std::string_view kNotice = " APPENDING TEXT to file OUTPUT... ";
+static_assert(kNotice.size() == 34);
+constexpr int kNoticeRow = 11, kNoticeCol = 20;
+constexpr double kNoticeMs = 1000;
+
+bool HoldsEntryStart(const std::string& record) {
+  return record.find("NAME:") != std::string::npos;
+}
+
+bool ReadHoldsEntryStart(Console& con, int32_t n) {
+  con.ReadRecord(kRecordFile, n);
+  return HoldsEntryStart(con.RecordBuffer(kRecordFile));
+}
+
+std::string WithoutTrailingBlanks(const std::string& record) {
+  const size_t last = record.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : record.substr(0, last + 1);
+}
+
+void ShowNotice(Console& con, float delayFactor) {
+  PopupPanel panel;
+  OpenPanel(con, panel, panels::kAppendNotice);
+  con.SetColors(output_colors::kNoticeFg, output_colors::kNoticeBg);
+  con.MoveCursor(kNoticeRow, kNoticeCol);
+  con.PrintLine(kNotice);
+  Pause(con, delayFactor, kNoticeMs);
+  ClosePanel(con, panel);
+}
+
+// The nearest record above bottomLine that starts an entry; 1 when none does.
+int32_t StartRecord(Console& con, int32_t bottomLine) {
+  int32_t s = bottomLine;
+  while (s > 1) {
+    --s;
+    if (ReadHoldsEntryStart(con, s)) break;
+  }
+  return s;
+}
+
+// One past the block's last record: the first entry start from bottomLine on, or one past the
+// file's last record. The search also stops once it reaches or passes the last record, since the
+// view can lie past the end of the file, where no entry start will ever come.
+int32_t EndRecord(Console& con, int32_t bottomLine) {
+  const int64_t lastRecord = con.FileLength(kRecordFile) / kRecordLength;
+  int32_t e = bottomLine;
+  for (;;) {
+    if (ReadHoldsEntryStart(con, e)) return e;
+    if (e >= lastRecord) return int32_t(lastRecord) + 1;
+    ++e;
+  }
+}
+
+}  // namespace
+
+void AppendBlock(Console& con, int32_t bottomLine, float delayFactor) {
+  con.Tone(output_colors::kAppendToneHz, output_colors::kAppendToneTicks);
+  ShowNotice(con, delayFactor);
+
+  const int32_t s = StartRecord(con, bottomLine);
+  const int32_t e = EndRecord(con, bottomLine);
+
+  con.OpenTextAppend(kOutputName, kOutputFile);
+  for (int32_t r = s; r < e; ++r) {
+    con.ReadRecord(kRecordFile, r);
+    con.WriteTextLine(kOutputFile, WithoutTrailingBlanks(con.RecordBuffer(kRecordFile)));
+  }
+  con.CloseFile(kOutputFile);
+
+  con.ReadRecord(kRecordFile, bottomLine);
+}
+
 }  // namespace ravelo

@@ -2,12 +2,16 @@
 
 #include <string>
 
+#include "search/search_colors.h"
+
 namespace ravelo {
 
 namespace {
 
-constexpr int kFaceFg = 15, kFaceBg = 7;
-constexpr int kShadowFg = 7, kShadowBg = 0;
+using search_colors::kFaceBg;
+using search_colors::kFaceFg;
+using search_colors::kShadowBg;
+using search_colors::kShadowFg;
 
 // Keeps the character of the cell, takes the colours in force.
 void Repaint(Console& con, int row, int col) {

@@ -36,7 +36,7 @@ start_shell() {
   tm set -g default-terminal "$term"
   tm set -g status off
   tm resize-window -t e2e -x "$cols" -y "$rows" 2>/dev/null || true
-  wait_for '^\$ ' 5
+  wait_for '^\$' 5
 }
 
 run_ravelo() {

@@ -1,0 +1,111 @@
+#include "browser/date_line.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "browser/colors.h"
+
+namespace ravelo {
+
+namespace {
+
+// The reference date is 31 December 2080: the day count runs to the end of its year.
+constexpr int kRefCentury = 20, kRefYearOfCentury = 80;
+constexpr int kRefYear = kRefCentury * 100 + kRefYearOfCentury;
+
+constexpr std::array<int, 13> kMonthLength{0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr std::array<std::string_view, 13> kMonthName{
+    "",     "January", "February",  "March",   "April",    "May",     "June",
+    "July", "August",  "September", "October", "November", "December"};
+// Index k: the weekday k days before a Tuesday, which is what a day count modulo 7 gives.
+constexpr std::array<std::string_view, 7> kWeekdayName{
+    "Tuesday", "Monday", "Sunday", "Saturday", "Friday", "Thursday", "Wednesday"};
+
+constexpr std::string_view kDateError = "ERROR IN DATE     ";
+
+bool IsLeap(int century, int yearOfCentury) {
+  return yearOfCentury % 4 == 0 && (yearOfCentury != 0 || (100 * century) % 400 == 0);
+}
+
+int MonthLength(int month, bool leap) {
+  return kMonthLength[month] + (month == 2 && leap);
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  return out;
+}
+
+// The value of the leading digits, as the date text holds only digits where numbers stand.
+int Value(std::string_view s) {
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') break;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+// The first month whose name, cut to three letters in capitals, is abbrev; 0 for none.
+int MonthNumber(std::string_view abbrev) {
+  for (int m = 1; m <= 12; ++m)
+    if (Upper(kMonthName[m].substr(0, 3)) == abbrev) return m;
+  return 0;
+}
+
+}  // namespace
+
+int32_t DayCount(int day, int month, int century, int yearOfCentury) {
+  const bool leap = IsLeap(century, yearOfCentury);
+  int32_t count = MonthLength(month, leap) - day;
+  for (int m = month + 1; m <= 12; ++m) count += MonthLength(m, leap);
+  const int year = century * 100 + yearOfCentury;
+  if (year < kRefYear) {
+    for (int y = year + 1; y < kRefYear; ++y) count += IsLeap(y / 100, y % 100) ? 366 : 365;
+    count += IsLeap(kRefCentury, kRefYearOfCentury) ? 366 : 365;
+  }
+  return count;
+}
+
+void DateLine(Console& con) {
+  if (std::fmod(std::nearbyint(double(con.ClockSeconds())), 2.0) != 0.0) return;
+
+  // The clock's "MM-DD-YYYY" becomes "DD MON YYYY", which is then read back in its pieces.
+  const std::string clock = con.DateText();
+  const int clockMonth = Value(clock.substr(0, 2));
+  const std::string monthAbbrev(
+      kMonthName[clockMonth >= 1 && clockMonth <= 12 ? clockMonth : 1].substr(0, 3));
+  const std::string text = Upper(clock.substr(3, 2) + " " + monthAbbrev + " " + clock.substr(6, 4));
+
+  const size_t blank1 = text.find(' ');
+  const size_t blank2 = text.find(' ', blank1 + 1);
+  const int day = Value(text.substr(0, blank1));
+  const int month = MonthNumber(text.substr(blank1 + 1, 3));
+  const std::string yearPiece = text.substr(blank2 + 1, 4);
+  const int century = Value(yearPiece.substr(0, 2));
+  const int yearOfCentury = Value(yearPiece.substr(2, 2));
+
+  if (century > kRefCentury || (century == kRefCentury && yearOfCentury > kRefYearOfCentury)) {
+    con.MoveCursor(24, 40);
+    con.SetColors(DateErrorFg);
+    con.PrintLine(kDateError);
+    return;
+  }
+
+  const int32_t count = DayCount(day, month, century, yearOfCentury);
+  con.MoveCursor(25, 49);
+  con.PrintText(" ");
+  con.PrintText(kWeekdayName[size_t(count % 7)]);
+  con.PrintText(" ");
+  con.PrintNumber(day);
+  con.PrintText(kMonthName[size_t(month)]);
+  con.PrintText(" ");
+  con.PrintText(yearPiece);
+  con.PrintText(" ");
+}
+
+}  // namespace ravelo

@@ -1,0 +1,106 @@
+#include "browser/render.h"
+
+#include <algorithm>
+
+#include "browser/colors.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr int kViewRows = 23;
+constexpr int kRecordLength = 80;
+
+inline char LowerChar(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+
+// 0-based position of needle, compared in lower case, in an already lower-cased haystack.
+size_t FindLower(std::string_view lowerHay, std::string_view needle) {
+  if (needle.empty()) return 0;
+  if (needle.size() > lowerHay.size()) return std::string_view::npos;
+  auto it = std::search(lowerHay.begin(), lowerHay.end(), needle.begin(), needle.end(),
+                        [](char h, char n) { return h == LowerChar(n); });
+  return it == lowerHay.end() ? std::string_view::npos : size_t(it - lowerHay.begin());
+}
+
+// Prints record characters pos..pos+len-1 over the row in the foreground in force.
+void Overprint(Console& con, std::string_view record, Match m) {
+  con.MoveCursor(std::nullopt, m.pos);
+  con.PrintText(record.substr(size_t(m.pos - 1), size_t(m.len)));
+}
+
+}  // namespace
+
+Match ShrinkTerm(std::string_view term, std::string_view lowerRecord) {
+  std::string_view s = term;
+  for (;;) {
+    const size_t p = FindLower(lowerRecord, s);
+    if (p != std::string_view::npos) return {int(p) + 1, int(s.size())};
+    const size_t lastBlank = s.rfind(' ');
+    if (lastBlank == std::string_view::npos || lastBlank == 0) return {};
+    s = s.substr(0, lastBlank);
+  }
+}
+
+void DrawRecord(Console& con, std::string_view record) {
+  con.PrintText(record);
+  for (std::string_view label : LabelTable) {
+    if (record.find(label) == std::string_view::npos) continue;
+    con.SetColors(LabelColors.fg, LabelColors.bg);
+    con.MoveCursor(std::nullopt, 1);
+    con.PrintText(label);
+  }
+  if (record.starts_with("**")) {
+    con.MoveCursor(std::nullopt, 1);
+    con.SetColors(StarLineFg);
+    con.PrintText(record);
+  }
+  con.SetColors(ViewColors.fg, ViewColors.bg);
+}
+
+void DrawRecordHighlighted(Console& con, std::string_view record, const Highlights& h) {
+  DrawRecord(con, record);
+
+  // Lower-cased once per row, on the stack: the redraw is on every key.
+  std::array<char, kRecordLength> lowerBuf;
+  const size_t n = std::min(record.size(), lowerBuf.size());
+  std::transform(record.begin(), record.begin() + n, lowerBuf.begin(), LowerChar);
+  const std::string_view lower(lowerBuf.data(), n);
+
+  if (const size_t p = FindLower(lower, h.searchText); p != std::string_view::npos) {
+    con.SetColors(SearchTextFg);
+    Overprint(con, record, {int(p) + 1, int(h.searchText.size())});
+    con.SetColors(ViewColors.fg);
+  }
+  con.SetColors(OrTermFg);
+  for (const std::string& t : h.orTerms)
+    if (Match m = ShrinkTerm(t, lower); m.pos > 0) Overprint(con, record, m);
+  con.SetColors(AndTermFg);
+  for (const std::string& t : h.andTerms)
+    if (Match m = ShrinkTerm(t, lower); m.pos > 0) Overprint(con, record, m);
+  con.SetColors(ViewColors.fg);
+  con.FlushKeyboard();
+}
+
+void PrintCounter(Console& con, int32_t bottomLine) {
+  con.SetColors(CounterColors.fg, CounterColors.bg);
+  con.MoveCursor(24, 1);
+  con.PrintNumber(double(bottomLine));
+}
+
+void RedrawView(Console& con, int32_t bottomLine, const Highlights& h) {
+  // Set before the first row so that it never inherits a dialog's or the date error's colours.
+  con.SetColors(ViewColors.fg, ViewColors.bg);
+  con.MoveCursor(1, 1);
+  for (int32_t r = bottomLine - (kViewRows - 1); r <= bottomLine; ++r) {
+    con.ReadRecord(1, r);
+    DrawRecordHighlighted(con, con.RecordBuffer(1), h);
+  }
+  con.MoveCursor(24, 1);
+  con.PrintText("     ");
+  PrintCounter(con, bottomLine);
+  con.SetColors(ViewColors.fg, ViewColors.bg);
+}
+
+}  // namespace ravelo

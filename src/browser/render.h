@@ -1,0 +1,50 @@
+// Drawing the records of the view: labels, "**" lines, search highlights, the line counter.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace ravelo {
+
+// Section labels, matched with their case as written; "EDUCATION" has no colon so that it is
+// also found inside a longer word.
+constexpr std::array<std::string_view, 6> LabelTable{"NAME:",   "ADDRESS:",  "EDUCATION",
+                                                     "DUTIES:", "RESEARCH:", "TEACHING:"};
+
+// What the view highlights: the single-search text and the terms in use (slots 1 to the count).
+struct Highlights {
+  std::string_view searchText = "@#$";
+  std::span<const std::string> orTerms;
+  std::span<const std::string> andTerms;
+};
+
+// A text found in a record: 1-based position and length; pos 0 means not found.
+struct Match {
+  int pos = 0;
+  int len = 0;
+  bool operator==(const Match&) const = default;
+};
+
+// The first occurrence in lowerRecord of term (compared in lower case), dropping the term's last
+// blank and what follows it until it is found or no blank but a leading one is left.
+Match ShrinkTerm(std::string_view term, std::string_view lowerRecord);
+
+// Prints the record at the cursor, then its labels and a "**" line over it, and leaves the view
+// colours in force.
+void DrawRecord(Console& con, std::string_view record);
+
+// Everything DrawRecord does, then the search highlights, then empties the type-ahead.
+void DrawRecordHighlighted(Console& con, std::string_view record, const Highlights& h);
+
+// Rows 1 to 23 with records bottomLine - 22 to bottomLine from file 1, and the counter.
+void RedrawView(Console& con, int32_t bottomLine, const Highlights& h);
+
+// BottomLine at row 24, column 1, in the counter's colours.
+void PrintCounter(Console& con, int32_t bottomLine);
+
+}  // namespace ravelo

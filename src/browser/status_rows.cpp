@@ -1,0 +1,91 @@
+#include "browser/status_rows.h"
+
+#include <array>
+#include <cmath>
+
+#include "browser/colors.h"
+#include "browser/date_line.h"
+
+namespace ravelo {
+
+namespace {
+
+// The status text kept scrambled: reversed, with floor(r * kScrambleBound) - kScrambleAddend
+// added to each code, r the sequence restarted from kScrambleSeed.
+constexpr float kScrambleSeed = -1987.0f;
+constexpr double kScrambleBound = 40.0;
+constexpr double kScrambleAddend = 17.25;
+constexpr std::array<unsigned char, kStatusTextLength> kStoredStatusText{
+    53,  17,  41, 46, 129, 114, 122, 120, 101, 123, 90, 33,  136, 121, 96,  138, 92,  87, 112,
+    117, 103, 37, 87, 115, 97,  113, 109, 24,  48,  37, 127, 129, 120, 110, 111, 113, 45,
+};
+
+// Fill row 25 from column 47 to 80.
+constexpr std::string_view kStatusBlanks = "                                  ";
+
+struct MenuPiece {
+  std::string_view text;
+  int fg;
+  int bg;
+};
+
+constexpr std::array<MenuPiece, 11> kMenu{{
+    {" [F1] ", MenuTextFg, MenuHelpBg},
+    {"H", MenuKeyLetterFg, MenuHelpBg},
+    {"ELP ", MenuTextFg, MenuHelpBg},
+    {" [F2] ", MenuTextFg, MenuSearchBg},
+    {"S", MenuKeyLetterFg, MenuSearchBg},
+    {"earch ", MenuTextFg, MenuSearchBg},
+    {" [F5] ", MenuTextFg, MenuMultiBg},
+    {"M", MenuKeyLetterFg, MenuMultiBg},
+    {"ulti-Search ", MenuTextFg, MenuMultiBg},
+    {" [Enter] More ", MenuTextFg, MenuMoreBg},
+    {" [Esc] EXIT   ", MenuTextFg, MenuExitBg},
+}};
+
+}  // namespace
+
+std::string BuildStatusText(Console& con) {
+  con.SeedRandom(kScrambleSeed);  // its first value is not used
+  std::string text;
+  text.reserve(kStatusTextLength);
+  for (unsigned char c : kStoredStatusText) {
+    const double r = con.NextRandom();
+    const double code =
+        std::nearbyint(double(c) - std::floor(r * kScrambleBound) + kScrambleAddend);
+    text.insert(text.begin(), char(static_cast<unsigned char>(int(code))));
+  }
+  return text;
+}
+
+void StatusRows(Console& con, int32_t bottomLine, std::string_view statusText) {
+  con.SetColors(kMenu[0].fg, kMenu[0].bg);
+  con.MoveCursor(24, 10);
+  int bg = kMenu[0].bg;
+  for (const MenuPiece& piece : kMenu) {
+    if (piece.bg != bg) {
+      con.SetColors(piece.fg, piece.bg);
+      bg = piece.bg;
+    } else {
+      con.SetColors(piece.fg);
+    }
+    con.PrintText(piece.text);
+  }
+  con.MoveCursor(24, 1);
+  con.PrintNumber(double(bottomLine));
+  con.SetColors(StatusTextColors.fg, StatusTextColors.bg);
+  con.MoveCursor(25, 10);
+  con.PrintText(statusText);
+  con.PrintText(kStatusBlanks);
+}
+
+void IdlePoll(Console& con, double& lastSecond) {
+  DateLine(con);
+  const double s = std::floor(double(con.ClockSeconds()));
+  if (s == lastSecond) return;
+  con.MoveCursor(25, 1);
+  con.PrintText(con.TimeText());
+  lastSecond = std::floor(double(con.ClockSeconds()));
+}
+
+}  // namespace ravelo

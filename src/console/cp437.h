@@ -1,0 +1,22 @@
+// The PC character set: code page 437 bytes as Unicode glyphs, back again, and as ASCII.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ravelo::cp437 {
+
+// The glyph the PC shows for byte b; 0 shows as a blank.
+char32_t ToUnicode(uint8_t b);
+
+// The byte whose glyph is cp, if code page 437 has one.
+std::optional<uint8_t> FromUnicode(char32_t cp);
+
+// A printable ASCII character that looks like byte b's glyph, for terminals without UTF-8.
+char AsciiLookAlike(uint8_t b);
+
+// Appends cp to out in UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
+}  // namespace ravelo::cp437

@@ -1,0 +1,454 @@
+#include "console/terminal_backend.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <cwchar>
+#include <string>
+
+#include "console/cp437.h"
+#include "console/files.h"
+#include "console/terminal_keys.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+namespace ravelo {
+
+namespace {
+
+// ---- what a signal handler may use: plain static memory, filled in ahead of time -------------
+
+// 25 rows of up to 80 three-byte glyphs and a line end each.
+constexpr size_t kTextCap = kRows * (kCols * 3 + 1);
+
+struct SignalSafe {
+  termios savedTermios{};
+  volatile sig_atomic_t haveTermios = 0;
+  volatile sig_atomic_t active = 0;  // the terminal is in our hands
+  volatile sig_atomic_t inHandler = 0;
+  char reset[512] = {};  // leaves our screen: attributes off, cursor on, keypad off, main screen
+  volatile sig_atomic_t resetLen = 0;
+  // The last presented screen's text, double-buffered so that a handler never reads a half-built
+  // one.
+  char text[2][kTextCap] = {};
+  volatile sig_atomic_t textLen[2] = {0, 0};
+  volatile sig_atomic_t textIndex = 0;
+};
+SignalSafe g_safe;
+
+void WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= size_t(w);
+  }
+}
+
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                SIGBUS,  SIGFPE, SIGILL, SIGABRT};
+
+extern "C" void OnStopSignal(int sig) {
+  if (!g_safe.inHandler) {
+    g_safe.inHandler = 1;
+    if (g_safe.active) {
+      if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_safe.savedTermios);
+      WriteAll(STDOUT_FILENO, g_safe.reset, size_t(g_safe.resetLen));
+      const int i = g_safe.textIndex;
+      WriteAll(STDOUT_FILENO, g_safe.text[i], size_t(g_safe.textLen[i]));
+    }
+    const char* temp = PendingTempPath();
+    if (temp != nullptr && temp[0] != 0) ::unlink(temp);
+  }
+  // SA_RESETHAND has put the default action back: raising again ends the program by this signal.
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+}
+
+// A terminfo string without its "$<...>" padding, or "" when the terminal lacks it.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  std::string out;
+  for (const char* p = s; *p != 0; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+// ---- colours ---------------------------------------------------------------------------------
+
+constexpr short kAnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// How one attribute byte goes out: a colour pair and curses attributes; blank when the
+// foreground equals the background, so that only the background shows.
+struct CellStyle {
+  short pair = 0;
+  attr_t attrs = A_NORMAL;
+  bool blank = false;
+};
+
+enum class Palette { kNone, kEight, kSixteen };
+
+Palette SetUpColours() {
+  if (!has_colors() || start_color() == ERR) return Palette::kNone;
+  // Pair 0 is the terminal's own default colours, which need not be grey on black, so it is
+  // never used.
+  if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
+    for (int fg = 0; fg < 16; ++fg)
+      for (int bg = 0; bg < 8; ++bg)
+        init_pair(short(1 + fg * 8 + bg), short(kAnsiOfPc[fg & 7] + (fg & 8)), kAnsiOfPc[bg]);
+    return Palette::kSixteen;
+  }
+  if (COLORS >= 8 && COLOR_PAIRS > 8 * 7) {
+    // 64 pairs hold 63 usable ones: the pairs of a colour on itself are left out (their text
+    // cannot be seen, so a blank shows the same).
+    for (int fg = 0; fg < 8; ++fg)
+      for (int bg = 0; bg < 8; ++bg)
+        if (fg != bg)
+          init_pair(short(1 + fg * 7 + (bg < fg ? bg : bg - 1)), kAnsiOfPc[fg], kAnsiOfPc[bg]);
+    return Palette::kEight;
+  }
+  return Palette::kNone;
+}
+
+CellStyle StyleOf(uint8_t attr, Palette palette) {
+  const int fg = attr & 15, bg = (attr >> 4) & 7;
+  CellStyle s;
+  if (attr & 0x80) s.attrs |= A_BLINK;
+  switch (palette) {
+    case Palette::kSixteen:
+      s.pair = short(1 + fg * 8 + bg);
+      s.blank = fg == bg;
+      break;
+    case Palette::kEight: {
+      int base = fg & 7;
+      if (fg >= 8) s.attrs |= A_BOLD;
+      if (fg == bg) s.blank = true;
+      if (base == bg) base = bg == 7 ? 0 : 7;  // bright on its own base colour: bold grey or black
+      s.pair = short(1 + base * 7 + (bg < base ? bg : bg - 1));
+      break;
+    }
+    case Palette::kNone:
+      if (fg >= 8) s.attrs |= A_BOLD;
+      if (bg != 0) s.attrs |= A_REVERSE;
+      s.blank = fg == bg;
+      break;
+  }
+  return s;
+}
+
+bool IsBlank(uint8_t ch) {
+  return ch == 0 || ch == ' ' || ch == 255;
+}
+
+}  // namespace
+
+// ---- the backend -----------------------------------------------------------------------------
+
+struct TerminalBackend::State {
+  SCREEN* screen = nullptr;
+  bool restored = false;
+  int ctrlEnd = 0;
+  std::array<wchar_t, 256> glyph{};
+  std::array<CellStyle, 256> style{};
+
+  CellGrid last{};  // the picture last handed to Present
+  int row = 1, col = 1;
+  CellGrid shown{};  // what stdscr holds
+  bool needFull = true;
+  bool tooSmall = false;
+
+  timespec toneEnd{};
+
+  bool Fits() const {
+    int h, w;
+    getmaxyx(stdscr, h, w);
+    return h >= kRows && w >= kCols;
+  }
+
+  void PutCell(int r, int c, Cell cell) {
+    const CellStyle& s = style[cell.attr];
+    const wchar_t wc[2] = {s.blank ? L' ' : glyph[cell.ch], 0};
+    cchar_t cc;
+    setcchar(&cc, wc, s.attrs, s.pair, nullptr);
+    int h, w;
+    getmaxyx(stdscr, h, w);
+    // Adding a character to the bottom-right cell would move the cursor past the end.
+    if (r == h - 1 && c == w - 1)
+      mvwins_wch(stdscr, r, c, &cc);
+    else
+      mvwadd_wch(stdscr, r, c, &cc);
+  }
+
+  void Draw() {
+    if (needFull) {
+      werase(stdscr);
+      clearok(stdscr, TRUE);
+    }
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (needFull || !(last[r][c] == shown[r][c])) PutCell(r, c, last[r][c]);
+    shown = last;
+    needFull = false;
+    wmove(stdscr, row - 1, (col > kCols ? kCols : col) - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  void ShowTooSmall() {
+    int h, w;
+    getmaxyx(stdscr, h, w);
+    const std::string message = "ravelo needs a terminal of at least 80 x 25; this one is " +
+                                std::to_string(w) + " x " + std::to_string(h) + ".";
+    werase(stdscr);
+    wattrset(stdscr, A_NORMAL);
+    clearok(stdscr, TRUE);
+    size_t at = 0;
+    for (int r = 0; r < h && at < message.size() && w > 0; ++r) {
+      // Leave the bottom-right cell alone: writing it may scroll.
+      int room = (r == h - 1) ? w - 1 : w;
+      if (room <= 0) break;
+      mvwaddnstr(stdscr, r, 0, message.c_str() + at, room);
+      at += size_t(room);
+    }
+    wmove(stdscr, 0, 0);
+    wnoutrefresh(stdscr);
+    doupdate();
+  }
+
+  // Rebuilds the text that a signal handler leaves on the terminal.
+  void KeepText() {
+    int lastRow = 0;
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (!IsBlank(last[r][c].ch)) lastRow = r + 1;
+    std::string out;
+    for (int r = 0; r < lastRow; ++r) {
+      int end = kCols;
+      while (end > 0 && IsBlank(last[r][end - 1].ch)) --end;
+      for (int c = 0; c < end; ++c) cp437::AppendUtf8(out, char32_t(glyph[last[r][c].ch]));
+      out += '\n';
+    }
+    const int next = 1 - g_safe.textIndex;
+    const size_t n = out.size() < kTextCap ? out.size() : kTextCap;
+    std::memcpy(g_safe.text[next], out.data(), n);
+    g_safe.textLen[next] = sig_atomic_t(n);
+    g_safe.textIndex = next;
+  }
+};
+
+TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
+  std::setlocale(LC_ALL, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (::tcgetattr(STDIN_FILENO, &g_safe.savedTermios) == 0) g_safe.haveTermios = 1;
+
+  State& s = *state_;
+  s.screen = newterm(nullptr, stdout, stdin);
+  if (s.screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
+                             "\"");
+  }
+  set_term(s.screen);
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  set_escdelay(25);
+  // Lets ncurses move the view by one line with the terminal's own scrolling.
+  idlok(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  wtimeout(stdscr, 10);
+  const Palette palette = SetUpColours();
+  curs_set(1);
+
+  for (int b = 0; b < 256; ++b) {
+    const char32_t cp = cp437::ToUnicode(uint8_t(b));
+    const bool showable = utf8 && ::wcwidth(wchar_t(cp)) == 1;
+    s.glyph[size_t(b)] = showable ? wchar_t(cp) : wchar_t(cp437::AsciiLookAlike(uint8_t(b)));
+    s.style[size_t(b)] = StyleOf(uint8_t(b), palette);
+  }
+
+  std::string ctrlEnd = Capability("kEND5");
+  if (ctrlEnd.empty()) ctrlEnd = "\x1b[1;5F";  // what xterm and its kind send
+  const int code = key_defined(ctrlEnd.c_str());
+  s.ctrlEnd = code > 0 ? code : 0;
+
+  std::string reset = Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
+  const std::string rmcup = Capability("rmcup");
+  if (!rmcup.empty()) {
+    reset += rmcup;
+  } else {
+    // No second screen to leave: start the text on a fresh line below ours.
+    const char* cup = tigetstr("cup");
+    if (cup != nullptr && cup != reinterpret_cast<const char*>(-1))
+      reset += tiparm(cup, LINES - 1, 0);
+    reset += "\r\n";
+  }
+  const size_t n = reset.size() < sizeof g_safe.reset ? reset.size() : sizeof g_safe.reset;
+  std::memcpy(g_safe.reset, reset.data(), n);
+  g_safe.resetLen = sig_atomic_t(n);
+
+  s.KeepText();
+  g_safe.active = 1;
+}
+
+TerminalBackend::~TerminalBackend() {
+  Restore();
+}
+
+void TerminalBackend::Restore() {
+  State& s = *state_;
+  if (s.restored) return;
+  s.restored = true;
+  g_safe.active = 0;
+  curs_set(1);
+  endwin();
+  if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_safe.savedTermios);
+  const int i = g_safe.textIndex;
+  WriteAll(STDOUT_FILENO, g_safe.text[i], size_t(g_safe.textLen[i]));
+  delscreen(s.screen);
+  s.screen = nullptr;
+}
+
+void TerminalBackend::Present(const CellGrid& cells, int cursorRow, int cursorCol) {
+  State& s = *state_;
+  if (s.restored) return;
+  // The idle loop reprints the same clock many times a second: a picture that did not change
+  // costs one comparison.
+  const bool same = cells == s.last;
+  if (same && cursorRow == s.row && cursorCol == s.col && !s.needFull) return;
+  s.last = cells;
+  s.row = cursorRow;
+  s.col = cursorCol;
+  if (!same) s.KeepText();
+  if (!s.Fits()) {
+    if (!s.tooSmall) s.ShowTooSmall();
+    s.tooSmall = true;
+    s.needFull = true;
+    return;
+  }
+  s.tooSmall = false;
+  s.Draw();
+}
+
+std::string TerminalBackend::PollKey() {
+  State& s = *state_;
+  if (s.restored) throw TerminalLost("the terminal has been given back");
+  wint_t wc = 0;
+  const int got = wget_wch(stdscr, &wc);
+  if (got == KEY_CODE_YES) {
+    if (wc == KEY_RESIZE) {
+      s.needFull = true;
+      s.tooSmall = !s.Fits();
+      if (s.tooSmall)
+        s.ShowTooSmall();
+      else
+        s.Draw();
+      return {};
+    }
+    return MapTerminalKey(true, uint32_t(wc), s.ctrlEnd);
+  }
+  if (got == OK) return MapTerminalKey(false, uint32_t(wc), s.ctrlEnd);
+
+  // No key within the wait, or the terminal is gone: a hang-up, or readable with nothing to read.
+  pollfd p{STDIN_FILENO, POLLIN, 0};
+  int r;
+  do {
+    r = ::poll(&p, 1, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+    throw TerminalLost("the terminal has gone");
+  if (p.revents & POLLIN) {
+    int waiting = 0;
+    if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0)
+      throw TerminalLost("end of input on the terminal");
+  }
+  return {};
+}
+
+void TerminalBackend::FlushKeyboard() {
+  if (!state_->restored) flushinp();
+}
+
+void TerminalBackend::Tone(int, double seconds) {
+  State& s = *state_;
+  // One tone at a time: this one starts when the last one would have ended.
+  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &s.toneEnd, nullptr) == EINTR) {
+  }
+  if (!s.restored) beep();
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long ns = (long long)(seconds * 1e9);
+  now.tv_sec += time_t(ns / 1000000000LL);
+  now.tv_nsec += long(ns % 1000000000LL);
+  if (now.tv_nsec >= 1000000000L) {
+    now.tv_nsec -= 1000000000L;
+    ++now.tv_sec;
+  }
+  s.toneEnd = now;
+}
+
+void TerminalBackend::Bell() {
+  if (!state_->restored) beep();
+}
+
+LocalTime TerminalBackend::Now() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  tm t{};
+  ::localtime_r(&ts.tv_sec, &t);
+  return LocalTime{
+      t.tm_year + 1900,           t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
+      int(ts.tv_nsec / 10000000L)};
+}
+
+double TerminalBackend::Monotonic() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void InstallSignalHandlers() {
+  // A crash from a stack overflow needs a stack of its own to restore the terminal on.
+  static char altStack[64 * 1024];
+  stack_t st{};
+  st.ss_sp = altStack;
+  st.ss_size = sizeof altStack;
+  ::sigaltstack(&st, nullptr);
+
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int s : kStopSignals) sigaddset(&sa.sa_mask, s);
+  sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
+  for (int s : kStopSignals) ::sigaction(s, &sa, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace ravelo

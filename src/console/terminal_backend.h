@@ -1,0 +1,39 @@
+// The program's backend: the screen, keys, bell and clock of a real terminal, through ncursesw.
+#pragma once
+
+#include <memory>
+
+#include "console/backend.h"
+
+namespace ravelo {
+
+class TerminalBackend : public Backend {
+ public:
+  // Takes over the terminal on stdin/stdout; throws std::runtime_error when it cannot.
+  TerminalBackend();
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void Present(const CellGrid& cells, int cursorRow, int cursorCol) override;
+  std::string PollKey() override;
+  void FlushKeyboard() override;
+  void Tone(int hz, double seconds) override;
+  void Bell() override;
+  LocalTime Now() override;
+  double Monotonic() override;
+
+  // Gives the terminal back as it was and writes the last screen's text below; safe to call
+  // more than once.
+  void Restore();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Restores the terminal, removes a half-written record file and ends the program on the
+// signals that stop it (crashes included). Call before constructing the backend.
+void InstallSignalHandlers();
+
+}  // namespace ravelo

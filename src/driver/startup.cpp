@@ -1,0 +1,49 @@
+#include "driver/startup.h"
+
+#include <string>
+
+#include "browser/browser.h"
+#include "console/headless_backend.h"
+#include "driver/timing.h"
+#include "records/record_file.h"
+#include "search/terms.h"
+
+namespace ravelo {
+
+int RunProgram(Console& con) {
+  con.ClearScreen();
+  con.SetColors(15);
+  const float delayFactor = CalibrateDelay(con);
+  if (OpenRecordFileForStart(con) == ImportResult::kNoText) {
+    con.CloseFile();
+    con.Present();  // the message is what the user is left with
+    return 0;
+  }
+  // The multi-search terms live as long as the program, so that they outlast the browser's
+  // dialogs.
+  TermList orTerms{}, andTerms{};
+  Browser(con, delayFactor, orTerms, andTerms);
+  con.SetColors(7, 0);
+  ClosingCurtain(con, delayFactor);
+  con.CloseFile();
+  con.Present();
+  return 0;
+}
+
+void ShowFailure(Console& con, const ConsoleError& error) {
+  if (con.CursorCol() != 1) con.LineEnd();
+  std::string line = error.Message();
+  if (line != msg::kBreak && !error.Where().empty()) line += " in " + error.Where();
+  con.PrintLine(line);
+  con.PrintText("Hit any key to return to system");
+  // Keys typed before the failure must not dismiss the message unseen.
+  con.FlushKeyboard();
+  try {
+    while (con.PollKey().empty()) {
+    }
+  } catch (const TerminalLost&) {
+  } catch (const ScriptEnded&) {
+  }
+}
+
+}  // namespace ravelo

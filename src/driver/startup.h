@@ -1,0 +1,15 @@
+// The program's main sequence from the first cleared screen to the closing curtain.
+#pragma once
+
+#include "console/console.h"
+#include "console/console_error.h"
+
+namespace ravelo {
+
+// Start-up, browsing and shut-down; returns the exit status.
+int RunProgram(Console& con);
+
+// Shows a failed service's message and "Hit any key to return to system", then waits for a key.
+void ShowFailure(Console& con, const ConsoleError& error);
+
+}  // namespace ravelo

@@ -1,0 +1,152 @@
+#include "search/block_scan.h"
+
+#include "driver/timing.h"
+#include "search/case_fold.h"
+#include "search/search_colors.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr std::string_view kNotFound = " text strings not found...                             ";
+static_assert(kNotFound.size() == 55);
+constexpr std::string_view kEntryMark = "NAME:";
+constexpr int32_t kFirstPage = 23;
+
+bool Occurs(std::string_view text, std::string_view term, int& position) {
+  const size_t at = FindIn(text, term);
+  if (at == std::string_view::npos) return false;
+  position = int(at) + 1;
+  return true;
+}
+
+// Appends the record without its trailing blanks, folded, and one joining blank.
+void Collect(std::string_view record, std::string& text) {
+  size_t len = record.size();
+  while (len > 0 && record[len - 1] == ' ') --len;
+  const size_t at = text.size();
+  text.resize(at + len + 1);
+  FoldTo(std::string_view(record).substr(0, len), text.data() + at);
+  text[at + len] = ' ';
+}
+
+enum class RunEnd { kFound, kNotFound, kPastEnd };
+
+// One run of the scan. On a find, bottomLine is placed on the entry and the record buffer is
+// left on a record that exists.
+RunEnd ScanRun(Console& con, int fileNumber, int32_t& bottomLine, const EntryTest& test,
+               std::string& text) {
+  con.ReadRecord(fileNumber, bottomLine);
+  int64_t n = bottomLine, blockStart = 0;
+  bool wrapped = false;
+  text.clear();
+
+  // n is the record that closed the entry: the next "NAME:" record, or the first past the end.
+  auto place = [&](int hitPosition) {
+    if (2 * int64_t(hitPosition) < int64_t(text.size())) {
+      bottomLine = int32_t(blockStart + 22);
+    } else {
+      bottomLine = int32_t(n - 1);
+    }
+  };
+
+  for (;;) {
+    if (con.AtEndOfFile(fileNumber)) return RunEnd::kPastEnd;
+    ++n;
+    con.ReadRecord(fileNumber, n);
+    const bool pastEnd = con.AtEndOfFile(fileNumber);
+    const std::string& record = con.RecordBuffer(fileNumber);
+    int hitPosition = 0;
+    if (record.find(kEntryMark) != std::string::npos) {
+      if (blockStart == 0) {
+        blockStart = n;
+        text.clear();
+      } else {
+        if (test.Passes(text, hitPosition)) {
+          place(hitPosition);
+          return RunEnd::kFound;
+        }
+        --n;  // read this record again so that it opens the next entry
+        blockStart = 0;
+        text.clear();
+      }
+    }
+    if (pastEnd) {
+      // The file's last entry has no "NAME:" record after it: it ends with the file.
+      if (blockStart > 0 && blockStart < n && test.Passes(text, hitPosition)) {
+        place(hitPosition);
+        // The entry's last record, so that the browser does not take the view back one record.
+        con.ReadRecord(fileNumber, n - 1);
+        return RunEnd::kFound;
+      }
+      blockStart = 0;
+      text.clear();
+      if (wrapped) return RunEnd::kNotFound;
+      wrapped = true;
+      n = 0;
+      con.ReadRecord(fileNumber, 1);
+      continue;
+    }
+    if (blockStart > 0) Collect(record, text);
+  }
+}
+
+}  // namespace
+
+EntryTest::EntryTest(const TermList& orTerms, int orCount, const TermList& andTerms, int andCount,
+                     int searchMode)
+    : mode_(searchMode) {
+  for (int k = 1; k <= orCount && k <= kMaxTerms; ++k) or_.push_back(Lower(orTerms[size_t(k)]));
+  for (int k = 1; k <= andCount && k <= kMaxTerms; ++k) and_.push_back(Lower(andTerms[size_t(k)]));
+}
+
+bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
+  hitPosition = 0;
+  bool orHit = false;
+  if (mode_ == 1 || mode_ == 3 || mode_ == 4) {
+    for (const auto& term : or_) {
+      if (Occurs(text, term, hitPosition)) {
+        orHit = true;
+        break;
+      }
+    }
+  }
+  if (mode_ == 1) return orHit;
+  // Without an OR hit, a missing AND term fails the entry, so the rest need not be looked for;
+  // an entry that fails has no hit position to place the view by.
+  if (mode_ == 3 && !orHit) return false;
+  for (const auto& term : and_) {
+    if (!Occurs(text, term, hitPosition) && !(mode_ == 4 && orHit)) return false;
+  }
+  return true;
+}
+
+void BlockScan(Console& con, int fileNumber, const PopupPanel& panel, int32_t& bottomLine,
+               int& foundAt, float delayFactor, const EntryTest& test) {
+  foundAt = 0;
+  std::string text;
+  text.reserve(4096);
+  bool restarted = false;
+  for (;;) {
+    const RunEnd end = ScanRun(con, fileNumber, bottomLine, test, text);
+    if (end == RunEnd::kFound) {
+      foundAt = 1;
+    } else {
+      con.ReadRecord(fileNumber, bottomLine);
+      con.SetColors(search_colors::kInputFg);
+      con.MoveCursor(4, 10);
+      con.PrintText(kNotFound);
+      con.LineEnd();
+      con.Tone(50, 1);
+      Pause(con, delayFactor, 1000);
+    }
+    ClosePanel(con, panel);
+    // A view past the end of the file starts again from the first page, once: a file too short
+    // to hold a first page must not loop for ever.
+    if (end != RunEnd::kPastEnd || restarted) return;
+    restarted = true;
+    bottomLine = kFirstPage;
+  }
+}
+
+}  // namespace ravelo

@@ -1,0 +1,37 @@
+// The second half of the multi-search: whole entries tested against the terms, and the move of
+// the view to the first entry that passes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "search/panel.h"
+#include "search/terms.h"
+
+namespace ravelo {
+
+// The terms of one scan, folded once, tested against one entry's folded text.
+class EntryTest {
+ public:
+  EntryTest(const TermList& orTerms, int orCount, const TermList& andTerms, int andCount,
+            int searchMode);
+
+  // Whether the entry passes; on a pass, hitPosition is the 1-based place of the hit that the
+  // view is placed by (0 when the entry passed without any occurrence).
+  bool Passes(std::string_view foldedText, int& hitPosition) const;
+
+ private:
+  std::vector<std::string> or_, and_;
+  int mode_;
+};
+
+// Scans from the record after bottomLine, wrapping once to record 1, and ends by closing the
+// open panel (twice when the view lay past the end of the file and the scan restarts from the
+// first page).
+void BlockScan(Console& con, int fileNumber, const PopupPanel& panel, int32_t& bottomLine,
+               int& foundAt, float delayFactor, const EntryTest& test);
+
+}  // namespace ravelo

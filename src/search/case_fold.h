@@ -1,0 +1,49 @@
+// Case folding and finding for the scans: only A to Z become a to z. The scans fold every record
+// they read, so the folding works eight bytes at a time into a buffer the caller reuses.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace ravelo {
+
+inline char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+// Eight bytes at once: sets bit 5 of every byte from 'A' to 'Z' and of no other.
+inline uint64_t FoldWord(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = x & ~kHigh;
+  const uint64_t aboveZ = low7 + (0x7F - 'Z') * kOnes;  // high bit: byte > 'Z'
+  const uint64_t fromA = low7 + (0x80 - 'A') * kOnes;   // high bit: byte >= 'A'
+  const uint64_t upper = (fromA ^ aboveZ) & ~x & kHigh;
+  return x | (upper >> 2);
+}
+
+// Writes the folded form of s to out, which must hold s.size() bytes.
+inline void FoldTo(std::string_view s, char* out) {
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    w = FoldWord(w);
+    std::memcpy(out + i, &w, 8);
+  }
+  for (; i < s.size(); ++i) out[i] = FoldLetter(s[i]);
+}
+
+// Replaces out with the folded form of s; out keeps its capacity from call to call.
+inline void FoldInto(std::string_view s, std::string& out) {
+  out.resize(s.size());
+  FoldTo(s, out.data());
+}
+
+// 0-based place of the first occurrence of term in text, or npos.
+inline size_t FindIn(std::string_view text, std::string_view term) {
+  if (term.empty()) return 0;
+  const void* at = ::memmem(text.data(), text.size(), term.data(), term.size());
+  return at ? size_t(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+}
+
+}  // namespace ravelo

@@ -1,0 +1,195 @@
+#include "browser/browser.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/keys.h"
+#include "support/screen_helpers.h"
+
+namespace ravelo {
+namespace {
+
+using test::Bg;
+using test::Fg;
+using test::RowText;
+
+std::string Lines(int n) {
+  std::string bytes;
+  bytes.reserve(size_t(n) * 80);
+  for (int i = 1; i <= n; ++i) {
+    std::string r = "line " + std::to_string(i);
+    r.resize(80, ' ');
+    bytes += r;
+  }
+  return bytes;
+}
+
+struct BrowserKeysTest : ::testing::Test {
+  test::HeadlessConsole h;
+  Console& con = h.con;
+  TermList orTerms{}, andTerms{};
+
+  void Run(std::initializer_list<std::string> keys) {
+    h.keys.Keys(keys);
+    Browser(con, 0.001f, orTerms, andTerms);
+  }
+  // The record on row 23 by its text, and BottomLine by the counter.
+  std::string Bottom() { return RowText(con, 23, 1, 12); }
+  long Counter() { return std::stol(RowText(con, 24, 1, 8)); }
+};
+
+TEST_F(BrowserKeysTest, FirstViewShowsRecordsStatusRowsAndTheClock) {
+  std::string bytes = Lines(100);
+  bytes.replace(80 + 10, 3, "@#$");  // highlighted by a redraw, not by the first view
+  h.dir.Write("RAVELO-D.RND", bytes);
+  Run({"", key::kEsc});
+  for (int row = 1; row <= 23; ++row)
+    EXPECT_EQ(RowText(con, row, 1, 8), ("line " + std::to_string(row) + "   ").substr(0, 8));
+  for (int c = 1; c <= 80; ++c) {
+    EXPECT_EQ(Fg(con, 2, c), 15) << c;
+    EXPECT_EQ(Bg(con, 2, c), 1) << c;
+  }
+  EXPECT_EQ(RowText(con, 24, 1, 4), " 23 ");
+  EXPECT_EQ(RowText(con, 24, 10, 15), " [F1] ");
+  EXPECT_EQ(RowText(con, 25, 1, 8), "10:00:00");
+  EXPECT_EQ(RowText(con, 25, 49, 77), " Wednesday  23 December 2026 ");
+  EXPECT_EQ(h.keys.flushes, 0);                   // the first view keeps the type-ahead
+  EXPECT_THROW(con.FileLength(1), ConsoleError);  // Esc closed the file
+
+  // Any key other than Esc redraws, now with the highlights.
+  test::HeadlessConsole run;
+  run.dir.Write("RAVELO-D.RND", bytes);
+  run.keys.Keys({"x", key::kEsc});
+  Browser(run.con, 0.001f, orTerms, andTerms);
+  EXPECT_EQ(RowText(run.con, 2, 11, 13), "@#$");
+  EXPECT_EQ(Fg(run.con, 2, 11), 13);
+  EXPECT_EQ(run.keys.flushes, 23);
+}
+
+TEST_F(BrowserKeysTest, MovesKeepTheViewOnTheFile) {
+  h.dir.Write("RAVELO-D.RND", Lines(100));  // LastRecord 100
+  const std::string up = key::kUp, down = key::kDown, pgUp = key::kPageUp, pgDn = key::kPageDown,
+                    home = key::kHome, end = key::kEnd;
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    long bottom;
+  } cases[] = {
+      {"Up on page 1", {up}, 23},
+      {"Page Up on page 1", {pgUp}, 23},
+      {"Home on page 1", {home}, 23},
+      {"Down", {down, down}, 25},
+      {"Home", {down, down, home}, 23},
+      {"End", {end}, 100},
+      {"Page Down", {pgDn}, 46},
+      {"Page Up", {pgDn, pgDn, pgUp}, 46},
+      {"Down past the end", {end, down}, 101},
+      {"Down stays past the end", {end, down, down, down}, 101},
+      {"Up back from past the end", {end, down, down, up}, 100},
+      {"Page Down with 23 following", {end, pgUp, pgDn}, 100},
+      {"Page Down with 22 following", {end, pgUp, down, pgDn}, 79},
+      {"Page Down at LastRecord", {end, pgDn}, 100},
+      {"Page Up from past the end", {end, down, pgUp}, 77},
+      {"Enter before any search", {down, key::kEnter}, 24},
+  };
+  for (const auto& c : cases) {
+    test::HeadlessConsole run;
+    run.dir.Write("RAVELO-D.RND", Lines(100));
+    for (const auto& k : c.keys) run.keys.Keys({k});
+    run.keys.Keys({key::kEsc});
+    Browser(run.con, 0.001f, orTerms, andTerms);
+    EXPECT_EQ(std::stol(RowText(run.con, 24, 1, 8)), c.bottom) << c.what;
+    const std::string row23 = c.bottom > 100 ? "" : "line " + std::to_string(c.bottom);
+    EXPECT_EQ(RowText(run.con, 23, 1, 10), (row23 + "          ").substr(0, 10)) << c.what;
+    EXPECT_EQ(run.keys.flushes, 23 * int(c.keys.size())) << c.what << ": one redraw a key";
+  }
+}
+
+TEST_F(BrowserKeysTest, PastTheEndRowIsBlankAndUnhighlighted) {
+  h.dir.Write("RAVELO-D.RND", Lines(100));
+  Run({key::kEnd, key::kDown, key::kEsc});
+  EXPECT_EQ(Counter(), 101);
+  EXPECT_EQ(RowText(con, 22, 1, 8), "line 100");
+  EXPECT_EQ(RowText(con, 23), std::string(80, ' '));
+  for (int c = 1; c <= 80; ++c) EXPECT_EQ(con.ReadCellAttribute(23, c), 0x1f) << c;
+}
+
+TEST_F(BrowserKeysTest, DialogKeysInEitherCaseOpenTheirDialogs) {
+  // The Down after the key goes to the dialog, not to the view (the help scrolls, the search
+  // prompt ignores it, the multi-search menu rings); Enter then leaves the dialog.
+  for (const std::string& k :
+       {key::kF1, std::string("h"), std::string("H"), key::kF2, std::string("s"), std::string("S"),
+        key::kF5, std::string("m"), std::string("M")}) {
+    test::HeadlessConsole run;
+    run.dir.Write("RAVELO-D.RND", Lines(100));
+    run.keys.Keys({k, key::kDown, key::kEnter, key::kEsc});
+    ASSERT_NO_THROW(Browser(run.con, 0.001f, orTerms, andTerms)) << k;
+    EXPECT_TRUE(run.keys.script.empty()) << k;
+    EXPECT_EQ(std::stol(RowText(run.con, 24, 1, 8)), 23) << k;
+    EXPECT_EQ(RowText(run.con, 1, 1, 7), "line 1 ") << k;
+    EXPECT_EQ(RowText(run.con, 24, 10, 15), " [F1] ") << k;
+    EXPECT_EQ(Fg(run.con, 1, 1), 15) << k;
+    EXPECT_EQ(Bg(run.con, 1, 1), 1) << k;
+    EXPECT_GE(run.keys.flushes, 23) << k << ": the view was redrawn";
+  }
+}
+
+TEST_F(BrowserKeysTest, RedrawAfterTheDateErrorStartsInTheViewColours) {
+  h.dir.Write("RAVELO-D.RND", Lines(100));
+  // The date is past 2080 while waiting for the first key; from the next second on it is an odd
+  // second of a good date, so nothing prints over the redraw afterwards.
+  for (int i = 0; i < 5; ++i) h.keys.timeReadings.push_back({2081, 1, 1, 10, 0, 0, 0});
+  h.keys.timeReadings.push_back({2026, 12, 23, 10, 0, 1, 0});  // and stays
+  Run({"", key::kDown, key::kEsc});
+  EXPECT_EQ(Fg(con, 25, 1), 12);  // the clock after the error text
+  EXPECT_EQ(RowText(con, 1, 1, 7), "line 2 ");
+  EXPECT_EQ(Fg(con, 1, 1), 15);
+  EXPECT_EQ(Bg(con, 1, 1), 1);
+}
+
+TEST_F(BrowserKeysTest, AHundredThousandLinesBrowseToTheirEnd) {
+  h.dir.Write("RAVELO-D.RND", Lines(100000));
+  Run({key::kEnd, key::kDown, key::kDown, key::kPageUp, key::kEsc});
+  EXPECT_EQ(Counter(), 100000 - 23);
+  EXPECT_EQ(Bottom(), "line 99977  ");
+  EXPECT_EQ(RowText(con, 24, 1, 8), " 99977  ");
+
+  test::HeadlessConsole run;
+  run.dir.Write("RAVELO-D.RND", Lines(100000));
+  run.keys.Keys({key::kEnd, key::kEsc});
+  Browser(run.con, 0.001f, orTerms, andTerms);
+  EXPECT_EQ(RowText(run.con, 24, 1, 8), " 100000 ");
+  EXPECT_EQ(RowText(run.con, 23, 1, 11), "line 100000");
+}
+
+TEST_F(BrowserKeysTest, ARecordFileOf5000BytesGetsTheNotFoundScreen) {
+  h.dir.Write("RAVELO-D.RND", std::string(5000, 'x'));
+  Run({"a", "b", key::kEnter});
+  EXPECT_EQ(RowText(con, 1, 1, 27), "RAVELO-D.RND FILE NOT FOUND");
+  EXPECT_EQ(Fg(con, 1, 1), 14);
+  EXPECT_EQ(Bg(con, 1, 1), 1);
+  EXPECT_EQ(RowText(con, 2), std::string(80, ' '));
+  EXPECT_EQ(RowText(con, 3, 1, 35), "FULL PROGRAM MAY BE AVAILABLE FROM:");
+  EXPECT_EQ(Fg(con, 3, 1), 15);
+  EXPECT_EQ(RowText(con, 4), std::string(80, ' '));
+  for (int row = 5; row <= 10; ++row) EXPECT_NE(RowText(con, row), std::string(80, ' ')) << row;
+  EXPECT_EQ(RowText(con, 11), std::string(80, ' '));
+  EXPECT_EQ(RowText(con, 12, 1, 23), "HIT ENTER TO RETURN? ab");
+  EXPECT_EQ(con.CursorRow(), 13);
+  EXPECT_TRUE(h.keys.script.empty());
+  EXPECT_EQ(RowText(con, 24), std::string(80, ' '));  // no status rows
+  EXPECT_THROW(con.FileLength(1), ConsoleError);
+}
+
+TEST_F(BrowserKeysTest, ARecordFileOf5001BytesIsBrowsed) {
+  std::string bytes = Lines(62);
+  bytes.resize(5001, 'x');
+  h.dir.Write("RAVELO-D.RND", bytes);
+  Run({key::kEnd, key::kEsc});
+  EXPECT_EQ(Counter(), 62);
+  EXPECT_EQ(Bottom(), "line 62     ");
+}
+
+}  // namespace
+}  // namespace ravelo

@@ -1,0 +1,234 @@
+#include "browser/render.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "search/terms.h"
+#include "support/screen_helpers.h"
+
+namespace ravelo {
+namespace {
+
+using test::Bg;
+using test::Fg;
+using test::RowText;
+
+std::string Pad(std::string s) {
+  s.resize(80, ' ');
+  return s;
+}
+
+// Columns [from, to] of a row all have these colours.
+::testing::AssertionResult Colored(const Console& con, int row, int from, int to, int fg, int bg) {
+  for (int c = from; c <= to; ++c)
+    if (Fg(con, row, c) != fg || Bg(con, row, c) != bg)
+      return ::testing::AssertionFailure() << "row " << row << " col " << c << " is "
+                                           << Fg(con, row, c) << " on " << Bg(con, row, c);
+  return ::testing::AssertionSuccess();
+}
+
+struct BrowserRenderTest : ::testing::Test {
+  test::HeadlessConsole h;
+  Console& con = h.con;
+  TermList orTerms{}, andTerms{};
+  std::string searchText = "@#$";
+
+  BrowserRenderTest() {
+    con.SetColors(15, 1);
+    con.ClearScreen();
+  }
+  Highlights Lights(int orCount = 0, int andCount = 0) {
+    return {searchText, std::span<const std::string>(orTerms).subspan(1, size_t(orCount)),
+            std::span<const std::string>(andTerms).subspan(1, size_t(andCount))};
+  }
+  // Draws one record on row 1 the way a redraw does.
+  void Draw(const std::string& record, int orCount = 0, int andCount = 0) {
+    con.MoveCursor(1, 1);
+    DrawRecordHighlighted(con, record, Lights(orCount, andCount));
+  }
+};
+
+TEST(BrowserShrinkTerm, DropsTrailingWordsAndBlanksUntilFound) {
+  struct Case {
+    const char* term;
+    const char* lowerRecord;
+    Match want;
+  } cases[] = {
+      {"smith", "dr smith", {4, 5}},
+      {"smith john", "dr smith, jane", {4, 5}},
+      {"jane smith doe", "x jane smith", {3, 10}},
+      {"a b c", "a b", {1, 3}},
+      {"smith  ", "smith", {1, 5}},         // trailing blanks dropped one at a time
+      {"smith   john", "smith x", {1, 6}},  // keeps the blanks before the last blank
+      {" jones smith", "x jones y", {2, 6}},
+      {" jones smith", "jones", {0, 0}},  // never below a leading blank and its word
+      {" ", "a b", {2, 1}},
+      {"xyz", "abc", {0, 0}},
+      {"JONES", "mr jones", {4, 5}},  // the term is compared in lower case
+      {"jones", "mr jones jones", {4, 5}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ShrinkTerm(c.term, c.lowerRecord), c.want) << '"' << c.term << '"';
+}
+
+TEST_F(BrowserRenderTest, LabelsArePrintedAtColumnOneInTheirOwnCase) {
+  struct Case {
+    std::string record;
+    std::string shown;  // columns 1 to 9
+    int labelWidth;     // columns in label colours from column 1
+  } cases[] = {
+      {Pad(std::string(29, ' ') + "NAME: Smith"), "NAME:    ", 5},
+      {Pad("   Name: Smith"), "   Name: ", 0},
+      {Pad("   name: smith"), "   name: ", 0},
+      {Pad("    PhD, EDUCATIONAL studies"), "EDUCATION", 9},
+      // Several labels: each in table order, the later over the earlier.
+      {Pad("xxxxxxxxxxxx ADDRESS: NAME:"), "ADDRESS:x", 8},
+      {Pad("TEACHING: and NAME:"), "TEACHING:", 9},
+  };
+  for (const auto& c : cases) {
+    Draw(c.record);
+    EXPECT_EQ(RowText(con, 1, 1, 9), c.shown) << c.record;
+    if (c.labelWidth > 0) {
+      EXPECT_TRUE(Colored(con, 1, 1, c.labelWidth, 14, 0)) << c.record;
+    }
+    EXPECT_TRUE(Colored(con, 1, c.labelWidth + 1, 80, 15, 1)) << c.record;
+  }
+  // The record's own occurrence of a mid-line label keeps the record's colours.
+  Draw(cases[0].record);
+  EXPECT_EQ(RowText(con, 1, 30, 34), "NAME:");
+}
+
+TEST_F(BrowserRenderTest, StarLineIsLightCyanOnTheBackgroundInForce) {
+  Draw(Pad("** Visiting staff"));
+  EXPECT_EQ(RowText(con, 1, 1, 17), "** Visiting staff");
+  EXPECT_TRUE(Colored(con, 1, 1, 80, 11, 1));
+
+  // With a label the background is already black; the record covers the label again.
+  Draw(Pad("** NAME: Visitor"));
+  EXPECT_EQ(RowText(con, 1, 1, 16), "** NAME: Visitor");
+  EXPECT_TRUE(Colored(con, 1, 1, 80, 11, 0));
+
+  Draw(Pad(" ** not at the start"));
+  EXPECT_TRUE(Colored(con, 1, 1, 80, 15, 1));
+}
+
+TEST_F(BrowserRenderTest, HighlightsAndOverOrOverSearchTextAtTheFirstOccurrence) {
+  searchText = "alpha beta gamma";
+  orTerms[1] = "beta gamma";
+  andTerms[1] = "gamma";
+  Draw(Pad("Alpha Beta GAMMA, alpha beta gamma"), 1, 1);
+  EXPECT_EQ(RowText(con, 1, 1, 16), "Alpha Beta GAMMA");  // the record's own spelling
+  EXPECT_TRUE(Colored(con, 1, 1, 6, 13, 1));
+  EXPECT_TRUE(Colored(con, 1, 7, 11, 10, 1));
+  EXPECT_TRUE(Colored(con, 1, 12, 16, 12, 1));
+  EXPECT_TRUE(Colored(con, 1, 17, 80, 15, 1));  // the second occurrence stays plain
+  EXPECT_EQ(con.Foreground(), 15);
+  EXPECT_EQ(con.Background(), 1);
+}
+
+TEST_F(BrowserRenderTest, TermsAreShortenedAndEveryTermInUseIsLookedFor) {
+  orTerms[1] = "smith john";  // only the first word occurs
+  orTerms[2] = "zzz";
+  orTerms[3] = "room";
+  orTerms[4] = "phone";  // beyond the count: not used
+  andTerms[1] = "jones";
+  Draw(Pad("Dr Smith, JONES room phone"), 3, 1);
+  EXPECT_EQ(RowText(con, 1, 4, 8), "Smith");
+  EXPECT_TRUE(Colored(con, 1, 4, 8, 10, 1));
+  EXPECT_TRUE(Colored(con, 1, 9, 10, 15, 1));
+  EXPECT_TRUE(Colored(con, 1, 11, 15, 12, 1));
+  EXPECT_EQ(RowText(con, 1, 11, 15), "JONES");
+  EXPECT_TRUE(Colored(con, 1, 17, 20, 10, 1));
+  EXPECT_TRUE(Colored(con, 1, 21, 80, 15, 1));
+}
+
+TEST_F(BrowserRenderTest, NoSearchTextHighlightsOnlyALiteralMarker) {
+  Draw(Pad("plain record"));
+  EXPECT_TRUE(Colored(con, 1, 1, 80, 15, 1));
+  Draw(Pad("odd @#$ text"));
+  EXPECT_TRUE(Colored(con, 1, 5, 7, 13, 1));
+}
+
+TEST_F(BrowserRenderTest, ControlCharactersInARecordActOnTheScreen) {
+  // A tab pushes the rest of the record on, so its last six characters wrap onto row 2.
+  std::string tabbed = Pad("A\tB");
+  tabbed.replace(74, 6, "XYZ123");
+  Draw(tabbed);
+  EXPECT_EQ(RowText(con, 1, 1, 9), "A       B");
+  EXPECT_EQ(RowText(con, 2, 1, 6), "XYZ123");
+
+  // A form feed clears rows 1 to 24 and the rest of the record starts at row 1, column 1.
+  con.MoveCursor(5, 1);
+  con.PrintText("old row five");
+  con.MoveCursor(3, 1);
+  DrawRecordHighlighted(con, Pad("ABC\fDEF"), Lights());
+  EXPECT_EQ(RowText(con, 1, 1, 4), "DEF ");
+  EXPECT_EQ(RowText(con, 3, 1, 12), std::string(12, ' '));
+  EXPECT_EQ(RowText(con, 5, 1, 12), std::string(12, ' '));
+}
+
+TEST_F(BrowserRenderTest, DrawingARowEmptiesTheTypeAheadButTheFirstViewDoesNot) {
+  h.keys.TypeAhead("x");
+  con.MoveCursor(1, 1);
+  DrawRecord(con, Pad("first view"));
+  EXPECT_EQ(h.keys.typeAhead.size(), 1u);
+  Draw(Pad("redraw"));
+  EXPECT_TRUE(h.keys.typeAhead.empty());
+}
+
+struct BrowserRedrawTest : BrowserRenderTest {
+  // Records "line 1" ... "line n", with extra text on chosen records.
+  void OpenFile(int n, std::map<int, std::string> extra = {}) {
+    std::string bytes;
+    for (int i = 1; i <= n; ++i) bytes += Pad("line " + std::to_string(i) + extra[i]);
+    h.dir.Write("view.rnd", bytes);
+    con.OpenRecordFile("view.rnd", 1, 80);
+  }
+};
+
+TEST_F(BrowserRedrawTest, ShowsTheTwentyThreeRecordsEndingAtBottomLineAndTheCounter) {
+  OpenFile(100, {{79, " NAME: x"}});
+  con.SetColors(12, 7);  // left behind by a dialog or the date error
+  RedrawView(con, 100, Lights());
+  for (int row = 1; row <= 23; ++row)
+    if (row != 2) {
+      EXPECT_EQ(RowText(con, row, 1, 8), Pad("line " + std::to_string(77 + row)).substr(0, 8));
+    }
+  EXPECT_EQ(RowText(con, 2, 1, 8), "NAME:79 ");
+  EXPECT_TRUE(Colored(con, 2, 1, 5, 14, 0));
+  EXPECT_TRUE(Colored(con, 1, 1, 80, 15, 1));
+  EXPECT_EQ(RowText(con, 24, 1, 6), " 100  ");
+  EXPECT_TRUE(Colored(con, 24, 1, 5, 0, 7));
+  EXPECT_FALSE(con.AtEndOfFile(1));
+  EXPECT_EQ(con.RecordBuffer(1).substr(0, 8), "line 100");
+  EXPECT_EQ(con.Foreground(), 15);
+  EXPECT_EQ(con.Background(), 1);
+  EXPECT_EQ(h.keys.flushes, 23);
+}
+
+TEST_F(BrowserRedrawTest, RecordsPastTheEndAreBlankRowsWithoutHighlights) {
+  OpenFile(30);
+  searchText = "line";
+  RedrawView(con, 32, Lights());
+  EXPECT_EQ(RowText(con, 21, 1, 7), "line 30");
+  EXPECT_TRUE(Colored(con, 21, 1, 4, 13, 1));
+  for (int row : {22, 23}) {
+    EXPECT_EQ(RowText(con, row), std::string(80, ' '));
+    EXPECT_EQ(con.Cells()[size_t(row - 1)][0].ch, 0);  // code 0 cells, shown blank
+    EXPECT_TRUE(Colored(con, row, 1, 80, 15, 1));
+  }
+  EXPECT_TRUE(con.AtEndOfFile(1));
+}
+
+TEST_F(BrowserRedrawTest, ACounterShorterThanTheOldOneIsCleared) {
+  OpenFile(2000);
+  RedrawView(con, 1234, Lights());
+  EXPECT_EQ(RowText(con, 24, 1, 7), " 1234  ");
+  RedrawView(con, 23, Lights());
+  EXPECT_EQ(RowText(con, 24, 1, 7), " 23    ");
+  EXPECT_TRUE(Colored(con, 24, 5, 5, 15, 1));  // the five blanks are in the view colours
+}
+
+}  // namespace
+}  // namespace ravelo

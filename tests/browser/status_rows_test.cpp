@@ -1,0 +1,132 @@
+#include "browser/status_rows.h"
+
+#include <gtest/gtest.h>
+
+#include "support/screen_helpers.h"
+
+namespace ravelo {
+namespace {
+
+using test::Bg;
+using test::Fg;
+using test::RowText;
+
+const std::string kWantedStatus = [] {
+  std::string s = " ravelo - staff directory browser";
+  s.resize(kStatusTextLength, ' ');
+  return s;
+}();
+
+struct BrowserStatusRowsTest : ::testing::Test {
+  test::HeadlessConsole h;
+  Console& con = h.con;
+  void SetTime(int hour, int minute, int second, int hundredths) {
+    h.keys.now.hour = hour;
+    h.keys.now.minute = minute;
+    h.keys.now.second = second;
+    h.keys.now.hundredths = hundredths;
+  }
+};
+
+TEST_F(BrowserStatusRowsTest, StatusTextDecodesToItsWordingWhateverTheSequenceDid) {
+  EXPECT_EQ(BuildStatusText(con), kWantedStatus);
+  con.SeedRandom(-3.0f);
+  con.NextRandom();
+  EXPECT_EQ(BuildStatusText(con), kWantedStatus);
+}
+
+TEST_F(BrowserStatusRowsTest, MenuPiecesCounterAndStatusTextInTheirCells) {
+  con.SetColors(15, 1);
+  con.ClearScreen();
+  con.MoveCursor(23, 1);
+  con.PrintText("row 23");
+  con.MoveCursor(25, 9);
+  con.PrintText("|");
+  StatusRows(con, 23, kWantedStatus);
+
+  struct Piece {
+    const char* text;
+    int fg, bg, from, to;
+  } pieces[] = {
+      {" [F1] ", 0, 2, 10, 15},
+      {"H", 15, 2, 16, 16},
+      {"ELP ", 0, 2, 17, 20},
+      {" [F2] ", 0, 4, 21, 26},
+      {"S", 15, 4, 27, 27},
+      {"earch ", 0, 4, 28, 33},
+      {" [F5] ", 0, 3, 34, 39},
+      {"M", 15, 3, 40, 40},
+      {"ulti-Search ", 0, 3, 41, 52},
+      {" [Enter] More ", 0, 5, 53, 66},
+      {" [Esc] EXIT   ", 0, 7, 67, 80},
+  };
+  for (const auto& p : pieces) {
+    EXPECT_EQ(RowText(con, 24, p.from, p.to), p.text);
+    for (int c = p.from; c <= p.to; ++c) {
+      EXPECT_EQ(Fg(con, 24, c), p.fg) << p.text << " col " << c;
+      EXPECT_EQ(Bg(con, 24, c), p.bg) << p.text << " col " << c;
+    }
+  }
+  EXPECT_EQ(RowText(con, 24, 1, 4), " 23 ");
+  EXPECT_EQ(Fg(con, 24, 1), 0);
+  EXPECT_EQ(Bg(con, 24, 1), 7);
+  EXPECT_EQ(RowText(con, 25, 10, 46), kWantedStatus);
+  EXPECT_EQ(RowText(con, 25, 47, 80), std::string(34, ' '));
+  for (int c = 10; c <= 80; ++c) {
+    EXPECT_EQ(Fg(con, 25, c), 0) << c;
+    EXPECT_EQ(Bg(con, 25, c), 7) << c;
+  }
+  EXPECT_EQ(RowText(con, 25, 9, 9), "|");       // never written
+  EXPECT_EQ(RowText(con, 23, 1, 6), "row 23");  // nothing scrolled
+  EXPECT_EQ(con.Foreground(), 0);
+  EXPECT_EQ(con.Background(), 7);
+}
+
+TEST_F(BrowserStatusRowsTest, AShorterCounterLeavesTheOldCellsBehindIt) {
+  StatusRows(con, 1234, kWantedStatus);
+  EXPECT_EQ(RowText(con, 24, 1, 6), " 1234 ");
+  StatusRows(con, 23, kWantedStatus);
+  EXPECT_EQ(RowText(con, 24, 1, 6), " 23 4 ");
+}
+
+TEST_F(BrowserStatusRowsTest, ClockIsPrintedAtTheFirstPollOfEachNewSecond) {
+  con.SetColors(15, 1);
+  double lastSecond = 0;
+
+  SetTime(10, 0, 0, 30);
+  IdlePoll(con, lastSecond);
+  EXPECT_EQ(RowText(con, 25, 1, 8), "10:00:00");
+  EXPECT_EQ(Fg(con, 25, 1), 15);
+  EXPECT_EQ(Bg(con, 25, 1), 1);
+  EXPECT_EQ(lastSecond, 36000);
+
+  // Later in the same second: not printed again.
+  con.MoveCursor(25, 1);
+  con.PrintText("xxxxxxxx");
+  SetTime(10, 0, 0, 90);
+  IdlePoll(con, lastSecond);
+  EXPECT_EQ(RowText(con, 25, 1, 8), "xxxxxxxx");
+
+  SetTime(10, 0, 1, 10);
+  IdlePoll(con, lastSecond);
+  EXPECT_EQ(RowText(con, 25, 1, 8), "10:00:01");
+
+  // Midnight: the seconds fall back to 0, which differs from the last second.
+  SetTime(0, 0, 0, 20);
+  IdlePoll(con, lastSecond);
+  EXPECT_EQ(RowText(con, 25, 1, 8), "00:00:00");
+  EXPECT_EQ(lastSecond, 0);
+}
+
+TEST_F(BrowserStatusRowsTest, ClockWaitsDuringTheFirstSecondAfterMidnight) {
+  double lastSecond = 0;
+  SetTime(0, 0, 0, 40);
+  IdlePoll(con, lastSecond);
+  EXPECT_EQ(RowText(con, 25, 1, 8), std::string(8, ' '));
+  SetTime(0, 0, 1, 0);
+  IdlePoll(con, lastSecond);
+  EXPECT_EQ(RowText(con, 25, 1, 8), "00:00:01");
+}
+
+}  // namespace
+}  // namespace ravelo

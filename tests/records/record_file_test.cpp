@@ -1,0 +1,215 @@
+#include "records/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "support/screen_helpers.h"
+
+namespace ravelo {
+namespace {
+
+using test::HeadlessConsole;
+using test::Records;
+using test::RowText;
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.insert(e.path().filename().string());
+  }
+  return names;
+}
+
+struct RecordFileTest : HeadlessConsole, ::testing::Test {
+  std::set<std::string> Files() const { return FilesIn(dir.path()); }
+};
+
+struct ImportCase {
+  const char* what;
+  std::string text;
+  std::string records;
+};
+
+std::string Bytes(int from, int to) {
+  std::string s;
+  for (int b = from; b <= to; ++b) s += char(b);
+  return s;
+}
+
+class ImportBytes : public RecordFileTest, public ::testing::WithParamInterface<ImportCase> {};
+
+TEST_P(ImportBytes, RecordFileHoldsOneRecordPerLine) {
+  const ImportCase& c = GetParam();
+  dir.Write(kSourceFileName, c.text);
+  ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
+  EXPECT_EQ(dir.Read(kRecordFileName), c.records);
+  // File 1 is open on the finished file, not on the empty one the import replaced.
+  EXPECT_EQ(con.FileLength(kRecordFile), int64_t(c.records.size()));
+  EXPECT_TRUE(keys.tones.empty());
+}
+
+const std::string k100000(100000, 'y');
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFiles, ImportBytes,
+    ::testing::Values(
+        ImportCase{"crlf", "one\r\ntwo\r\n", Records({"one", "two"})},
+        ImportCase{"lone_cr", "one\rtwo\r", Records({"one", "two"})},
+        ImportCase{"cr_cr_is_an_empty_line", "one\r\rtwo", Records({"one", "", "two"})},
+        ImportCase{"only_one_lf_after_cr", "one\r\n\ntwo\r\n", Records({"one", "\ntwo"})},
+        ImportCase{"lf_inside_a_line", "one\ntwo\r\nthree\r\n", Records({"one\ntwo", "three"})},
+        ImportCase{"cr_after_lf_stays", "one\n\rtwo\r\nx\r\n", Records({"one\n\rtwo", "x"})},
+        ImportCase{"nul_dropped", std::string("o\0n\0e\r\n\0\r\n", 10), Records({"one", ""})},
+        ImportCase{"ctrl_z_ends_text", "one\r\ntw\x1ao\r\nthree\r\n", Records({"one", "tw"})},
+        ImportCase{"ctrl_z_after_line_end", "one\r\n\x1a\r\n", Records({"one"})},
+        ImportCase{"no_final_line_end", "one\r\ntwo", Records({"one", "two"})},
+        ImportCase{"empty_line", "one\r\n\r\ntwo\r\n", Records({"one", "", "two"})},
+        ImportCase{"line_of_81", std::string(80, 'x') + "Z\r\n", std::string(80, 'x')},
+        ImportCase{"line_of_100000", k100000 + "\r\nend", Records({k100000, "end"})},
+        ImportCase{"control_bytes", Bytes(0, 255),  // 13 ends the first line, 26 the text
+                   Records({Bytes(1, 12), Bytes(14, 25)})},
+        ImportCase{"high_and_escape_bytes", "\xff\xfe\x80\x1b[2J\xb0\r\n",
+                   Records({"\xff\xfe\x80\x1b[2J\xb0"})},
+        ImportCase{"only_a_nul", std::string(1, '\0'), Records({""})},
+        ImportCase{"only_ctrl_z", "\x1a", ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(RecordFileTest, GoodImportShowsTheBlinkingMessageAndLeavesNoTemporaryFile) {
+  std::string text, expected;
+  for (int k = 1; k <= 150; ++k) {
+    const std::string line(size_t(k % 97), char('a' + k % 26));
+    text += line + "\r\n";
+    expected += Records({line});
+  }
+  dir.Write(kSourceFileName, text);
+  ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
+
+  EXPECT_EQ(dir.Read(kRecordFileName).size(), 80u * 150);
+  EXPECT_EQ(dir.Read(kRecordFileName), expected);
+  EXPECT_EQ(Files(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
+  EXPECT_EQ(dir.Read(kSourceFileName), text);
+
+  const std::string message = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
+  EXPECT_EQ(RowText(con, 1, 1, int(message.size())), message);
+  EXPECT_EQ(con.ReadCellAttribute(1, 1), 0x8F);  // bright white on black, blinking
+  EXPECT_EQ(con.CursorRow(), 2);
+  EXPECT_EQ(con.CursorCol(), 1);
+
+  // Reads go to the finished records through file 1's buffer.
+  con.ReadRecord(kRecordFile, 150);
+  EXPECT_EQ(con.RecordBuffer(kRecordFile), expected.substr(149 * 80));
+  EXPECT_FALSE(con.AtEndOfFile(kRecordFile));
+  con.ReadRecord(kRecordFile, 151);
+  EXPECT_TRUE(con.AtEndOfFile(kRecordFile));
+}
+
+TEST_F(RecordFileTest, RecordFileWithContentIsUsedAsItIsWithoutTheText) {
+  dir.Write(kRecordFileName, "abc");  // not even one whole record: still not rebuilt
+  ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
+  EXPECT_EQ(dir.Read(kRecordFileName), "abc");
+  EXPECT_EQ(Files(), std::set<std::string>{kRecordFileName});  // the text was not even created
+  EXPECT_EQ(RowText(con, 1), std::string(80, ' '));
+  con.ReadRecord(kRecordFile, 1);
+  EXPECT_EQ(con.RecordBuffer(kRecordFile), "abc" + std::string(77, '\0'));
+
+  // A changed text file does not rebuild it either.
+  HeadlessBackend keys2;
+  Console con2{keys2, dir.path()};
+  dir.Write(kSourceFileName, "new\r\n");
+  ASSERT_EQ(OpenRecordFileForStart(con2), ImportResult::kReady);
+  EXPECT_EQ(dir.Read(kRecordFileName), "abc");
+}
+
+TEST(RecordFileNoText, ToneAndMessageAndTwoEmptyFilesLeft) {
+  struct Case {
+    const char* what;
+    bool recordFileThere;
+    bool textThere;
+  };
+  for (const Case& c : {Case{"empty record file, no text", true, false},
+                        Case{"no record file, no text", false, false},
+                        Case{"empty text", true, true}}) {
+    SCOPED_TRACE(c.what);
+    HeadlessConsole h;
+    if (c.recordFileThere) h.dir.Write(kRecordFileName, "");
+    if (c.textThere) h.dir.Write(kSourceFileName, "");
+    h.con.SetColors(15);  // as the start-up leaves them
+
+    ASSERT_EQ(OpenRecordFileForStart(h.con), ImportResult::kNoText);
+
+    ASSERT_EQ(h.keys.tones.size(), 1u);
+    EXPECT_EQ(h.keys.tones[0].first, 500);
+    EXPECT_NEAR(h.keys.tones[0].second, 1 / 18.2, 1e-9);
+    const std::string message = "YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY";
+    EXPECT_EQ(RowText(h.con, 1), message + std::string(80 - message.size(), ' '));
+    EXPECT_EQ(h.con.ReadCellAttribute(1, 1), 0x0F);
+    EXPECT_EQ(h.con.CursorRow(), 1);
+    EXPECT_EQ(h.con.CursorCol(), int(message.size()) + 1);
+    EXPECT_EQ(RowText(h.con, 2), std::string(80, ' '));
+
+    EXPECT_EQ(h.dir.Read(kRecordFileName), "");
+    EXPECT_EQ(h.dir.Read(kSourceFileName), "");
+    EXPECT_EQ(FilesIn(h.dir.path()), (std::set<std::string>{kRecordFileName, kSourceFileName}));
+    EXPECT_THROW(h.con.FileLength(kRecordFile), ConsoleError);  // every file closed
+  }
+}
+
+TEST_F(RecordFileTest, FilesWhoseNamesDifferInCaseAreTheSameFiles) {
+  dir.Write("ravelo-d.rnd", "");
+  dir.Write("Ravelo-D.txt", "lower\r\n");
+  ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
+  EXPECT_EQ(Files(), (std::set<std::string>{"ravelo-d.rnd", "Ravelo-D.txt"}));
+  EXPECT_EQ(dir.Read("ravelo-d.rnd"), Records({"lower"}));
+  EXPECT_EQ(con.FileLength(kRecordFile), 80);
+}
+
+// The bundled sample: it imports line for line, and it has what the browser's features show off.
+TEST(RecordFileSample, ImportsLineForLineAndHasEveryKindOfLine) {
+  const char* examples = std::getenv("RAVELO_EXAMPLES");
+  const std::filesystem::path folder =
+      examples ? std::filesystem::path(examples)
+               : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+                     "examples";
+  const std::filesystem::path sample = folder / "RAVELO-D.TXT";
+  std::ifstream in(sample, std::ios::binary);
+  ASSERT_TRUE(in) << sample;
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
+  EXPECT_GE(lines.size(), 150u);
+  std::string expected;
+  int names = 0, stars = 0, blanks = 0;
+  for (const auto& l : lines) {
+    EXPECT_LE(l.size(), 80u) << l;
+    EXPECT_EQ(l.find_first_of(std::string("\r\n\x1a\0", 4)), std::string::npos) << l;
+    expected += Records({l});
+    names += l.find("NAME:") != std::string::npos;
+    stars += l.find("**") != std::string::npos;
+    blanks += l.empty();
+  }
+  for (const char* label : {"NAME:", "ADDRESS:", "EDUCATION:", "DUTIES:", "RESEARCH:", "TEACHING:",
+                            "Name:", "**", "@example.org"}) {
+    EXPECT_NE(text.find(label), std::string::npos) << label;
+  }
+  EXPECT_GE(names, 15);
+  EXPECT_GE(stars, 3);
+  EXPECT_GE(blanks, 10);
+
+  HeadlessConsole h;
+  h.dir.Write(kSourceFileName, text);
+  ASSERT_EQ(OpenRecordFileForStart(h.con), ImportResult::kReady);
+  EXPECT_EQ(h.dir.Read(kRecordFileName), expected);
+  EXPECT_GT(expected.size(), 5000u);  // more than the 62 records the browser refuses
+}
+
+}  // namespace
+}  // namespace ravelo

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "search/block_scan.h"
+
+namespace ravelo {
+namespace {
+
+TermList Terms(std::initializer_list<const char*> terms) {
+  TermList list;
+  int k = 0;
+  for (const char* t : terms) list[size_t(++k)] = t;
+  return list;
+}
+
+// The four combinations and the hit that places the view, on one entry's folded text.
+TEST(EntryTestTest, CombinationsAndHitPosition) {
+  //                         1         2         3         4
+  //                1234567890123456789012345678901234567890123
+  const char* text = "name: ada lovelace duties: engines research ";
+  struct Case {
+    int mode;
+    std::initializer_list<const char*> ors, ands;
+    bool passes;
+    int hit;
+  } cases[] = {
+      // 1: any OR term; the first OR term in term order that occurs gives the place.
+      {1, {"zzz", "engines", "ada"}, {"ada"}, true, 28},
+      {1, {"zzz"}, {"ada"}, false, 0},
+      {1, {}, {}, false, 0},  // no OR terms: nothing passes
+      // 2: every AND term; the last AND term in term order that occurs gives the place.
+      {2, {"zzz"}, {"research", "ada"}, true, 7},
+      {2, {}, {"ada", "zzz"}, false, 0},
+      {2, {}, {}, true, 0},                // no AND terms: every entry passes
+      {2, {}, {"ada", "ada"}, true, 7},    // a term twice counts twice
+      {2, {}, {"gin", "es r"}, true, 33},  // inside longer words, across a blank
+      // 3: both.
+      {3, {"lovelace"}, {"duties"}, true, 20},
+      {3, {"zzz"}, {"duties"}, false, 0},
+      {3, {"lovelace"}, {"zzz"}, false, 0},
+      {3, {"lovelace"}, {}, true, 11},  // no AND terms: as mode 1
+      // 4: either; with an OR hit and no AND term found, the OR hit gives the place.
+      {4, {"zzz"}, {"ada", "duties"}, true, 20},
+      {4, {"engines"}, {"zzz"}, true, 28},
+      {4, {"engines"}, {"zzz", "ada"}, true, 7},
+      {4, {"zzz"}, {"zzz"}, false, 0},
+      // 0, before any choice: no OR tests, the AND row of mode 4 decides.
+      {0, {"ada"}, {}, true, 0},
+      {0, {"ada"}, {"zzz"}, false, 0},
+  };
+  for (const auto& c : cases) {
+    const TermList ors = Terms(c.ors), ands = Terms(c.ands);
+    const EntryTest test(ors, int(c.ors.size()), ands, int(c.ands.size()), c.mode);
+    int hit = -1;
+    const bool passes = test.Passes(text, hit);
+    SCOPED_TRACE(::testing::Message()
+                 << "mode " << c.mode << ", first OR " << (c.ors.size() ? *c.ors.begin() : "-"));
+    EXPECT_EQ(passes, c.passes);
+    if (c.passes) EXPECT_EQ(hit, c.hit);
+  }
+}
+
+TEST(EntryTestTest, StoredTermsAreFoldedAgainAndSlotsBeyondTheCountAreIgnored) {
+  const TermList ors = Terms({"ADA", "nobody"});
+  const EntryTest upper(ors, 1, {}, 0, 1);
+  int hit = 0;
+  EXPECT_TRUE(upper.Passes("x ada ", hit));
+  EXPECT_EQ(hit, 3);
+  const TermList ands = Terms({"ada", "nobody"});
+  EXPECT_TRUE(EntryTest({}, 0, ands, 1, 2).Passes("x ada ", hit));
+}
+
+}  // namespace
+}  // namespace ravelo

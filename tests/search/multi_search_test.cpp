@@ -1,0 +1,384 @@
+#include "search/multi_search.h"
+
+#include <gtest/gtest.h>
+
+#include "console/keys.h"
+#include "search_fixture.h"
+
+namespace ravelo {
+namespace {
+
+using test::GridColors;
+using test::GridText;
+
+// Entries: Bea 4-9, Carl 10-30, Dora 31-36, Ed 37-42, Fay 43-46, Gus 47-50, Hal 51-60 (the
+// last entry of the file).
+std::vector<std::string> Directory() {
+  auto lines = test::Filler(60);
+  auto set = [&](int n, const char* text) { lines[size_t(n - 1)] = text; };
+  set(1, "RAVELO STAFF DIRECTORY");
+  set(2, "see name: in small letters");
+  set(4, "NAME: Bea Early");
+  set(5, "ADDRESS: Common Road");
+  set(10, "NAME: Carl Straddle");
+  set(11, "DUTIES: common duties");
+  set(31, "NAME: Dora First");
+  set(32, "RESEARCH: common ground");
+  set(37, "NAME: Ed Second");
+  set(42, "TEACHING: quokka keeper");
+  set(43, "NAME: Fay Join");
+  set(44, "works with smith");
+  set(45, "lab group");
+  set(46, "  indented keeper");
+  set(47, "NAME: Gus Near");
+  set(51, "NAME: Hal Last");
+  set(60, "zebra keeper");
+  return lines;
+}
+
+TermList Terms(std::initializer_list<const char*> terms) {
+  TermList list;
+  int k = 0;
+  for (const char* t : terms) list[size_t(++k)] = t;
+  return list;
+}
+
+struct MultiSearchTest : test::SearchFixture {
+  MultiSearchTest() { OpenRecords(Directory()); }
+
+  TermList ors, ands;
+  int mode = 0, orCount = 0, andCount = 0, foundAt = -1;
+
+  void SetTerms(int m, std::initializer_list<const char*> o, std::initializer_list<const char*> a) {
+    mode = m;
+    ors = Terms(o);
+    ands = Terms(a);
+    orCount = int(o.size());
+    andCount = int(a.size());
+  }
+  int32_t Run(int32_t bottom, int continueSearch) {
+    MultiSearch(con, 1, bottom, continueSearch, foundAt, kQuick, ors, ands, mode, orCount,
+                andCount);
+    return bottom;
+  }
+  // The first picture caught at a key poll whose row 5 starts with prefix.
+  const CellGrid* PollShowing(const std::string& prefix) const {
+    for (const auto& g : keys.atPoll)
+      if (GridText(g, 5, 10, 9 + int(prefix.size())) == prefix) return &g;
+    return nullptr;
+  }
+};
+
+TEST_F(MultiSearchTest, MenuTextsAndColours) {
+  PaintView();
+  const CellGrid before = con.Cells();
+  keys.Keys({key::kEnter});
+  Run(23, 0);
+  const CellGrid& menu = keys.atPoll.at(0);
+  EXPECT_EQ(GridText(menu, 3, 10, 64), " Multi-SEARCH:" + std::string(41, ' '));
+  EXPECT_EQ(GridColors(menu, 3, 10, 64), "0/3 4/7");
+  EXPECT_EQ(GridColors(menu, 3, 10, 23), "0/3");
+  EXPECT_EQ(GridText(menu, 4, 10, 64), "Press: [1] = OR, [2] = AND, [3] = AND+OR, [4] = AND/OR ");
+  // Key letters and signs in bright white, the rest in red.
+  EXPECT_EQ(GridColors(menu, 4, 10, 63), "4/7 15/7 4/7 15/7 4/7 15/7 4/7 15/7 4/7");
+  EXPECT_EQ(GridText(menu, 5, 10, 64), "   or <Enter> only to EXIT" + std::string(29, ' '));
+  EXPECT_EQ(GridColors(menu, 5, 10, 64), "4/7");
+  EXPECT_EQ(GridText(menu, 6, 10, 64), std::string(55, ' '));
+  EXPECT_EQ(GridColors(menu, 6, 10, 64), "4/7");
+  EXPECT_EQ(GridColors(menu, 7, 12, 66), "7/0");  // bottom shadow
+  EXPECT_EQ(con.Cells(), before);
+}
+
+TEST_F(MultiSearchTest, MenuKeys) {
+  struct Case {
+    std::vector<std::string> script;
+    int modeAfter;
+    bool cleared;
+    size_t tones;
+    int foundAt;
+  } cases[] = {
+      {{"\r"}, 2, false, 0, 0},                // Enter leaves everything, scans nothing
+      {{"=", "\r"}, 2, true, 1, 0},            // a wrong key clears the terms, keeps the mode
+      {{key::kF1, "x", "\r"}, 2, true, 2, 0},  // two-character keys are wrong too
+      // Each choice asks for its terms (Enter only: none) and scans; with no terms, modes 1 and
+      // 3 find nothing, modes 2 and 4 the first complete entry.
+      {{"o", "\r"}, 1, true, 1, 0},
+      {{"O", "\r"}, 1, true, 1, 0},
+      {{"1", "\r"}, 1, true, 1, 0},
+      {{"a", "\r"}, 2, true, 0, 1},
+      {{"A", "\r"}, 2, true, 0, 1},
+      {{"2", "\r"}, 2, true, 0, 1},
+      {{"3", "\r", "\r"}, 3, true, 1, 0},
+      {{"+", "\r", "\r"}, 3, true, 1, 0},
+      {{"4", "\r", "\r"}, 4, true, 0, 1},
+      {{"/", "\r", "\r"}, 4, true, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script[0]);
+    SetTerms(2, {"keep1"}, {"keep2"});
+    keys.tones.clear();
+    con.ReadRecord(1, 7);
+    for (const auto& k : c.script) keys.script.push_back(k);
+    const int32_t bottom = Run(23, 0);
+    EXPECT_TRUE(keys.script.empty());
+    EXPECT_EQ(mode, c.modeAfter);
+    EXPECT_EQ(orCount, c.cleared ? 0 : 1);
+    EXPECT_EQ(andCount, c.cleared ? 0 : 1);
+    EXPECT_EQ(ors[1], c.cleared ? "" : "keep1");
+    EXPECT_EQ(ands[1], c.cleared ? "" : "keep2");
+    EXPECT_EQ(keys.tones.size(), c.tones);
+    for (const auto& t : keys.tones) EXPECT_EQ(t.first, 50);
+    EXPECT_EQ(foundAt, c.foundAt);
+    if (c.foundAt) EXPECT_EQ(bottom, 31 + 22);  // Dora, the first entry after the view
+    if (c.modeAfter == 2 && c.foundAt == 0) {
+      EXPECT_EQ(bottom, 23);
+      EXPECT_EQ(con.RecordBuffer(1).substr(0, 8), "filler 7");  // nothing was read
+    }
+  }
+}
+
+TEST_F(MultiSearchTest, TermEntryAndThenOr) {
+  PaintView();
+  const CellGrid before = con.Cells();
+  keys.Keys({"+"});
+  for (const char* line : {"KEEPER", "   ", "", "Smith",
+                           "\x9a"
+                           "BER",
+                           ""}) {
+    keys.Type(line);
+    keys.Keys({key::kEnter});
+  }
+  SetTerms(0, {}, {});
+  const int32_t bottom = Run(23, 0);
+  EXPECT_EQ(mode, 3);
+  ASSERT_EQ(andCount, 2);
+  EXPECT_EQ(ands[1], "keeper");
+  EXPECT_EQ(ands[2], "   ");  // blanks only: a term, not the end of the list
+  ASSERT_EQ(orCount, 2);
+  EXPECT_EQ(ors[1], "smith");
+  EXPECT_EQ(ors[2],
+            "\x9a"
+            "ber");  // letters outside A to Z as typed
+  // Fay is the only entry with "keeper", three blanks in a row and "smith"; her last AND hit,
+  // the blanks before "indented", lies in the second half of her text.
+  EXPECT_EQ(foundAt, 1);
+  EXPECT_EQ(bottom, 46);
+  EXPECT_EQ(con.Cells(), before);
+
+  const CellGrid* andEntry = PollShowing("AND:");
+  ASSERT_NE(andEntry, nullptr);
+  EXPECT_EQ(GridText(*andEntry, 5, 10, 64),
+            "AND: Enter text strings, end by <Enter> only" + std::string(11, ' '));
+  EXPECT_EQ(GridColors(*andEntry, 5, 10, 53), "0/7");
+  const CellGrid* orEntry = PollShowing("OR:");
+  ASSERT_NE(orEntry, nullptr);
+  EXPECT_EQ(GridText(*orEntry, 5, 10, 64),
+            "OR: Enter text strings, end by <Enter> only" + std::string(12, ' '));
+  // The term being typed echoes in black on the face, on a blanked row 6.
+  const CellGrid& typing = keys.atPoll.at(keys.atPoll.size() - 2);  // "\x9a" "BER" typed
+  EXPECT_EQ(GridText(typing, 6, 10, 64),
+            "\x9a"
+            "BER" +
+                std::string(51, ' '));
+  EXPECT_EQ(GridColors(typing, 6, 10, 13), "0/7");
+}
+
+TEST_F(MultiSearchTest, TwentyTermsEndTheListWithoutAnEmptyLine) {
+  keys.Keys({"2"});
+  for (int k = 1; k <= 20; ++k) {
+    keys.Type("t" + std::to_string(k));
+    keys.Keys({key::kEnter});
+  }
+  SetTerms(0, {}, {});
+  Run(23, 0);  // a further line would be asked of an empty script and throw
+  EXPECT_EQ(andCount, 20);
+  EXPECT_EQ(ands[20], "t20");
+  EXPECT_EQ(orCount, 0);
+  EXPECT_EQ(foundAt, 0);
+}
+
+TEST_F(MultiSearchTest, ScanFindsAndPlacesTheEntry) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::initializer_list<const char*> ors, ands;
+    int32_t bottom, bottomAfter;
+    std::string recordAfter;  // the start of RecordBuffer afterwards
+  } cases[] = {
+      {"hit in the first half: NAME: record on row 1", 1, {"dora"}, {}, 23, 31 + 22, "NAME: Ed"},
+      {"hit in the second half: last record on row 23", 1, {"quokka"}, {}, 23, 42, "NAME: Fay"},
+      {"the entry right after the view is tested first", 1, {"common"}, {}, 30, 53, "NAME: Ed"},
+      {"an entry straddling the view waits for the second pass",
+       1,
+       {"common"},
+       {},
+       23,
+       53,
+       "NAME: Ed"},
+      {"the second pass takes the first entry of the file",
+       1,
+       {"common"},
+       {},
+       31,
+       4 + 22,
+       "NAME: Carl"},
+      {"the straddling entry is found in the second pass",
+       1,
+       {"straddle"},
+       {},
+       23,
+       10 + 22,
+       "NAME: Dora"},
+      {"an entry near the end: the view reaches past the file",
+       1,
+       {"gus"},
+       {},
+       23,
+       47 + 22,
+       "NAME: Hal"},
+      {"the last entry, first half", 1, {"hal"}, {}, 23, 51 + 22, "zebra keeper"},
+      {"the last entry, second half: the file's last record",
+       2,
+       {},
+       {"zebra"},
+       23,
+       60,
+       "zebra keeper"},
+      {"a term across two records, joined by one blank",
+       2,
+       {},
+       {"smith lab"},
+       23,
+       43 + 22,
+       "NAME: Gus"},
+      {"leading blanks of a record stay", 2, {}, {"group   indented"}, 23, 46, "NAME: Gus"},
+      {"no AND terms: the first complete entry after the view", 2, {}, {}, 23, 53, "NAME: Ed"},
+      {"no choice yet: likewise", 0, {}, {}, 23, 53, "NAME: Ed"},
+      {"small letters name: start no entry", 2, {}, {}, 60, 4 + 22, "NAME: Carl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTerms(c.mode, c.ors, c.ands);
+    keys.tones.clear();
+    EXPECT_EQ(Run(c.bottom, 1), c.bottomAfter);
+    EXPECT_EQ(foundAt, 1);
+    EXPECT_TRUE(keys.tones.empty());
+    EXPECT_EQ(con.RecordBuffer(1).substr(0, c.recordAfter.size()), c.recordAfter);
+    EXPECT_FALSE(con.AtEndOfFile(1));
+  }
+}
+
+TEST_F(MultiSearchTest, EnterGoesFromEntryToEntryAndWrapsOnce) {
+  SetTerms(2, {}, {"keeper"});
+  // Ed and Fay end with their hits on row 23; then Hal, the last entry; then round to Ed.
+  int32_t bottom = 23;
+  for (int32_t expected : {42, 46, 60, 42}) {
+    bottom = Run(bottom, 1);
+    EXPECT_EQ(bottom, expected);
+  }
+}
+
+TEST_F(MultiSearchTest, NothingFoundShowsTheMessageAndLeavesTheView) {
+  struct Case {
+    const char* what;
+    int mode;
+    std::initializer_list<const char*> ors, ands;
+  } cases[] = {
+      {"mode 1 without OR terms", 1, {}, {}},
+      {"mode 3 without OR terms", 3, {}, {"common"}},
+      {"terms that no entry holds together", 3, {"dora"}, {"quokka"}},
+      {"a term over two records that the leading blanks keep apart", 2, {}, {"group indented"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintView();
+    const CellGrid before = con.Cells();
+    SetTerms(c.mode, c.ors, c.ands);
+    keys.tones.clear();
+    keys.atTone.clear();
+    EXPECT_EQ(Run(27, 1), 27);
+    EXPECT_EQ(foundAt, 0);
+    ASSERT_EQ(keys.tones.size(), 1u);
+    EXPECT_EQ(keys.tones[0].first, 50);
+    EXPECT_DOUBLE_EQ(keys.tones[0].second, 1 / 18.2);
+    const CellGrid& shown = keys.atTone[0];
+    EXPECT_EQ(GridText(shown, 4, 10, 64),
+              " text strings not found...                             ");
+    EXPECT_EQ(GridColors(shown, 4, 10, 64), "0/7");
+    EXPECT_EQ(con.RecordBuffer(1).substr(0, 9), "filler 27");
+    EXPECT_EQ(con.Cells(), before);
+  }
+}
+
+TEST_F(MultiSearchTest, AViewPastTheEndRestartsFromTheFirstPage) {
+  PaintView();
+  const CellGrid before = con.Cells();
+  // Found again from the first page: one message, then the same entry.
+  SetTerms(1, {"gus"}, {});
+  EXPECT_EQ(Run(47 + 22, 1), 47 + 22);
+  EXPECT_EQ(foundAt, 1);
+  ASSERT_EQ(keys.tones.size(), 1u);
+  EXPECT_EQ(GridText(keys.atTone[0], 4, 10, 64),
+            " text strings not found...                             ");
+  EXPECT_EQ(GridText(keys.atTone[0], 3, 10, 64), std::string(55, ' '));  // the panel is open
+  EXPECT_EQ(con.Cells(), before);
+
+  // Nothing found: two messages, the second straight over the view, and the first page.
+  SetTerms(1, {"nobody"}, {});
+  keys.tones.clear();
+  keys.atTone.clear();
+  EXPECT_EQ(Run(47 + 22, 1), 23);
+  EXPECT_EQ(foundAt, 0);
+  ASSERT_EQ(keys.tones.size(), 2u);
+  const CellGrid& second = keys.atTone[1];
+  EXPECT_EQ(GridText(second, 4, 10, 64), " text strings not found...                             ");
+  EXPECT_EQ(GridColors(second, 4, 10, 64), "0/1");  // on the view's background
+  EXPECT_EQ(GridText(second, 3, 1, 80), test::RowText(con, 3));
+  EXPECT_EQ(con.Cells(), before);  // the second close removes that message too
+  EXPECT_EQ(con.RecordBuffer(1).substr(0, 9), "filler 23");
+}
+
+// Directories of their own: where entries start, one without any, and the middle of an entry.
+TEST(MultiSearchSmallDirectoryTest, EntryStartsAndTheHalfwayMark) {
+  auto marked = [](std::initializer_list<std::pair<int, const char*>> marks) {
+    auto lines = test::Filler(40);
+    for (const auto& [n, text] : marks) lines[size_t(n - 1)] = text;
+    return lines;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    const char* andTerm;  // nullptr: none
+    int32_t bottomAfter;  // 0: not found
+  } cases[] = {
+      {"no NAME: line at all", test::Filler(40), nullptr, 0},
+      {"only small letters", marked({{30, "name: x"}, {34, "Name: y"}}), nullptr, 0},
+      {"NAME: closing a longer word, or after other text",
+       marked({{30, "Mrs SURNAME: Example"}, {34, "and then NAME: Other"}}), nullptr, 30 + 22},
+      // "name: ab cd " is 12 long: a hit at 5 lies in the first half, one at 6 does not.
+      {"just before the middle", marked({{30, "NAME: ab"}, {31, "cd"}, {32, "NAME: z"}}), ": a",
+       30 + 22},
+      {"at the middle", marked({{30, "NAME: ab"}, {31, "cd"}, {32, "NAME: z"}}), " ab", 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    std::string bytes;
+    for (const auto& l : c.lines) bytes += test::Records({l});
+    dir.Write("RAVELO-D.RND", bytes);
+    HeadlessBackend keys;
+    Console con(keys, dir.path());
+    con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+    TermList ors, ands;
+    ands[1] = c.andTerm ? c.andTerm : "";
+    int mode = 2, orCount = 0, andCount = c.andTerm ? 1 : 0, foundAt = -1;
+    int32_t bottom = 23;
+    MultiSearch(con, 1, bottom, 1, foundAt, 0.001f, ors, ands, mode, orCount, andCount);
+    EXPECT_EQ(foundAt, c.bottomAfter ? 1 : 0);
+    EXPECT_EQ(bottom, c.bottomAfter ? c.bottomAfter : 23);
+    EXPECT_EQ(keys.tones.size(), c.bottomAfter ? 0u : 1u);
+  }
+}
+
+}  // namespace
+}  // namespace ravelo

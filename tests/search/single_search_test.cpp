@@ -1,0 +1,161 @@
+#include "search/single_search.h"
+
+#include <gtest/gtest.h>
+
+#include "console/keys.h"
+#include "search_fixture.h"
+
+namespace ravelo {
+namespace {
+
+using test::GridColors;
+using test::GridText;
+
+// 40 records; the texts that the cases look for sit in a few of them.
+std::vector<std::string> Directory() {
+  auto lines = test::Filler(40);
+  lines[5 - 1] = "Early Bird here";
+  lines[12 - 1] = std::string(80, 'x');
+  lines[20 - 1] =
+      "Mr \x81"
+      "ber said \"quoted\"";
+  lines[30 - 1] = "Some Thing TARGET word";
+  lines[35 - 1] = "only here: Unique";
+  lines[38 - 1] = "Target again, target";
+  return lines;
+}
+
+struct SingleSearchTest : test::SearchFixture {
+  SingleSearchTest() { OpenRecords(Directory()); }
+};
+
+TEST_F(SingleSearchTest, FindsTheFirstRecordInScanOrder) {
+  struct Case {
+    const char* what;
+    int32_t bottom;
+    int continueSearch;
+    std::string typedOrText;  // typed for F2, the current search text for Enter
+    int32_t bottomAfter;
+    std::string textAfter;
+    int foundAt;
+  } cases[] = {
+      {"hit after the view, typed in mixed case", 23, 0, "tArGeT", 30, "TARGET", 12},
+      {"Enter continues after the hit", 30, 1, "TARGET", 38, "Target", 1},
+      {"a second hit in the same record is never reached", 38, 1, "target", 30, "TARGET", 12},
+      {"only BottomLine itself holds it", 35, 0, "unique", 35, "Unique", 12},
+      {"hit among records 1 to 22 comes back below 23", 23, 0, "bird", 5, "Bird", 7},
+      {"bottom row on the last record: straight to the wrap", 40, 1, "early", 5, "Early", 1},
+      {"80 characters fit a record", 23, 0, std::string(80, 'X'), 12, std::string(80, 'x'), 1},
+      {"code page 437 letters and quotes as typed", 23, 0,
+       "\x81"
+       "ber said \"q",
+       20,
+       "\x81"
+       "ber said \"q",
+       4},
+      {"blanks inside the text", 23, 0, "thing target", 30, "Thing TARGET", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.continueSearch ? c.typedOrText : "@#$";
+    if (!c.continueSearch) {
+      keys.Type(c.typedOrText);
+      keys.Keys({key::kEnter});
+    }
+    int32_t bottom = c.bottom;
+    int foundAt = -1;
+    SingleSearch(con, 1, text, bottom, c.continueSearch, foundAt, kQuick);
+    EXPECT_EQ(bottom, c.bottomAfter);
+    EXPECT_EQ(text, c.textAfter);
+    EXPECT_EQ(foundAt, c.foundAt);
+    EXPECT_TRUE(keys.tones.empty());
+    EXPECT_EQ(con.RecordBuffer(1).substr(0, 8),
+              Directory()[size_t(c.bottomAfter - 1)].substr(0, 8));
+  }
+}
+
+TEST_F(SingleSearchTest, NothingFoundShowsTheMessageSoundsTheToneAndRestoresTheView) {
+  struct Case {
+    const char* what;
+    int continueSearch;
+    std::string typedOrText, textAfter;
+  } cases[] = {
+      {"a text no record holds", 0, "Absent", "absent"},
+      {"81 characters never fit a record", 0, std::string(81, 'x'), std::string(81, 'x')},
+      {"Enter after a cleared search looks for @#$ itself", 1, "@#$", "@#$"},
+      {"only letters A to Z fold", 0,
+       "\x9a"
+       "ber",
+       "\x9a"
+       "ber"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PaintView();
+    const CellGrid before = con.Cells();
+    keys.tones.clear();
+    keys.atTone.clear();
+    std::string text = c.continueSearch ? c.typedOrText : "@#$";
+    if (!c.continueSearch) {
+      keys.Type(c.typedOrText);
+      keys.Keys({key::kEnter});
+    }
+    int32_t bottom = 27;
+    int foundAt = -1;
+    SingleSearch(con, 1, text, bottom, c.continueSearch, foundAt, kQuick);
+    EXPECT_EQ(bottom, 27);
+    EXPECT_EQ(foundAt, 0);
+    EXPECT_EQ(text, c.textAfter);
+    EXPECT_EQ(con.RecordBuffer(1).substr(0, 9), "filler 27");
+    EXPECT_FALSE(con.AtEndOfFile(1));
+    ASSERT_EQ(keys.tones.size(), 1u);
+    EXPECT_EQ(keys.tones[0].first, 50);
+    EXPECT_DOUBLE_EQ(keys.tones[0].second, 1 / 18.2);
+    const CellGrid& shown = keys.atTone.at(0);
+    EXPECT_EQ(GridText(shown, 4, 20, 74),
+              " text string not found...                              ");
+    EXPECT_EQ(GridColors(shown, 4, 20, 74), "0/7");
+    if (c.typedOrText.size() < 50) EXPECT_EQ(con.Cells(), before);
+  }
+}
+
+TEST_F(SingleSearchTest, EmptyInputClearsTheSearchWithoutScanning) {
+  PaintView();
+  const CellGrid before = con.Cells();
+  con.ReadRecord(1, 7);
+  keys.Keys({key::kEnter});
+  std::string text = "target";
+  int32_t bottom = 25;
+  int foundAt = -1;
+  SingleSearch(con, 1, text, bottom, 0, foundAt, kQuick);
+  EXPECT_EQ(text, "@#$");
+  EXPECT_EQ(bottom, 25);
+  EXPECT_EQ(foundAt, 0);
+  EXPECT_TRUE(keys.tones.empty());
+  EXPECT_EQ(con.RecordBuffer(1).substr(0, 8), "filler 7");  // nothing was read
+  EXPECT_EQ(con.Cells(), before);
+}
+
+TEST_F(SingleSearchTest, PromptPanelTextsAndColours) {
+  PaintView();
+  keys.Type("ab");
+  keys.Keys({key::kEnter});
+  std::string text;
+  int32_t bottom = 23;
+  int foundAt = 0;
+  SingleSearch(con, 1, text, bottom, 0, foundAt, kQuick);
+  const CellGrid& shown = keys.atPoll.back();  // waiting for Enter, "ab" typed
+  EXPECT_EQ(GridText(shown, 3, 20, 74), " SEARCH: Enter text string (line by line search only)  ");
+  EXPECT_EQ(GridColors(shown, 3, 20, 74), "15/4 4/7");
+  EXPECT_EQ(GridColors(shown, 3, 20, 27), "15/4");
+  EXPECT_EQ(GridText(shown, 4, 20, 74), "   or <Enter> only to EXIT                             ");
+  EXPECT_EQ(GridColors(shown, 4, 20, 74), "4/7");
+  EXPECT_EQ(GridText(shown, 5, 20, 74), "ab" + std::string(53, ' '));
+  EXPECT_EQ(GridColors(shown, 5, 20, 21), "0/7");
+  // The shadow: old characters in 7 on 0.
+  EXPECT_EQ(GridColors(shown, 4, 75, 76), "7/0");
+  EXPECT_EQ(GridColors(shown, 6, 22, 76), "7/0");
+}
+
+}  // namespace
+}  // namespace ravelo
