@@ -149,7 +149,11 @@ CellStyle StyleOf(uint8_t attr, Palette palette) {
       int base = fg & 7;
       if (fg >= 8) s.attrs |= A_BOLD;
       if (fg == bg) s.blank = true;
-      if (base == bg) base = bg == 7 ? 0 : 7;  // bright on its own base colour: bold grey or black
+      if (base == bg) {
+        // A bright colour on its own base colour has no pair: show it as grey (or black on grey).
+        base = bg == 7 ? 0 : 7;
+        if (fg == 8) s.attrs &= ~A_BOLD;
+      }
       s.pair = short(1 + base * 7 + (bg < base ? bg : bg - 1));
       break;
     }
@@ -223,8 +227,8 @@ struct TerminalBackend::State {
   void ShowTooSmall() {
     int h, w;
     getmaxyx(stdscr, h, w);
-    const std::string message = "ravelo needs a terminal of at least 80 x 25; this one is " +
-                                std::to_string(w) + " x " + std::to_string(h) + ".";
+    const std::string message = "ravelo needs a terminal of at least 80x25; this one is " +
+                                std::to_string(w) + "x" + std::to_string(h) + ".";
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
     clearok(stdscr, TRUE);
@@ -233,8 +237,16 @@ struct TerminalBackend::State {
       // Leave the bottom-right cell alone: writing it may scroll.
       int room = (r == h - 1) ? w - 1 : w;
       if (room <= 0) break;
-      mvwaddnstr(stdscr, r, 0, message.c_str() + at, room);
-      at += size_t(room);
+      size_t take = message.size() - at;
+      if (take > size_t(room)) {
+        // Break at the last blank that fits, when there is one.
+        take = size_t(room);
+        const size_t blank = message.rfind(' ', at + take);
+        if (blank != std::string::npos && blank > at) take = blank - at;
+      }
+      mvwaddnstr(stdscr, r, 0, message.c_str() + at, int(take));
+      at += take;
+      while (at < message.size() && message[at] == ' ') ++at;
     }
     wmove(stdscr, 0, 0);
     wnoutrefresh(stdscr);

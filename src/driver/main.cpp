@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
       terminal->Restore();
       std::fprintf(stderr, "ravelo: %s\n", e.what());
       status = 1;
+    } catch (...) {
+      terminal->Restore();
+      std::fprintf(stderr, "ravelo: stopped by an unknown failure\n");
+      status = 1;
     }
   }  // files closed before the terminal is given back
   terminal->Restore();

@@ -1,5 +1,7 @@
 #include "search/block_scan.h"
 
+#include <algorithm>
+
 #include "driver/timing.h"
 #include "search/case_fold.h"
 #include "search/search_colors.h"
@@ -13,16 +15,15 @@ static_assert(kNotFound.size() == 55);
 constexpr std::string_view kEntryMark = "NAME:";
 constexpr int32_t kFirstPage = 23;
 
-bool Occurs(std::string_view text, std::string_view term, int& position) {
-  const size_t at = FindIn(text, term);
-  if (at == std::string_view::npos) return false;
-  position = int(at) + 1;
-  return true;
+// Two characters folded into 12 bits: pairs that share a number only cost a needless search.
+uint16_t Pair(char a, char b) {
+  return uint16_t((uint8_t(a) & 63) << 6 | (uint8_t(b) & 63));
 }
 
 // Appends the record without its trailing blanks, folded, and one joining blank.
 void Collect(std::string_view record, std::string& text) {
   size_t len = record.size();
+  while (len >= 8 && record.compare(len - 8, 8, "        ") == 0) len -= 8;
   while (len > 0 && record[len - 1] == ' ') --len;
   const size_t at = text.size();
   text.resize(at + len + 1);
@@ -96,12 +97,37 @@ RunEnd ScanRun(Console& con, int fileNumber, int32_t& bottomLine, const EntryTes
 EntryTest::EntryTest(const TermList& orTerms, int orCount, const TermList& andTerms, int andCount,
                      int searchMode)
     : mode_(searchMode) {
-  for (int k = 1; k <= orCount && k <= kMaxTerms; ++k) or_.push_back(Lower(orTerms[size_t(k)]));
-  for (int k = 1; k <= andCount && k <= kMaxTerms; ++k) and_.push_back(Lower(andTerms[size_t(k)]));
+  for (int k = 1; k <= orCount && k <= kMaxTerms; ++k) or_.push_back(Prepare(orTerms[size_t(k)]));
+  for (int k = 1; k <= andCount && k <= kMaxTerms; ++k) {
+    and_.push_back(Prepare(andTerms[size_t(k)]));
+  }
+}
+
+EntryTest::Term EntryTest::Prepare(const std::string& stored) {
+  Term t{Lower(stored), {}};
+  for (size_t i = 1; i < t.text.size(); ++i) t.pairs.push_back(Pair(t.text[i - 1], t.text[i]));
+  return t;
+}
+
+bool EntryTest::Occurs(std::string_view text, const Term& term, int& position) const {
+  for (uint16_t pair : term.pairs) {
+    if (pairStamp_[pair] != stamp_) return false;
+  }
+  const size_t at = text.find(term.text);
+  if (at == std::string_view::npos) return false;
+  position = int(at) + 1;
+  return true;
 }
 
 bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
   hitPosition = 0;
+  if (++stamp_ == 0) {  // the stamps went round: forget them all
+    std::fill(pairStamp_.begin(), pairStamp_.end(), uint8_t(0));
+    stamp_ = 1;
+  }
+  uint8_t* const stamps = pairStamp_.data();
+  const uint8_t stamp = stamp_;
+  for (size_t i = 1; i < text.size(); ++i) stamps[Pair(text[i - 1], text[i])] = stamp;
   bool orHit = false;
   if (mode_ == 1 || mode_ == 3 || mode_ == 4) {
     for (const auto& term : or_) {

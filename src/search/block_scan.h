@@ -24,8 +24,20 @@ class EntryTest {
   bool Passes(std::string_view foldedText, int& hitPosition) const;
 
  private:
-  std::vector<std::string> or_, and_;
+  // A term with the numbers of its adjacent character pairs.
+  struct Term {
+    std::string text;
+    std::vector<uint16_t> pairs;
+  };
+  static Term Prepare(const std::string& stored);
+  bool Occurs(std::string_view text, const Term& term, int& position) const;
+
+  std::vector<Term> or_, and_;
   int mode_;
+  // The character pairs of the entry under test, marked with the entry's stamp: a term with a
+  // pair that is not there cannot occur, and most terms are ruled out so without a search.
+  mutable std::vector<uint8_t> pairStamp_ = std::vector<uint8_t>(4096);
+  mutable uint8_t stamp_ = 0;
 };
 
 // Scans from the record after bottomLine, wrapping once to record 1, and ends by closing the

@@ -1,4 +1,4 @@
-// Case folding and finding for the scans: only A to Z become a to z. The scans fold every record
+// Case folding for the scans: only A to Z become a to z. The scans fold every record
 // they read, so the folding works eight bytes at a time into a buffer the caller reuses.
 #pragma once
 
@@ -9,7 +9,9 @@
 
 namespace ravelo {
 
-inline char FoldLetter(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+inline char FoldLetter(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
 
 // Eight bytes at once: sets bit 5 of every byte from 'A' to 'Z' and of no other.
 inline uint64_t FoldWord(uint64_t x) {
@@ -37,13 +39,6 @@ inline void FoldTo(std::string_view s, char* out) {
 inline void FoldInto(std::string_view s, std::string& out) {
   out.resize(s.size());
   FoldTo(s, out.data());
-}
-
-// 0-based place of the first occurrence of term in text, or npos.
-inline size_t FindIn(std::string_view text, std::string_view term) {
-  if (term.empty()) return 0;
-  const void* at = ::memmem(text.data(), text.size(), term.data(), term.size());
-  return at ? size_t(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
 }
 
 }  // namespace ravelo

@@ -39,7 +39,9 @@ struct TimingTest : ::testing::Test {
   }
 };
 
-LocalTime At(int h, int m, int s, int hundredths) { return {2026, 12, 31, h, m, s, hundredths}; }
+LocalTime At(int h, int m, int s, int hundredths) {
+  return {2026, 12, 31, h, m, s, hundredths};
+}
 
 TEST_F(TimingTest, CalibrationDoublesTheCountUntilARunLastsLongEnough) {
   struct Case {
@@ -110,8 +112,8 @@ TEST_F(TimingTest, IntroGrowsFromTheCentreAndEndsOnABlankBlueWindow) {
   struct Rect {
     int top, bottom, left, right;
   };
-  const Rect rects[] = {{11, 13, 33, 45}, {10, 14, 31, 47}, {9, 15, 27, 51}, {8, 16, 19, 59},
-                        {7, 17, 8, 69}};
+  const Rect rects[] = {
+      {11, 13, 33, 45}, {10, 14, 31, 47}, {9, 15, 27, 51}, {8, 16, 19, 59}, {7, 17, 8, 69}};
   for (int k = 1; k <= 5; ++k) {
     SCOPED_TRACE("rectangle " + std::to_string(k));
     const CellGrid& g = frame(2 + size_t(k));

@@ -130,9 +130,9 @@ TEST(RecordFileNoText, ToneAndMessageAndTwoEmptyFilesLeft) {
     bool recordFileThere;
     bool textThere;
   };
-  for (const Case& c : {Case{"empty record file, no text", true, false},
-                        Case{"no record file, no text", false, false},
-                        Case{"empty text", true, true}}) {
+  for (const Case& c :
+       {Case{"empty record file, no text", true, false},
+        Case{"no record file, no text", false, false}, Case{"empty text", true, true}}) {
     SCOPED_TRACE(c.what);
     HeadlessConsole h;
     if (c.recordFileThere) h.dir.Write(kRecordFileName, "");
@@ -171,9 +171,9 @@ TEST_F(RecordFileTest, FilesWhoseNamesDifferInCaseAreTheSameFiles) {
 TEST(RecordFileSample, ImportsLineForLineAndHasEveryKindOfLine) {
   const char* examples = std::getenv("RAVELO_EXAMPLES");
   const std::filesystem::path folder =
-      examples ? std::filesystem::path(examples)
-               : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-                     "examples";
+      examples
+          ? std::filesystem::path(examples)
+          : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
   const std::filesystem::path sample = folder / "RAVELO-D.TXT";
   std::ifstream in(sample, std::ios::binary);
   ASSERT_TRUE(in) << sample;

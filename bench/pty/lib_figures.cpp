@@ -1,0 +1,118 @@
+// lib_figures FOLDER: ravelo's import and its two searches run through the library on the
+// directory FOLDER/RAVELO-D.TXT, without a terminal. Prints the median wall time of each in ms:
+//   import_ms   RAVELO-D.TXT into a new RAVELO-D.RND (written, flushed and renamed)
+//   single_ms   a single search for a text that no line holds (both passes)
+//   multi_ms    a multi-search, AND/OR, 20 AND and 20 OR terms that no entry holds (both passes)
+// The texts searched for are printed too, so that the peers look for the same ones.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/headless_backend.h"
+#include "records/record_file.h"
+#include "search/multi_search.h"
+#include "search/single_search.h"
+#include "search/terms.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ravelo;
+
+constexpr int kImportRuns = 7;
+constexpr int kSearchRuns = 21;
+constexpr const char* kAbsent = "zyzzyva";
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double MedianMs(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2] * 1000;
+}
+
+std::string Term(const char* kind, int k) {
+  return std::string("zq") + kind + (k < 10 ? "0" : "") + std::to_string(k);
+}
+
+int Run(const fs::path& source) {
+  const fs::path dir = fs::temp_directory_path() / ("ravelo-lib-figures-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::copy_file(source / kSourceFileName, dir / kSourceFileName, fs::copy_options::overwrite_existing);
+
+  std::vector<double> import;
+  for (int i = 0; i < kImportRuns; ++i) {
+    fs::remove(dir / kRecordFileName);
+    HeadlessBackend backend;
+    Console con{backend, dir};
+    const double start = Now();
+    if (OpenRecordFileForStart(con) != ImportResult::kReady) {
+      std::fprintf(stderr, "lib_figures: the import found no text\n");
+      return 1;
+    }
+    con.CloseFile();
+    import.push_back(Now() - start);
+  }
+
+  HeadlessBackend backend;
+  Console con{backend, dir};
+  con.OpenRecordFile("ravelo-d.rnd", kRecordFile, kRecordLength);
+
+  std::vector<double> single;
+  for (int i = 0; i < kSearchRuns; ++i) {
+    std::string text = kAbsent;
+    int32_t bottom = 23;
+    int foundAt = 0;
+    const double start = Now();
+    SingleSearch(con, kRecordFile, text, bottom, 1, foundAt, 0.0f);
+    single.push_back(Now() - start);
+    if (foundAt != 0) {
+      std::fprintf(stderr, "lib_figures: \"%s\" was found\n", kAbsent);
+      return 1;
+    }
+  }
+
+  TermList ors{}, ands{};
+  for (int k = 1; k <= kMaxTerms; ++k) {
+    ors[size_t(k)] = Term("or", k);
+    ands[size_t(k)] = Term("and", k);
+  }
+  std::vector<double> multi;
+  for (int i = 0; i < kSearchRuns; ++i) {
+    int32_t bottom = 23;
+    int foundAt = 0, mode = 4, orCount = kMaxTerms, andCount = kMaxTerms;
+    const double start = Now();
+    MultiSearch(con, kRecordFile, bottom, 1, foundAt, 0.0f, ors, ands, mode, orCount, andCount);
+    multi.push_back(Now() - start);
+    if (foundAt != 0) {
+      std::fprintf(stderr, "lib_figures: the multi-search found an entry\n");
+      return 1;
+    }
+  }
+  con.CloseFile();
+
+  std::printf("import_ms %.3f\nsingle_ms %.3f\nmulti_ms %.3f\nsingle_text %s\n", MedianMs(import),
+              MedianMs(single), MedianMs(multi), kAbsent);
+  std::printf("terms");
+  for (int k = 1; k <= kMaxTerms; ++k) std::printf(" %s %s", ands[size_t(k)].c_str(), ors[size_t(k)].c_str());
+  std::printf("\n");
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: lib_figures FOLDER (holding RAVELO-D.TXT)\n");
+    return 2;
+  }
+  return Run(argv[1]);
+}

@@ -1,0 +1,376 @@
+// ptydrive: runs a program on a pseudo-terminal of 80 x 25 and measures what its user waits for:
+// the time to the first full screen, the CPU it burns while waiting for a key, and the bytes and
+// CPU each key costs. Also times plain commands (no terminal) for the peers of the library figures.
+//
+//   ptydrive [options] -- PROGRAM ARGS...
+//     --dir D          run in folder D
+//     --ready TEXT     the first screen is complete once TEXT was written and output went quiet
+//                      (empty: any output, then quiet)
+//     --quiet MS       how long output must pause to count as finished (150)
+//     --idle S         seconds to wait with no key, for the idle CPU figure (4)
+//     --tick-sync      before each key, wait for the program's own periodic output (a clock) and
+//                      send the key just after it, so that a tick never falls into a key's bytes
+//     --key NAME=SEQ   a key to send, in order; SEQ is ti:CAP (the terminfo string CAP of
+//                      xterm-256color) or text with \e \r \n \t \xHH escapes
+//     --quit SEQ       the key that ends the program
+//     --runs N         measured runs (5); medians are printed
+//     --warmup N       runs before them that are not counted (1)
+//   ptydrive --exec N [--stdout FILE] -- PROGRAM ARGS...
+//     runs the command N times without a terminal and prints the median wall time and peak RSS
+//
+// Output: "name value" lines.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "ptydrive: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// CPU time of a process in seconds. schedstat counts nanoseconds; /proc/PID/stat only clock
+// ticks of 10 ms, far too coarse for one key, so it is the fallback.
+double CpuSeconds(pid_t pid) {
+  double total = 0;
+  bool any = false;
+  const std::string task = "/proc/" + std::to_string(pid) + "/task";
+  // Every thread counts; the programs measured here have one.
+  if (DIR* d = ::opendir(task.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream in(task + "/" + e->d_name + "/schedstat");
+      unsigned long long ns = 0;
+      if (in >> ns) {
+        total += double(ns) * 1e-9;
+        any = true;
+      }
+    }
+    ::closedir(d);
+  }
+  if (any) return total;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  std::string field;
+  unsigned long long ut = 0, st = 0;
+  for (int i = 3; i <= 15 && rest >> field; ++i) {
+    if (i == 14) ut = std::stoull(field);
+    if (i == 15) st = std::stoull(field);
+  }
+  return double(ut + st) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// Decodes \e \r \n \t \\ \xHH, or looks up ti:CAP in the terminfo entry the child is given.
+std::string KeyBytes(const std::string& spec) {
+  if (spec.rfind("ti:", 0) == 0) {
+    static bool loaded = false;
+    if (!loaded) {
+      int err = 0;
+      if (::setupterm(const_cast<char*>("xterm-256color"), -1, &err) != OK)
+        Fail("no terminfo entry for xterm-256color");
+      loaded = true;
+    }
+    const char* s = ::tigetstr(const_cast<char*>(spec.c_str() + 3));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) Fail("no terminfo string " + spec);
+    return s;
+  }
+  std::string out;
+  for (size_t i = 0; i < spec.size(); ++i) {
+    if (spec[i] != '\\' || i + 1 == spec.size()) {
+      out += spec[i];
+      continue;
+    }
+    const char c = spec[++i];
+    if (c == 'e') out += '\033';
+    else if (c == 'r') out += '\r';
+    else if (c == 'n') out += '\n';
+    else if (c == 't') out += '\t';
+    else if (c == 'x' && i + 2 < spec.size() + 1) {
+      out += char(std::stoi(spec.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else out += c;
+  }
+  return out;
+}
+
+struct Options {
+  std::string dir = ".";
+  std::string ready;
+  int quietMs = 150;
+  double idleSeconds = 4;
+  bool tickSync = false;
+  std::vector<std::pair<std::string, std::string>> keys;  // name, bytes
+  std::string quit = "\033";
+  int runs = 5;
+  int warmup = 1;
+  int execRuns = 0;
+  std::string execStdout = "/dev/null";
+  std::vector<std::string> argv;
+};
+
+// The program on the master side of a pty, with its output counted as it arrives.
+class Session {
+ public:
+  Session(const Options& o) : quiet_(o.quietMs / 1000.0) {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    start_ = Now();
+    pid_ = ::forkpty(&fd_, nullptr, nullptr, &ws);
+    if (pid_ < 0) Fail(std::string("forkpty: ") + std::strerror(errno));
+    if (pid_ == 0) {
+      if (::chdir(o.dir.c_str()) != 0) _exit(126);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::setenv("LANG", "C.UTF-8", 1);
+      ::unsetenv("LC_ALL");
+      ::unsetenv("LINES");
+      ::unsetenv("COLUMNS");
+      ::unsetenv("LESS");
+      std::vector<char*> args;
+      for (const auto& a : o.argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~Session() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  pid_t Pid() const { return pid_; }
+  double Start() const { return start_; }
+
+  // Reads what arrives within timeout seconds. Returns the bytes read, 0 on a timeout, -1 once
+  // the program has closed the terminal.
+  long ReadOnce(double timeout) {
+    pollfd p{fd_, POLLIN, 0};
+    const int r = ::poll(&p, 1, int(timeout * 1000 + 0.5));
+    if (r == 0) return 0;
+    if (r < 0) return errno == EINTR ? 0 : -1;
+    char buf[65536];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n <= 0) return (n < 0 && errno == EINTR) ? 0 : -1;
+    text_.append(buf, size_t(n));
+    if (text_.size() > (1u << 20)) text_.erase(0, text_.size() - 4096);
+    lastByte_ = Now();
+    lastCpu_ = CpuSeconds(pid_);
+    return n;
+  }
+
+  // Reads until output has paused for the quiet time (or until the limit). Returns the bytes.
+  long UntilQuiet(double limit) {
+    long total = 0;
+    const double end = Now() + limit;
+    while (Now() < end) {
+      const long n = ReadOnce(quiet_);
+      if (n <= 0) break;
+      total += n;
+    }
+    return total;
+  }
+
+  // Waits for text to appear in the output; true when it did within the limit.
+  bool WaitFor(const std::string& text, double limit) {
+    const double end = Now() + limit;
+    while (text_.find(text) == std::string::npos) {
+      if (Now() >= end || ReadOnce(end - Now()) < 0) return false;
+    }
+    return true;
+  }
+
+  void Send(const std::string& bytes) {
+    if (::write(fd_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) Fail("write to pty");
+  }
+
+  // Peak resident memory so far, in kB, from the kernel's own high-water mark.
+  long PeakKb() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+  }
+
+  // After the quit key: waits for the exit, reading what the program still writes.
+  bool Reap(double limit, long& maxRssKb) {
+    const double end = Now() + limit;
+    while (Now() < end) {
+      rusage ru{};
+      int status = 0;
+      const pid_t r = ::wait4(pid_, &status, WNOHANG, &ru);
+      if (r == pid_) {
+        reaped_ = true;
+        maxRssKb = ru.ru_maxrss;
+        return true;
+      }
+      if (ReadOnce(0.02) < 0) ::usleep(10000);
+    }
+    return false;
+  }
+
+  void ClearText() { text_.clear(); }
+  double LastByte() const { return lastByte_; }
+  double LastCpu() const { return lastCpu_; }
+
+ private:
+  double quiet_;
+  int fd_ = -1;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  double start_ = 0, lastByte_ = 0, lastCpu_ = 0;
+  std::string text_;
+};
+
+using Samples = std::map<std::string, std::vector<double>>;
+
+bool OneRun(const Options& o, Samples& s) {
+  Session ses(o);
+  const double quiet = o.quietMs / 1000.0;
+  if (!o.ready.empty() && !ses.WaitFor(o.ready, 30)) {
+    std::fprintf(stderr, "ptydrive: \"%s\" never appeared\n", o.ready.c_str());
+    return false;
+  }
+  if (o.ready.empty() && ses.ReadOnce(30) <= 0) return false;
+  ses.UntilQuiet(10);
+  s["startup_s"].push_back(ses.LastByte() - ses.Start());
+
+  const double cpu0 = CpuSeconds(ses.Pid()), t0 = Now();
+  long idleBytes = 0;
+  while (Now() < t0 + o.idleSeconds) idleBytes += std::max(0L, ses.ReadOnce(t0 + o.idleSeconds - Now()));
+  const double wall = Now() - t0;
+  s["idle_cpu_pct"].push_back((CpuSeconds(ses.Pid()) - cpu0) / wall * 100);
+  s["idle_bytes_per_s"].push_back(double(idleBytes) / wall);
+
+  for (const auto& [name, bytes] : o.keys) {
+    if (o.tickSync && ses.ReadOnce(1.5) > 0) ses.UntilQuiet(1);
+    const double before = CpuSeconds(ses.Pid());
+    ses.Send(bytes);
+    const long n = ses.UntilQuiet(5);
+    s[name + "_bytes"].push_back(double(n));
+    s[name + "_cpu_ms"].push_back(n > 0 ? (ses.LastCpu() - before) * 1000 : 0);
+    if (n == 0) ::usleep(useconds_t(quiet * 1e6));
+  }
+
+  const long hwm = ses.PeakKb();
+  ses.Send(o.quit);
+  long maxRss = -1;
+  if (!ses.Reap(15, maxRss)) {
+    std::fprintf(stderr, "ptydrive: the program did not end after the quit key\n");
+    return false;
+  }
+  s["peak_rss_kb"].push_back(double(std::max(hwm, maxRss)));
+  return true;
+}
+
+int Drive(const Options& o) {
+  Samples s;
+  for (int i = 0; i < o.warmup; ++i) {
+    Samples ignored;
+    if (!OneRun(o, ignored)) return 1;
+  }
+  for (int i = 0; i < o.runs; ++i)
+    if (!OneRun(o, s)) return 1;
+  for (const auto& [name, v] : s) std::printf("%s %.4f\n", name.c_str(), Median(v));
+  return 0;
+}
+
+// Whole-process wall time of a command, its standard output sent to a file.
+int Exec(const Options& o) {
+  std::vector<double> wall, rss;
+  for (int i = 0; i < o.execRuns; ++i) {
+    const double start = Now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(o.dir.c_str()) != 0) _exit(126);
+      const int out = ::open(o.execStdout.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) _exit(126);
+      ::dup2(out, 1);
+      std::vector<char*> args;
+      for (const auto& a : o.argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      _exit(127);
+    }
+    int status = 0;
+    rusage ru{};
+    if (::wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+      Fail("command failed: " + o.argv[0]);
+    wall.push_back(Now() - start);
+    rss.push_back(double(ru.ru_maxrss));
+  }
+  std::printf("wall_ms %.4f\npeak_rss_kb %.0f\n", Median(wall) * 1000, Median(rss));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  int i = 1;
+  auto value = [&](const char* flag) -> std::string {
+    if (i + 1 >= argc) Fail(std::string(flag) + " needs a value");
+    return argv[++i];
+  };
+  for (; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--") {
+      for (++i; i < argc; ++i) o.argv.push_back(argv[i]);
+      break;
+    }
+    if (a == "--dir") o.dir = value("--dir");
+    else if (a == "--ready") o.ready = value("--ready");
+    else if (a == "--quiet") o.quietMs = std::stoi(value("--quiet"));
+    else if (a == "--idle") o.idleSeconds = std::stod(value("--idle"));
+    else if (a == "--tick-sync") o.tickSync = true;
+    else if (a == "--runs") o.runs = std::stoi(value("--runs"));
+    else if (a == "--warmup") o.warmup = std::stoi(value("--warmup"));
+    else if (a == "--quit") o.quit = KeyBytes(value("--quit"));
+    else if (a == "--exec") o.execRuns = std::stoi(value("--exec"));
+    else if (a == "--stdout") o.execStdout = value("--stdout");
+    else if (a == "--key") {
+      const std::string k = value("--key");
+      const size_t eq = k.find('=');
+      if (eq == std::string::npos || eq == 0) Fail("--key wants NAME=SEQ");
+      o.keys.emplace_back(k.substr(0, eq), KeyBytes(k.substr(eq + 1)));
+    } else Fail("unknown option " + a);
+  }
+  if (o.argv.empty()) Fail("no program given (after --)");
+  ::signal(SIGPIPE, SIG_IGN);
+  return o.execRuns > 0 ? Exec(o) : Drive(o);
+}
