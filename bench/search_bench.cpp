@@ -1,6 +1,7 @@
 // The two scans over a 30,000-line directory that holds nothing they look for (so each reads the
 // file twice), beside grep -i -c over the same text.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>

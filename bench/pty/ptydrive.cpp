@@ -6,6 +6,7 @@
 //     --dir D          run in folder D
 //     --ready TEXT     the first screen is complete once TEXT was written and output went quiet
 //                      (empty: any output, then quiet)
+//     --mark TEXT      also time the first appearance of TEXT, which comes before the ready text
 //     --quiet MS       how long output must pause to count as finished (150)
 //     --idle S         seconds to wait with no key, for the idle CPU figure (4)
 //     --tick-sync      before each key, wait for the program's own periodic output (a clock) and
@@ -15,6 +16,7 @@
 //     --quit SEQ       the key that ends the program
 //     --runs N         measured runs (5); medians are printed
 //     --warmup N       runs before them that are not counted (1)
+//     --dump FILE      append everything the program writes to FILE, to see what was counted
 //   ptydrive --exec N [--stdout FILE] -- PROGRAM ARGS...
 //     runs the command N times without a terminal and prints the median wall time and peak RSS
 //
@@ -98,7 +100,7 @@ std::string KeyBytes(const std::string& spec) {
     static bool loaded = false;
     if (!loaded) {
       int err = 0;
-      if (::setupterm(const_cast<char*>("xterm-256color"), -1, &err) != OK)
+      if (::setupterm(const_cast<char*>("xterm-256color"), -1, &err) != 0)
         Fail("no terminfo entry for xterm-256color");
       loaded = true;
     }
@@ -128,6 +130,7 @@ std::string KeyBytes(const std::string& spec) {
 struct Options {
   std::string dir = ".";
   std::string ready;
+  std::string mark;
   int quietMs = 150;
   double idleSeconds = 4;
   bool tickSync = false;
@@ -137,6 +140,7 @@ struct Options {
   int warmup = 1;
   int execRuns = 0;
   std::string execStdout = "/dev/null";
+  std::string dump;
   std::vector<std::string> argv;
 };
 
@@ -144,6 +148,7 @@ struct Options {
 class Session {
  public:
   Session(const Options& o) : quiet_(o.quietMs / 1000.0) {
+    if (!o.dump.empty()) dump_.open(o.dump, std::ios::binary | std::ios::app);
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -187,6 +192,7 @@ class Session {
     const ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n <= 0) return (n < 0 && errno == EINTR) ? 0 : -1;
     text_.append(buf, size_t(n));
+    if (dump_) dump_ << "<" << (Now() - start_) << ">" << std::string_view(buf, size_t(n)) << std::flush;
     if (text_.size() > (1u << 20)) text_.erase(0, text_.size() - 4096);
     lastByte_ = Now();
     lastCpu_ = CpuSeconds(pid_);
@@ -244,7 +250,8 @@ class Session {
     return false;
   }
 
-  void ClearText() { text_.clear(); }
+  bool Dumping() const { return dump_.is_open(); }
+  void Mark(const std::string& note) { dump_ << note << std::flush; }
   double LastByte() const { return lastByte_; }
   double LastCpu() const { return lastCpu_; }
 
@@ -255,6 +262,7 @@ class Session {
   bool reaped_ = false;
   double start_ = 0, lastByte_ = 0, lastCpu_ = 0;
   std::string text_;
+  std::ofstream dump_;
 };
 
 using Samples = std::map<std::string, std::vector<double>>;
@@ -262,6 +270,13 @@ using Samples = std::map<std::string, std::vector<double>>;
 bool OneRun(const Options& o, Samples& s) {
   Session ses(o);
   const double quiet = o.quietMs / 1000.0;
+  if (!o.mark.empty()) {
+    if (!ses.WaitFor(o.mark, 30)) {
+      std::fprintf(stderr, "ptydrive: \"%s\" never appeared\n", o.mark.c_str());
+      return false;
+    }
+    s["mark_s"].push_back(ses.LastByte() - ses.Start());
+  }
   if (!o.ready.empty() && !ses.WaitFor(o.ready, 30)) {
     std::fprintf(stderr, "ptydrive: \"%s\" never appeared\n", o.ready.c_str());
     return false;
@@ -280,6 +295,8 @@ bool OneRun(const Options& o, Samples& s) {
   for (const auto& [name, bytes] : o.keys) {
     if (o.tickSync && ses.ReadOnce(1.5) > 0) ses.UntilQuiet(1);
     const double before = CpuSeconds(ses.Pid());
+    if (ses.Dumping())
+      ses.Mark("\n<<key " + name + " at " + std::to_string(Now() - ses.Start()) + ">>\n");
     ses.Send(bytes);
     const long n = ses.UntilQuiet(5);
     s[name + "_bytes"].push_back(double(n));
@@ -354,7 +371,8 @@ int main(int argc, char** argv) {
       break;
     }
     if (a == "--dir") o.dir = value("--dir");
-    else if (a == "--ready") o.ready = value("--ready");
+    else if (a == "--ready") o.ready = KeyBytes(value("--ready"));
+    else if (a == "--mark") o.mark = KeyBytes(value("--mark"));
     else if (a == "--quiet") o.quietMs = std::stoi(value("--quiet"));
     else if (a == "--idle") o.idleSeconds = std::stod(value("--idle"));
     else if (a == "--tick-sync") o.tickSync = true;
@@ -363,6 +381,7 @@ int main(int argc, char** argv) {
     else if (a == "--quit") o.quit = KeyBytes(value("--quit"));
     else if (a == "--exec") o.execRuns = std::stoi(value("--exec"));
     else if (a == "--stdout") o.execStdout = value("--stdout");
+    else if (a == "--dump") o.dump = value("--dump");
     else if (a == "--key") {
       const std::string k = value("--key");
       const size_t eq = k.find('=');

@@ -43,6 +43,8 @@ LocalTime At(int h, int m, int s, int hundredths) {
   return {2026, 12, 31, h, m, s, hundredths};
 }
 
+// Each script ends in one spare try of 100 s, so that a calibration that tries too often ends
+// (with a wrong factor) instead of doubling for ever on a clock that stands still.
 TEST_F(TimingTest, CalibrationDoublesTheCountUntilARunLastsLongEnough) {
   struct Case {
     const char* what;
@@ -55,26 +57,27 @@ TEST_F(TimingTest, CalibrationDoublesTheCountUntilARunLastsLongEnough) {
            // The first run already spans several ticks: it is final.
            Case{"first try", {1.0, 1.22}, 10000.0f / 220.0f},
            // Exactly 50 ms is long enough.
-           Case{"boundary", {0.0, 0.02, 0.5, 0.55}, 20000.0f / 50.0f},
+           Case{"boundary", {0.0, 0.02, 0.0, 0.05}, 20000.0f / 50.0f},
        }) {
     SCOPED_TRACE(c.what);
     keys.monotonicReadings.assign(c.readings.begin(), c.readings.end());
+    keys.monotonicReadings.insert(keys.monotonicReadings.end(), {1000.0, 1100.0});
     EXPECT_NEAR(CalibrateDelay(con), c.factor, c.factor * 1e-4);
-    EXPECT_TRUE(keys.monotonicReadings.empty());  // no try more, none less
+    EXPECT_EQ(keys.monotonicReadings.size(), 2u);  // no try more, none less
   }
 }
 
 TEST_F(TimingTest, CalibrationWaitsPastMidnightOnlyAfter86395Seconds) {
+  const LocalTime morning = At(9, 0, 0, 0);  // ends the wait of a wrong comparison too
   keys.monotonicReadings = {0.0, 0.1};
-  keys.timeReadings = {At(23, 59, 56, 0), At(23, 59, 59, 99), At(0, 0, 0, 5), At(9, 0, 0, 0)};
+  keys.timeReadings = {At(23, 59, 56, 0), At(23, 59, 59, 99), At(0, 0, 0, 5), morning};
   CalibrateDelay(con);
-  // Read until the clock had wrapped, and no further.
-  ASSERT_EQ(keys.timeReadings.size(), 1u);
+  EXPECT_EQ(keys.timeReadings.size(), 1u);  // read until the clock had wrapped, and no further
 
   keys.monotonicReadings = {0.0, 0.1};
-  keys.timeReadings = {At(23, 59, 55, 0), At(23, 59, 58, 0)};
+  keys.timeReadings = {At(23, 59, 55, 0), morning, morning};
   CalibrateDelay(con);
-  EXPECT_EQ(keys.timeReadings.size(), 1u);  // 86395 itself is not waited on
+  EXPECT_EQ(keys.timeReadings.size(), 2u);  // 86395 itself is not waited on
 }
 
 TEST_F(TimingTest, PauseBelowOneIterationReturnsAtOnceAndReadsNoKeys) {

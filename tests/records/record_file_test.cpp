@@ -34,6 +34,10 @@ struct ImportCase {
   std::string records;
 };
 
+void PrintTo(const ImportCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 std::string Bytes(int from, int to) {
   std::string s;
   for (int b = from; b <= to; ++b) s += char(b);

@@ -55,7 +55,9 @@ TEST(EntryTestTest, CombinationsAndHitPosition) {
     SCOPED_TRACE(::testing::Message()
                  << "mode " << c.mode << ", first OR " << (c.ors.size() ? *c.ors.begin() : "-"));
     EXPECT_EQ(passes, c.passes);
-    if (c.passes) EXPECT_EQ(hit, c.hit);
+    if (c.passes) {
+      EXPECT_EQ(hit, c.hit);
+    }
   }
 }
 
@@ -65,6 +67,18 @@ TEST(EntryTestTest, StoredTermsAreFoldedAgainAndSlotsBeyondTheCountAreIgnored) {
   int hit = 0;
   EXPECT_TRUE(upper.Passes("x ada ", hit));
   EXPECT_EQ(hit, 3);
+  const TermList accented =
+      Terms({"\x81"
+             "BER"});  // code page 437 letters pass unchanged
+  EXPECT_TRUE(EntryTest(accented, 1, {}, 0, 1)
+                  .Passes("x \x81"
+                          "ber ",
+                          hit));
+  EXPECT_EQ(hit, 3);
+  EXPECT_FALSE(EntryTest(accented, 1, {}, 0, 1)
+                   .Passes("x \x9a"
+                           "ber ",
+                           hit));
   const TermList ands = Terms({"ada", "nobody"});
   EXPECT_TRUE(EntryTest({}, 0, ands, 1, 2).Passes("x ada ", hit));
 }

@@ -129,7 +129,9 @@ TEST_F(MultiSearchTest, MenuKeys) {
     EXPECT_EQ(keys.tones.size(), c.tones);
     for (const auto& t : keys.tones) EXPECT_EQ(t.first, 50);
     EXPECT_EQ(foundAt, c.foundAt);
-    if (c.foundAt) EXPECT_EQ(bottom, 31 + 22);  // Dora, the first entry after the view
+    if (c.foundAt) {
+      EXPECT_EQ(bottom, 31 + 22);  // Dora, the first entry after the view
+    }
     if (c.modeAfter == 2 && c.foundAt == 0) {
       EXPECT_EQ(bottom, 23);
       EXPECT_EQ(con.RecordBuffer(1).substr(0, 8), "filler 7");  // nothing was read

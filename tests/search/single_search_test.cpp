@@ -115,7 +115,9 @@ TEST_F(SingleSearchTest, NothingFoundShowsTheMessageSoundsTheToneAndRestoresTheV
     EXPECT_EQ(GridText(shown, 4, 20, 74),
               " text string not found...                              ");
     EXPECT_EQ(GridColors(shown, 4, 20, 74), "0/7");
-    if (c.typedOrText.size() < 50) EXPECT_EQ(con.Cells(), before);
+    if (c.typedOrText.size() < 50) {
+      EXPECT_EQ(con.Cells(), before);  // a longer echo runs past the panel
+    }
   }
 }
 

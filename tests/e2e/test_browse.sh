@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The first view with its colours, the menu and a ticking clock; a walk through the keys on the
+# sample directory; the screen for a record file of 5000 bytes and the Enter that closes it.
+source "$(dirname "$0")/lib.sh"
+
+with_sample
+start_shell
+run_ravelo
+wait_for '\[Esc\] EXIT' 10
+lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
+
+counter() { row 24 | awk '{print $1}'; }
+press() { # press KEY EXPECTED-COUNTER
+  keys "$1"
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(counter)" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "after $1 the counter is $(counter), not $2"
+}
+
+# Labels in yellow on black, the rest bright white on blue, the menu's fields in their colours.
+first=$(screen_colours | sed -n 5p)
+grep -q $'\e\\[93m\e\\[40mNAME:' <<<"$first" || fail "row 5 label colours: $(cat -v <<<"$first")"
+star=$(screen_colours | sed -n 2p)
+grep -q $'\e\\[96m\\*\\* All names' <<<"$star" || fail "** line: $(cat -v <<<"$star")"
+view=$(screen_colours | sed -n 1p)
+grep -q $'\e\\[97m\e\\[44m' <<<"$view" || fail "view colours: $(cat -v <<<"$view")"
+menu=$(screen_colours | sed -n 24p)
+grep -q $'\e\\[30m\e\\[42m \\[F1\\] ' <<<"$menu" || fail "menu colours: $(cat -v <<<"$menu")"
+[ "$(counter)" = 23 ] || fail "counter $(counter)"
+row 24 | grep -q '\[F1\] HELP  \[F2\] Search  \[F5\] Multi-Search  \[Enter\] More  \[Esc\] EXIT' ||
+  fail "menu text"
+row 25 | grep -Eq '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9] ' || fail "clock"
+# The date is written during even seconds only.
+wait_for '(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day +[0-9]+ [A-Z][a-z]+ 20[0-9][0-9] *$' 3
+t1=$(row 25 | cut -c1-8)
+wait_for "^[0-2][0-9]:[0-5][0-9]:[0-5][0-9] " 1
+for ((i = 0; i < 40; i++)); do
+  [ "$(row 25 | cut -c1-8)" != "$t1" ] && break
+  sleep 0.05
+done
+[ "$(row 25 | cut -c1-8)" != "$t1" ] || fail "clock does not tick"
+
+press Down 24
+press Up 23
+press Up 23
+press PageDown 46
+press PageUp 23
+press End "$lines"
+press Down $((lines + 1))
+row 23 | grep -q '^ *$' || fail "row past the end is not blank"
+press Down $((lines + 1))
+press Up "$lines"
+press Home 23
+press Enter 23
+keys Escape
+wait_for '^rc=0$' 10
+
+# A record file of exactly 5000 bytes gets its own screen; Enter returns through the curtain.
+small=$(mktemp -d -p "$WORK")
+head -c 5000 /dev/zero | tr '\0' ' ' >"$small/RAVELO-D.RND"
+tm send-keys -t e2e "cd '$small'" Enter
+run_ravelo
+wait_for '^HIT ENTER TO RETURN\?' 10
+row 1 | grep -q '^RAVELO-D.RND FILE NOT FOUND' || fail "title"
+row 3 | grep -q '^FULL PROGRAM MAY BE AVAILABLE FROM:' || fail "maker lead-in"
+keys Enter
+wait_for '^rc=0$' 10
+echo "browse ok"
