@@ -18,6 +18,7 @@ namespace {
 constexpr size_t kWriteChunk = 1 << 16;
 // How often a read looks whether another program changed the record file's length.
 constexpr double kSizeCheckSeconds = 0.1;
+constexpr int kReadsPerClockLook = 16;
 
 char g_tempPath[4096];
 
@@ -168,6 +169,11 @@ void FileTable::OpenTempRecordFile(std::string_view name, int number, int length
   std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) Fail(errno, where);
+  // mkostemp makes the file private (0600); once renamed it must have the mode that any other
+  // file the program creates gets.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0644 & ~mask);
   OpenFile f;
   f.kind = OpenFile::Kind::kRecord;
   f.fd = fd;
@@ -323,6 +329,10 @@ int64_t FileTable::FileLength(int number) {
 
 void FileTable::RefreshIfChanged(OpenFile& f) {
   if (!f.pending.empty() || !f.finalPath.empty()) return;  // we are the writer
+  // Reading the clock costs more than a record read: look at it every few reads only (a redraw
+  // of the view still looks at least once).
+  if (++f.readsSinceClock < kReadsPerClockLook) return;
+  f.readsSinceClock = 0;
   double now = SteadyNow();
   if (now - f.lastSizeCheck < kSizeCheckSeconds) return;
   f.lastSizeCheck = now;

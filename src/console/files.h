@@ -26,6 +26,7 @@ struct OpenFile {
   std::string pending;          // records written but not yet on disk
   int64_t pendingOffset = 0;    // file offset of pending's first byte
   double lastSizeCheck = 0;     // steady seconds of the last look at the file's real size
+  int readsSinceClock = 0;
   std::filesystem::path finalPath;  // temporary files: the name they take when committed
 
   // Text input.

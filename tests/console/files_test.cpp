@@ -145,7 +145,7 @@ TEST_F(FilesTest, ReadsSeeARecordFileThatAnotherProgramTruncated) {
   EXPECT_FALSE(con.AtEndOfFile(1));
   ASSERT_EQ(::truncate((dir.path() / "R.RND").c_str(), 160), 0);
   usleep(150000);
-  con.ReadRecord(1, 10);
+  for (int r = 1; r <= 23; ++r) con.ReadRecord(1, 10);  // as one redraw of the view would
   EXPECT_TRUE(con.AtEndOfFile(1));
   EXPECT_EQ(con.RecordBuffer(1), std::string(80, '\0'));
   EXPECT_EQ(con.FileLength(1), 160);

@@ -42,7 +42,9 @@ kill_after() {
   [ -e "$WORK/RAVELO-D.RND" ] && size=$(stat -c %s "$WORK/RAVELO-D.RND")
   if [ "$size" -eq 0 ]; then
     inside=$((inside + 1))
-    echo "killed ${ms} ms into the import: RAVELO-D.RND $([ -e "$WORK/RAVELO-D.RND" ] && echo empty || echo absent)"
+    local partial
+    partial=$(temps | xargs -r stat -c %s | sort -n | tail -n 1)
+    echo "killed ${ms} ms into the import: RAVELO-D.RND $([ -e "$WORK/RAVELO-D.RND" ] && echo empty || echo absent), largest temporary file ${partial:-0} bytes"
   elif cmp -s "$WORK/RAVELO-D.RND" "$WORK/expected"; then
     # Too late on this machine: the import had finished; the file is whole, as it must be.
     echo "killed ${ms} ms in: the import had already finished"
