@@ -76,3 +76,16 @@ with_sample() { cp "$E2E_ROOT/examples/RAVELO-D.TXT" "$WORK/RAVELO-D.TXT"; }
 
 # The PID of the running ravelo, if any.
 ravelo_pid() { pgrep -f "^$RAVELO_BIN" | head -n1; }
+
+# The line counter at the left of row 24: the record number on the view's bottom row.
+counter() { row 24 | awk '{print $1}'; }
+
+# wait_counter N: polls until the counter shows N.
+wait_counter() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(counter)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "the counter is $(counter), not $1"
+}

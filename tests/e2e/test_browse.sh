@@ -9,15 +9,9 @@ run_ravelo
 wait_for '\[Esc\] EXIT' 10
 lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
 
-counter() { row 24 | awk '{print $1}'; }
 press() { # press KEY EXPECTED-COUNTER
   keys "$1"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(counter)" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "after $1 the counter is $(counter), not $2"
+  wait_counter "$2"
 }
 
 # Labels in yellow on black, the rest bright white on blue, the menu's fields in their colours.

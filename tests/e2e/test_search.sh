@@ -8,15 +8,6 @@ start_shell
 run_ravelo
 wait_for '\[Esc\] EXIT' 10
 
-counter() { row 24 | awk '{print $1}'; }
-wait_counter() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(counter)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "counter is $(counter), not $1"
-}
 view() { screen | sed -n 1,24p; }
 
 keys F2
