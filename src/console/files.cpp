@@ -169,6 +169,18 @@ void FileTable::OpenTempRecordFile(std::string_view name, int number, int length
   std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) Fail(errno, where);
+  // mkostemp makes the file private; the finished file takes the mode the target has, or the one
+  // a new file would get.
+  struct stat st {};
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
   // mkostemp makes the file private (0600); once renamed it must have the mode that any other
   // file the program creates gets.
   const mode_t mask = ::umask(0);
@@ -402,6 +414,17 @@ std::string FileTable::ReadTextLine(int number) {
   OpenFile& f = Get(number, where);
   if (f.kind != OpenFile::Kind::kTextInput) throw ConsoleError(msg::kBadFileMode, where);
   if (f.pos >= f.end) throw ConsoleError(msg::kInputPastEnd, where);
+  // Most lines hold neither a LF nor a NUL: take them whole.
+  const std::string_view rest(f.text.data() + f.pos, f.end - f.pos);
+  const size_t stop = rest.find_first_of(std::string_view("\r\n\0", 3));
+  if (stop == std::string_view::npos || rest[stop] == '\r') {
+    const size_t len = stop == std::string_view::npos ? rest.size() : stop;
+    std::string line(rest.substr(0, len));
+    f.pos += len;
+    if (f.pos < f.end) ++f.pos;  // the CR
+    if (stop != std::string_view::npos && f.pos < f.end && f.text[f.pos] == '\n') ++f.pos;
+    return line;
+  }
   std::string line;
   bool afterLineFeed = false;
   while (f.pos < f.end) {
