@@ -27,29 +27,35 @@ std::string Digits(int n) {
 }
 
 const char* const kTitles[] = {"Professor", "Dr.", "Dr.", "Mr.", "Ms.", "Mrs."};
-const char* const kFirst[] = {"Albertine", "Bartholomew", "Cordelia", "Desmond", "Eudora",
-                              "Fenwick", "Griselda", "Horatio", "Imogen", "Jasper", "Katrina",
-                              "Leopold", "Marigold", "Nathaniel", "Ottoline", "Percival",
-                              "Rosamund", "Sebastian", "Theodora", "Ulric", "Wilhelmina"};
+const char* const kFirst[] = {
+    "Albertine", "Bartholomew", "Cordelia", "Desmond",   "Eudora",   "Fenwick",  "Griselda",
+    "Horatio",   "Imogen",      "Jasper",   "Katrina",   "Leopold",  "Marigold", "Nathaniel",
+    "Ottoline",  "Percival",    "Rosamund", "Sebastian", "Theodora", "Ulric",    "Wilhelmina"};
 const char* const kLast[] = {"Quillfeather", "Ink-Pennyworth", "Fennimore-Wisp", "Larkspur-Odd",
-                             "Thistlewood", "Marrowby", "Gallowglass", "Peppercorn", "Ashdown",
-                             "Crumblethorpe", "Hollowell", "Nettlefold", "Brambleby", "Copperwick",
-                             "Drizzlecombe", "Farthingale", "Mossbank", "Umberleigh"};
-const char* const kDepts[] = {"Cloud Hydrology", "Applied Typography", "Theoretical Gardening",
-                              "Comparative Weather", "Imaginary Linguistics", "Lantern Optics",
-                              "Historical Cartography", "Quiet Acoustics", "Tidal Economics"};
-const char* const kStreets[] = {"Mistlane", "Serif Row", "Gearwheel Yard", "Lantern Walk",
+                             "Thistlewood",  "Marrowby",       "Gallowglass",    "Peppercorn",
+                             "Ashdown",      "Crumblethorpe",  "Hollowell",      "Nettlefold",
+                             "Brambleby",    "Copperwick",     "Drizzlecombe",   "Farthingale",
+                             "Mossbank",     "Umberleigh"};
+const char* const kDepts[] = {
+    "Cloud Hydrology",        "Applied Typography",    "Theoretical Gardening",
+    "Comparative Weather",    "Imaginary Linguistics", "Lantern Optics",
+    "Historical Cartography", "Quiet Acoustics",       "Tidal Economics"};
+const char* const kStreets[] = {"Mistlane",       "Serif Row",    "Gearwheel Yard", "Lantern Walk",
                                 "Old Mill Close", "Heron Street", "Tollgate Road"};
 const char* const kTowns[] = {"Brackenford BF1", "Nettlecombe NC4", "Quillmouth QM2",
                               "Lower Wendle LW7", "Saltmarsh SM3"};
 const char* const kDegrees[] = {"BSc", "MSc", "MA", "PhD", "BA", "MPhil"};
-const char* const kSubjects[] = {"Hydrology", "Physics", "Letterforms", "Botany", "Statistics",
+const char* const kSubjects[] = {"Hydrology", "Physics", "Letterforms", "Botany",   "Statistics",
                                  "Geography", "History", "Mathematics", "Economics"};
-const char* const kColleges[] = {"University of Lower Wendle", "Quillmouth College",
-                                 "Brackenford", "Saltmarsh Institute", "Nettlecombe Academy"};
-const char* const kDuties[] = {"Head of department", "Admissions tutor", "Safety officer",
-                               "Keeper of the type cabinet", "Chair of the library committee",
-                               "Examinations officer", "Warden of the north staircase"};
+const char* const kColleges[] = {"University of Lower Wendle", "Quillmouth College", "Brackenford",
+                                 "Saltmarsh Institute", "Nettlecombe Academy"};
+const char* const kDuties[] = {"Head of department",
+                               "Admissions tutor",
+                               "Safety officer",
+                               "Keeper of the type cabinet",
+                               "Chair of the library committee",
+                               "Examinations officer",
+                               "Warden of the north staircase"};
 const char* const kTopics[] = {"Rainfall statistics over invented valleys",
                                "Cloud drift models for small islands",
                                "The history of the semicolon in parish records",
@@ -57,9 +63,9 @@ const char* const kTopics[] = {"Rainfall statistics over invented valleys",
                                "Tide tables for lakes without tides",
                                "Echoes in empty reading rooms",
                                "Maps of towns that were never built"};
-const char* const kCourses[] = {"First-year hydrology", "Typography I and II",
-                                "Hydrology laboratory", "Second-year statistics",
-                                "Reading proofs", "Field methods", "Map drawing"};
+const char* const kCourses[] = {
+    "First-year hydrology", "Typography I and II", "Hydrology laboratory", "Second-year statistics",
+    "Reading proofs",       "Field methods",       "Map drawing"};
 const char* const kNotes[] = {"** On leave in the spring term", "** Office hours by appointment",
                               "** DUTIES: also runs the departmental seminar series",
                               "** Visiting fellow until the summer"};

@@ -42,9 +42,11 @@ std::string Term(const char* kind, int k) {
 }
 
 int Run(const fs::path& source) {
-  const fs::path dir = fs::temp_directory_path() / ("ravelo-lib-figures-" + std::to_string(getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("ravelo-lib-figures-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  fs::copy_file(source / kSourceFileName, dir / kSourceFileName, fs::copy_options::overwrite_existing);
+  fs::copy_file(source / kSourceFileName, dir / kSourceFileName,
+                fs::copy_options::overwrite_existing);
 
   std::vector<double> import;
   for (int i = 0; i < kImportRuns; ++i) {
@@ -100,7 +102,8 @@ int Run(const fs::path& source) {
   std::printf("import_ms %.3f\nsingle_ms %.3f\nmulti_ms %.3f\nsingle_text %s\n", MedianMs(import),
               MedianMs(single), MedianMs(multi), kAbsent);
   std::printf("terms");
-  for (int k = 1; k <= kMaxTerms; ++k) std::printf(" %s %s", ands[size_t(k)].c_str(), ors[size_t(k)].c_str());
+  for (int k = 1; k <= kMaxTerms; ++k)
+    std::printf(" %s %s", ands[size_t(k)].c_str(), ors[size_t(k)].c_str());
   std::printf("\n");
   std::error_code ec;
   fs::remove_all(dir, ec);

@@ -115,14 +115,19 @@ std::string KeyBytes(const std::string& spec) {
       continue;
     }
     const char c = spec[++i];
-    if (c == 'e') out += '\033';
-    else if (c == 'r') out += '\r';
-    else if (c == 'n') out += '\n';
-    else if (c == 't') out += '\t';
+    if (c == 'e')
+      out += '\033';
+    else if (c == 'r')
+      out += '\r';
+    else if (c == 'n')
+      out += '\n';
+    else if (c == 't')
+      out += '\t';
     else if (c == 'x' && i + 2 < spec.size() + 1) {
       out += char(std::stoi(spec.substr(i + 1, 2), nullptr, 16));
       i += 2;
-    } else out += c;
+    } else
+      out += c;
   }
   return out;
 }
@@ -192,7 +197,8 @@ class Session {
     const ssize_t n = ::read(fd_, buf, sizeof buf);
     if (n <= 0) return (n < 0 && errno == EINTR) ? 0 : -1;
     text_.append(buf, size_t(n));
-    if (dump_) dump_ << "<" << (Now() - start_) << ">" << std::string_view(buf, size_t(n)) << std::flush;
+    if (dump_)
+      dump_ << "<" << (Now() - start_) << ">" << std::string_view(buf, size_t(n)) << std::flush;
     if (text_.size() > (1u << 20)) text_.erase(0, text_.size() - 4096);
     lastByte_ = Now();
     lastCpu_ = CpuSeconds(pid_);
@@ -287,7 +293,8 @@ bool OneRun(const Options& o, Samples& s) {
 
   const double cpu0 = CpuSeconds(ses.Pid()), t0 = Now();
   long idleBytes = 0;
-  while (Now() < t0 + o.idleSeconds) idleBytes += std::max(0L, ses.ReadOnce(t0 + o.idleSeconds - Now()));
+  while (Now() < t0 + o.idleSeconds)
+    idleBytes += std::max(0L, ses.ReadOnce(t0 + o.idleSeconds - Now()));
   const double wall = Now() - t0;
   s["idle_cpu_pct"].push_back((CpuSeconds(ses.Pid()) - cpu0) / wall * 100);
   s["idle_bytes_per_s"].push_back(double(idleBytes) / wall);
@@ -370,24 +377,37 @@ int main(int argc, char** argv) {
       for (++i; i < argc; ++i) o.argv.push_back(argv[i]);
       break;
     }
-    if (a == "--dir") o.dir = value("--dir");
-    else if (a == "--ready") o.ready = KeyBytes(value("--ready"));
-    else if (a == "--mark") o.mark = KeyBytes(value("--mark"));
-    else if (a == "--quiet") o.quietMs = std::stoi(value("--quiet"));
-    else if (a == "--idle") o.idleSeconds = std::stod(value("--idle"));
-    else if (a == "--tick-sync") o.tickSync = true;
-    else if (a == "--runs") o.runs = std::stoi(value("--runs"));
-    else if (a == "--warmup") o.warmup = std::stoi(value("--warmup"));
-    else if (a == "--quit") o.quit = KeyBytes(value("--quit"));
-    else if (a == "--exec") o.execRuns = std::stoi(value("--exec"));
-    else if (a == "--stdout") o.execStdout = value("--stdout");
-    else if (a == "--dump") o.dump = value("--dump");
+    if (a == "--dir")
+      o.dir = value("--dir");
+    else if (a == "--ready")
+      o.ready = KeyBytes(value("--ready"));
+    else if (a == "--mark")
+      o.mark = KeyBytes(value("--mark"));
+    else if (a == "--quiet")
+      o.quietMs = std::stoi(value("--quiet"));
+    else if (a == "--idle")
+      o.idleSeconds = std::stod(value("--idle"));
+    else if (a == "--tick-sync")
+      o.tickSync = true;
+    else if (a == "--runs")
+      o.runs = std::stoi(value("--runs"));
+    else if (a == "--warmup")
+      o.warmup = std::stoi(value("--warmup"));
+    else if (a == "--quit")
+      o.quit = KeyBytes(value("--quit"));
+    else if (a == "--exec")
+      o.execRuns = std::stoi(value("--exec"));
+    else if (a == "--stdout")
+      o.execStdout = value("--stdout");
+    else if (a == "--dump")
+      o.dump = value("--dump");
     else if (a == "--key") {
       const std::string k = value("--key");
       const size_t eq = k.find('=');
       if (eq == std::string::npos || eq == 0) Fail("--key wants NAME=SEQ");
       o.keys.emplace_back(k.substr(0, eq), KeyBytes(k.substr(eq + 1)));
-    } else Fail("unknown option " + a);
+    } else
+      Fail("unknown option " + a);
   }
   if (o.argv.empty()) Fail("no program given (after --)");
   ::signal(SIGPIPE, SIG_IGN);

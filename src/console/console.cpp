@@ -134,7 +134,8 @@ void Console::PrintNumber(double v) {
     // A number below 1 shows without its leading zero, as ".5".
     if (digits[0] == '0' && digits[1] == '.') std::memmove(digits, digits + 1, std::strlen(digits));
   }
-  std::string text = (v < 0 ? "-" : " ") + std::string(digits) + " ";
+  char text[80];
+  std::snprintf(text, sizeof text, "%c%s ", v < 0 ? '-' : ' ', digits);
   PrintText(text);
 }
 

@@ -166,7 +166,10 @@ void FileTable::OpenTempRecordFile(std::string_view name, int number, int length
   const char* where = "OpenRecordFile";
   CheckNew(number, where);
   std::filesystem::path target = Resolve(name);
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
+  std::string hidden = target.filename().string();
+  hidden.insert(hidden.begin(), '.');
+  hidden.append(".XXXXXX");
+  std::string pattern = target.parent_path() / hidden;
   int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) Fail(errno, where);
   // mkostemp makes the file private; the finished file takes the mode the target has, or the one
@@ -181,11 +184,6 @@ void FileTable::OpenTempRecordFile(std::string_view name, int number, int length
     mode = 0666 & ~mask;
   }
   ::fchmod(fd, mode);
-  // mkostemp makes the file private (0600); once renamed it must have the mode that any other
-  // file the program creates gets.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0644 & ~mask);
   OpenFile f;
   f.kind = OpenFile::Kind::kRecord;
   f.fd = fd;
@@ -259,9 +257,10 @@ void FileTable::OpenTextAppend(std::string_view name, int number) {
 }
 
 void FileTable::FlushRecords(OpenFile& f, const char* where) {
-  if (f.pending.empty()) return;
-  WriteAll(f.fd, f.pending.data(), f.pending.size(), off_t(f.pendingOffset), true, where);
-  f.pending.clear();
+  if (f.unwrittenTo == f.unwrittenFrom) return;
+  const size_t from = f.unwrittenFrom, to = f.unwrittenTo;
+  f.unwrittenFrom = f.unwrittenTo = 0;
+  WriteAll(f.fd, f.content.data() + from, to - from, off_t(from), true, where);
 }
 
 void FileTable::FlushText(OpenFile& f, const char* where) {
@@ -340,7 +339,7 @@ int64_t FileTable::FileLength(int number) {
 }
 
 void FileTable::RefreshIfChanged(OpenFile& f) {
-  if (!f.pending.empty() || !f.finalPath.empty()) return;  // we are the writer
+  if (f.unwrittenTo != f.unwrittenFrom || !f.finalPath.empty()) return;  // we are the writer
   // Reading the clock costs more than a record read: look at it every few reads only (a redraw
   // of the view still looks at least once).
   if (++f.readsSinceClock < kReadsPerClockLook) return;
@@ -372,16 +371,14 @@ void FileTable::WriteNextRecord(int number) {
   OpenFile& f = Record(number, where);
   const size_t len = size_t(f.recordLength);
   const uint64_t offset = uint64_t(f.lastRecord) * len;
-  if (!f.pending.empty() && f.pendingOffset + int64_t(f.pending.size()) != int64_t(offset)) {
-    FlushRecords(f, where);
-  }
-  if (f.pending.empty()) f.pendingOffset = int64_t(offset);
-  f.pending += f.buffer;
+  if (f.unwrittenTo != f.unwrittenFrom && f.unwrittenTo != offset) FlushRecords(f, where);
+  if (f.unwrittenTo == f.unwrittenFrom) f.unwrittenFrom = f.unwrittenTo = size_t(offset);
   if (f.content.size() < offset + len) f.content.resize(offset + len, '\0');
   f.content.replace(size_t(offset), len, f.buffer);
+  f.unwrittenTo = size_t(offset + len);
   f.lastRecord += 1;
   f.shortRead = false;
-  if (f.pending.size() >= kWriteChunk) FlushRecords(f, where);
+  if (f.unwrittenTo - f.unwrittenFrom >= kWriteChunk) FlushRecords(f, where);
 }
 
 void FileTable::SetRecordText(int number, std::string_view s) {
@@ -415,14 +412,17 @@ std::string FileTable::ReadTextLine(int number) {
   if (f.kind != OpenFile::Kind::kTextInput) throw ConsoleError(msg::kBadFileMode, where);
   if (f.pos >= f.end) throw ConsoleError(msg::kInputPastEnd, where);
   // Most lines hold neither a LF nor a NUL: take them whole.
-  const std::string_view rest(f.text.data() + f.pos, f.end - f.pos);
-  const size_t stop = rest.find_first_of(std::string_view("\r\n\0", 3));
-  if (stop == std::string_view::npos || rest[stop] == '\r') {
-    const size_t len = stop == std::string_view::npos ? rest.size() : stop;
-    std::string line(rest.substr(0, len));
+  const char* start = f.text.data() + f.pos;
+  const size_t rest = f.end - f.pos;
+  const char* cr = static_cast<const char*>(std::memchr(start, '\r', rest));
+  const size_t len = cr ? size_t(cr - start) : rest;
+  if (!std::memchr(start, '\n', len) && !std::memchr(start, '\0', len)) {
+    std::string line(start, len);
     f.pos += len;
-    if (f.pos < f.end) ++f.pos;  // the CR
-    if (stop != std::string_view::npos && f.pos < f.end && f.text[f.pos] == '\n') ++f.pos;
+    if (cr) {
+      ++f.pos;
+      if (f.pos < f.end && f.text[f.pos] == '\n') ++f.pos;
+    }
     return line;
   }
   std::string line;

@@ -23,8 +23,8 @@ struct OpenFile {
   int64_t lastRecord = 0;
   bool shortRead = false;
   std::string content;
-  std::string pending;          // records written but not yet on disk
-  int64_t pendingOffset = 0;    // file offset of pending's first byte
+  // Bytes [unwrittenFrom, unwrittenTo) of content are written records not yet on disk.
+  size_t unwrittenFrom = 0, unwrittenTo = 0;
   double lastSizeCheck = 0;     // steady seconds of the last look at the file's real size
   int readsSinceClock = 0;
   std::filesystem::path finalPath;  // temporary files: the name they take when committed

@@ -1,5 +1,6 @@
 #include "driver/timing.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ravelo {
@@ -25,12 +26,17 @@ float CalibrateDelay(Console& con) {
   // A measurement never spans the midnight reset of the clock.
   while (con.ClockSeconds() > 86395.0f) {
   }
+  // Another program taking the processor can only slow a run down, never speed it up: so the
+  // fastest of the runs long enough to measure (the last one and the shorter ones before it) is
+  // the truest rate.
   uint64_t count = kFirstTry;
+  double best = 0;
   for (;;) {
     const double start = con.MonotonicSeconds();
     CountLoop(count);
     const double elapsed = con.MonotonicSeconds() - start;
-    if (elapsed >= kMinElapsed) return float(double(count) / (elapsed * 1000.0));
+    if (elapsed >= kMinElapsed / 4) best = std::max(best, double(count) / (elapsed * 1000.0));
+    if (elapsed >= kMinElapsed) return float(best);
     count *= 2;
   }
 }

@@ -56,8 +56,11 @@ TEST_F(TimingTest, CalibrationDoublesTheCountUntilARunLastsLongEnough) {
            Case{"third try", {5.0, 5.01, 6.0, 6.049, 7.0, 7.06}, 40000.0f / 60.0f},
            // The first run already spans several ticks: it is final.
            Case{"first try", {1.0, 1.22}, 10000.0f / 220.0f},
-           // Exactly 50 ms is long enough.
-           Case{"boundary", {0.0, 0.02, 0.0, 0.05}, 20000.0f / 50.0f},
+           // Exactly 50 ms is long enough; a run of 12.5 ms or more also counts as a measure,
+           // and the fastest measure wins (another program can only slow a run down).
+           Case{"boundary", {0.0, 0.02, 0.0, 0.05}, 10000.0f / 20.0f},
+           Case{"disturbed last run", {0.0, 0.0124, 0.0, 0.025, 0.0, 0.09}, 20000.0f / 25.0f},
+           Case{"steady", {0.0, 0.0124, 0.0, 0.025, 0.0, 0.05}, 40000.0f / 50.0f},
        }) {
     SCOPED_TRACE(c.what);
     keys.monotonicReadings.assign(c.readings.begin(), c.readings.end());

@@ -24,7 +24,8 @@ temps() { compgen -G "$WORK/.RAVELO-D.RND.*" || true; }
 # has begun), lets it write for the given milliseconds and kills it.
 inside=0
 kill_after() {
-  local ms=$1 name=k$1 pid before i
+  local ms=$1 signal=${2:-KILL} pid before i
+  local name=k$ms$signal
   before=$(temps | wc -l)
   tm -f /dev/null new-session -d -s "$name" -x 80 -y 25 -c "$WORK" \
     "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=$term LANG=C.UTF-8 '$RAVELO_BIN'"
@@ -35,7 +36,7 @@ kill_after() {
     sleep 0.001
   done
   [ "$ms" -gt 0 ] && sleep "$(printf '0.%03d' "$ms")"
-  kill -KILL "$pid"
+  kill -s "$signal" "$pid"
   while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
   tm kill-session -t "$name" 2>/dev/null || true
   local size=0
@@ -44,13 +45,13 @@ kill_after() {
     inside=$((inside + 1))
     local partial
     partial=$(temps | xargs -r stat -c %s | sort -n | tail -n 1)
-    echo "killed ${ms} ms into the import: RAVELO-D.RND $([ -e "$WORK/RAVELO-D.RND" ] && echo empty || echo absent), largest temporary file ${partial:-0} bytes"
+    echo "SIG$signal ${ms} ms into the import: RAVELO-D.RND $([ -e "$WORK/RAVELO-D.RND" ] && echo empty || echo absent), largest temporary file ${partial:-0} bytes"
   elif cmp -s "$WORK/RAVELO-D.RND" "$WORK/expected"; then
     # Too late on this machine: the import had finished; the file is whole, as it must be.
-    echo "killed ${ms} ms in: the import had already finished"
+    echo "SIG$signal ${ms} ms in: the import had already finished"
     rm "$WORK/RAVELO-D.RND"
   else
-    fail "killed ${ms} ms into the import: RAVELO-D.RND is partial ($size bytes)"
+    fail "SIG$signal ${ms} ms into the import: RAVELO-D.RND is partial ($size bytes)"
   fi
 }
 
@@ -58,6 +59,12 @@ for ms in 0 10 50 120; do kill_after "$ms"; done
 [ "$inside" -ge 2 ] || fail "only $inside of the kills landed inside the import"
 stale=$(temps | wc -l)
 echo "stale temporary files after the kills: $stale"
+
+# A signal that can be caught removes the temporary file on the way out.
+inside=0
+kill_after 50 TERM
+[ "$inside" -eq 1 ] || fail "SIGTERM did not land inside the import"
+[ "$(temps | wc -l)" -eq "$stale" ] || fail "SIGTERM left its temporary file behind"
 
 # The next run builds the record file whole and browses it.
 start_shell

@@ -12,7 +12,7 @@ printf 'an earlier entry\r\n' >"$WORK/OUTPUT"
 cat >"$WORK/run.sh" <<RUN
 '$RAVELO_BIN'
 echo "rc=\$?"
-echo "tty: \$(stty -a | tr ' ;' '\n\n' | grep -x -e -echo -e echo -e -icanon -e icanon | tr '\n' ' ')"
+echo "tty: \$(stty -a | tr ' ;' '\n\n' | grep -x -e -echo -e echo -e -icanon -e icanon | sort | tr '\n' ' ')"
 RUN
 start_shell
 run_ravelo
@@ -59,7 +59,7 @@ signal() {
   rc=$(screen | grep -m1 '^rc=' | cut -c4-)
   [ "$rc" = $((128 + number)) ] || fail "SIG$name in $state: exit status $rc"
   wait_for '^tty: ' 5
-  screen | grep -q '^tty: echo icanon $' || fail "SIG$name in $state: $(screen | grep '^tty: ')"
+  screen | grep -Eq '^tty: echo icanon *$' || fail "SIG$name in $state: $(screen | grep '^tty: ')"
   [ "$(tm display-message -p -t e2e '#{cursor_flag}')" = 1 ] || fail "SIG$name in $state: no cursor"
   [ "$(tm display-message -p -t e2e '#{alternate_on}')" = 0 ] ||
     fail "SIG$name in $state: still on the alternate screen"
@@ -81,4 +81,16 @@ for state in browsing panel typing help; do
   signal HUP 1 "$state"
   signal INT 2 "$state"
 done
+# The terminal itself goes away under a search prompt: ravelo ends instead of polling a dead
+# terminal, and writes nothing.
+keys "clear; bash '$WORK/run.sh'" Enter
+wait_for '\[Esc\] EXIT' 10
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+pid=$(ravelo_of_pane)
+tm kill-pane -t e2e
+for ((i = 0; i < 40; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "ravelo still runs after its terminal went away"
+[ "$(sums)" = "$before" ] || fail "a data file changed when the terminal went away"
+echo "terminal gone: ravelo ended"
 echo "signals ok"

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The terminal shrunk to 40 x 10 and back to 80 x 25 while browsing, with the search panel open and
+# in the help window: no crash, the message while too small, the whole screen back afterwards.
+source "$(dirname "$0")/lib.sh"
+
+with_sample
+start_shell
+run_ravelo
+wait_for '\[Esc\] EXIT' 10
+wait_for '(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day' 5  # the date comes with the first idle poll
+
+# The picture without the clock (row 25, columns 1 to 8), in text and in colours.
+picture() {
+  screen | sed '25s/^.\{8\}/--:--:--/'
+  screen_colours | head -n 24
+}
+
+# shrink_and_back WHAT: the screen after the round trip is the screen before it.
+shrink_and_back() {
+  local what=$1 before after
+  before=$(picture)
+  tm resize-window -t e2e -x 40 -y 10
+  wait_for 'ravelo needs a terminal' 5
+  screen | tr '\n' ' ' | tr -s ' ' | grep -q 'at least 80x25' || fail "$what: message: $(screen)"
+  [ "$(tm display-message -p -t e2e '#{window_width}x#{window_height}')" = 40x10 ] ||
+    fail "$what: the window did not shrink"
+  tm resize-window -t e2e -x 80 -y 25
+  wait_gone 'ravelo needs a terminal' 5
+  local i
+  for ((i = 0; i < 40; i++)); do
+    after=$(picture)
+    [ "$after" = "$before" ] && break
+    sleep 0.05
+  done
+  [ "$after" = "$before" ] || fail "$what: the screen differs after the resize:
+$(diff <(echo "$before") <(echo "$after") | cat -v | head -n 20)"
+  [ -n "$(ravelo_pid)" ] || fail "$what: ravelo is gone"
+  echo "$what: message while small, screen back"
+}
+
+counter() { row 24 | awk '{print $1}'; }
+
+shrink_and_back browsing
+keys PageDown
+wait_for '^ ?46 ' 5
+
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l 'quill'
+wait_for 'quill' 5
+shrink_and_back "search panel"
+# The prompt still takes keys: the search runs and finds the text.
+keys Enter
+wait_gone 'SEARCH: Enter text string' 5
+grep -qi 'quill' <<<"$(row 23)" || fail "the search after the resize did not land: $(row 23)"
+
+keys F1
+wait_for 'When Done' 5
+shrink_and_back "help window"
+keys F1
+wait_gone 'When Done' 5
+
+# Shrunk and left small, the program goes on underneath: keys act, and the view shows them once
+# the window is large again.
+tm resize-window -t e2e -x 40 -y 10
+wait_for 'ravelo needs a terminal' 5
+keys End
+sleep 0.3
+screen | grep -q '\[Esc\] EXIT' && fail "the view was drawn into a window too small for it"
+tm resize-window -t e2e -x 80 -y 25
+lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
+wait_for "^ ?$lines " 5
+
+keys Escape
+wait_for '^rc=0$' 10
+echo "resize ok"
