@@ -1,6 +1,6 @@
 // The whole program on the headless backend, driven by key sequences over a small directory.
 //
-// The first byte picks what runs:
+// The first byte picks what runs (bits 0-2) and on which record file (bit 3):
 //   - the Browser on the rest of the input taken as keys, until the keys run out or Esc: nothing
 //     crashes, the counter on row 24 never shows less than 23, OUTPUT only grows;
 //   - SingleSearch, MultiSearch or AppendBlock called directly on a drawn view: when the dialog
@@ -68,15 +68,27 @@ std::string Directory() {
   return out;
 }
 
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path dir = [] {
-    auto p = std::filesystem::temp_directory_path() /
-             ("ravelo-fuzz-program-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
-    std::ofstream(p / "RAVELO-D.RND", std::ios::binary) << Directory();
-    return p;
-  }();
-  return dir;
+// Two folders: the directory as the import makes it, and the same with a partial record at its
+// end (a file another program cut short), whose bytes hold an entry start and a NUL.
+const std::filesystem::path& Folder(bool ragged) {
+  static const std::filesystem::path dirs[2] = {
+      [] {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("ravelo-fuzz-program-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        std::ofstream(p / "RAVELO-D.RND", std::ios::binary) << Directory();
+        return p;
+      }(),
+      [] {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("ravelo-fuzz-program-ragged-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        std::ofstream(p / "RAVELO-D.RND", std::ios::binary)
+            << Directory() << std::string("NAME: cut\0short room 040", 24);
+        return p;
+      }(),
+  };
+  return dirs[ragged ? 1 : 0];
 }
 
 std::string ReadFile(const std::filesystem::path& p) {
@@ -191,15 +203,15 @@ std::string BrowserKey(uint8_t b) {
   return kKeys[b % kCount];
 }
 
-void RunBrowser(Bytes& in) {
-  const std::filesystem::path output = Folder() / "OUTPUT";
+void RunBrowser(Bytes& in, bool ragged) {
+  const std::filesystem::path output = Folder(ragged) / "OUTPUT";
   std::filesystem::remove(output);
   CheckingBackend keys(output);
   keys.advancePerPoll = 0.05;  // the clock on row 25 ticks while keys come
   while (!in.empty()) keys.script.push_back(BrowserKey(in.next()));
   ravelo::TermList orTerms{}, andTerms{};
   {
-    Console con(keys, Folder());
+    Console con(keys, Folder(ragged));
     con.OpenRecordFile("RAVELO-D.RND", 1, 80);
     try {
       ravelo::Browser(con, kDelayFactor, orTerms, andTerms);
@@ -229,11 +241,11 @@ void TypeShortLine(HeadlessBackend& keys, Bytes& in) {
   keys.script.push_back(key::kEnter);
 }
 
-void RunDialog(Bytes& in, int which) {
-  const std::filesystem::path output = Folder() / "OUTPUT";
+void RunDialog(Bytes& in, int which, bool ragged) {
+  const std::filesystem::path output = Folder(ragged) / "OUTPUT";
   std::filesystem::remove(output);
   HeadlessBackend keys;
-  Console con(keys, Folder());
+  Console con(keys, Folder(ragged));
   con.OpenRecordFile("RAVELO-D.RND", 1, 80);
   // Views from the first page to a few records past the end, where the rows are empty.
   int32_t bottomLine = 23 + in.next() % 70;
@@ -293,10 +305,12 @@ void RunDialog(Bytes& in, int which) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Bytes in(data, size);
-  const uint8_t pick = in.next() % 8;
+  const uint8_t first = in.next();
+  const uint8_t pick = first % 8;
+  const bool ragged = first & 8;
   if (pick < 5)
-    RunBrowser(in);
+    RunBrowser(in, ragged);
   else
-    RunDialog(in, pick - 5);
+    RunDialog(in, pick - 5, ragged);
   return 0;
 }

@@ -214,14 +214,46 @@ struct TerminalBackend::State {
       werase(stdscr);
       clearok(stdscr, TRUE);
     }
+    std::array<bool, kRows> redrawRow{};
+    if (!needFull) ScrollView(redrawRow);
     for (int r = 0; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c)
-        if (needFull || !(last[r][c] == shown[r][c])) PutCell(r, c, last[r][c]);
+        if (needFull || redrawRow[size_t(r)] || !(last[r][c] == shown[r][c]))
+          PutCell(r, c, last[r][c]);
     shown = last;
     needFull = false;
     wmove(stdscr, row - 1, (col > kCols ? kCols : col) - 1);
     wnoutrefresh(stdscr);
     doupdate();
+  }
+
+  // The view (rows 1 to 23) moved by one line: scroll what the window holds instead of
+  // rewriting all of it, so that only the new row goes through the cell loop. ncurses sends the
+  // scroll to the terminal as a scroll of that region.
+  void ScrollView(std::array<bool, kRows>& redrawRow) {
+    constexpr int kViewRows = 23;
+    auto rowsEqual = [&](int lastFrom, int shownFrom, int count) {
+      for (int i = 0; i < count; ++i)
+        if (last[size_t(lastFrom + i)] != shown[size_t(shownFrom + i)]) return false;
+      return true;
+    };
+    if (last[0] == shown[0] || last[kViewRows - 1] == shown[kViewRows - 1]) return;
+    int by = 0;
+    if (rowsEqual(0, 1, kViewRows - 1)) by = 1;         // down: rows move up
+    else if (rowsEqual(1, 0, kViewRows - 1)) by = -1;   // up: rows move down
+    if (by == 0) return;
+    wsetscrreg(stdscr, 0, kViewRows - 1);
+    scrollok(stdscr, TRUE);
+    wscrl(stdscr, by);
+    scrollok(stdscr, FALSE);
+    wsetscrreg(stdscr, 0, kRows - 1);
+    if (by == 1) {
+      for (int r = 0; r + 1 < kViewRows; ++r) shown[size_t(r)] = shown[size_t(r + 1)];
+      redrawRow[kViewRows - 1] = true;
+    } else {
+      for (int r = kViewRows - 1; r > 0; --r) shown[size_t(r)] = shown[size_t(r - 1)];
+      redrawRow[0] = true;
+    }
   }
 
   void ShowTooSmall() {
