@@ -158,44 +158,14 @@ class Bytes {
 
 // What the browser and its dialogs are given: every key they know, a few they do not.
 std::string BrowserKey(uint8_t b) {
+  // clang-format off
   static const std::string kKeys[] = {
-      key::kDown,
-      key::kUp,
-      key::kPageDown,
-      key::kPageUp,
-      key::kHome,
-      key::kEnd,
-      key::kF1,
-      key::kF2,
-      key::kF5,
-      key::kF10,
-      key::kEnter,
-      "",
-      key::kLeft,
-      key::kRight,
-      key::kDel,
-      key::kIns,
-      key::kBackspace,
-      key::kCtrlEnd,
-      "h",
-      "s",
-      "m",
-      "H",
-      "S",
-      "M",
-      "1",
-      "2",
-      "3",
-      "4",
-      "o",
-      "a",
-      "+",
-      "/",
-      " ",
-      "=",
-      "x",
-      "\x82",
+      key::kDown, key::kUp, key::kPageDown, key::kPageUp, key::kHome, key::kEnd,
+      key::kF1, key::kF2, key::kF5, key::kF10, key::kEnter, "",
+      key::kLeft, key::kRight, key::kDel, key::kIns, key::kBackspace, key::kCtrlEnd,
+      "h", "s", "m", "H", "S", "M", "1", "2", "3", "4", "o", "a", "+", "/", " ", "=", "x", "\x82",
   };
+  // clang-format on
   constexpr size_t kCount = sizeof kKeys / sizeof kKeys[0];
   if (b == 0xFF) return key::kEsc;                           // rarely: it ends the run
   if (b >= 0xC0) return std::string(1, char('a' + b % 26));  // words for the prompts

@@ -20,3 +20,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== end-to-end tests in tmux"
 bash "$root/tests/e2e/run.sh" "$root/build/ravelo"
+
+echo "== fuzzers, a short bounded run each"
+bash "$root/scripts/fuzz.sh" short

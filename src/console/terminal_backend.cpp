@@ -493,6 +493,10 @@ void InstallSignalHandlers() {
   sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
   for (int s : kStopSignals) ::sigaction(s, &sa, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  // Under a file-size limit a write past it fails with EFBIG, which stops the program with the
+  // service's message like any other refusal, instead of killing it with the terminal left raw
+  // and a half-written temporary record file behind.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace ravelo

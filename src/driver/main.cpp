@@ -1,6 +1,7 @@
 // ravelo: a full-screen browser for the staff directory in the current folder.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: ravelo [--help | --version]";
+constexpr const char* kUsage = "usage: ravelo [-h | --help | -V | --version]";
 
 void PrintHelp() {
   std::printf(
@@ -34,19 +35,43 @@ void PrintHelp() {
       kUsage);
 }
 
+bool IsOption(const char* a) {
+  for (const char* o : {"-h", "--help", "-V", "--version"})
+    if (std::strcmp(a, o) == 0) return true;
+  return false;
+}
+
+// The argument to name: the first one, unless it is an option and something follows it.
+const char* Unrecognized(char** argv) {
+  return IsOption(argv[1]) ? argv[2] : argv[1];
+}
+
+// An answer that could not be written (a full disk, a closed pipe) is a failure, not a success.
+int AnswerStatus() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "ravelo: cannot write the answer: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    const char* arg = argv[1];
+    if (argc == 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
       PrintHelp();
-      return 0;
+      return AnswerStatus();
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (argc == 2 && (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0)) {
       std::printf("ravelo %s\n", RAVELO_VERSION);
-      return 0;
+      return AnswerStatus();
     }
-    std::fprintf(stderr, "%s\n", kUsage);
+    std::fprintf(
+        stderr,
+        "ravelo: unrecognized argument '%s'\n%s\nTry 'ravelo --help' for more information.\n",
+        Unrecognized(argv), kUsage);
     return 2;
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {

@@ -34,8 +34,18 @@ void ShowFailure(Console& con, const ConsoleError& error) {
   if (con.CursorCol() != 1) con.LineEnd();
   std::string line = error.Message();
   if (line != msg::kBreak && !error.Where().empty()) line += " in " + error.Where();
-  con.PrintLine(line);
-  con.PrintText("Hit any key to return to system");
+  // Blanks to the end of each row, so that the view's text left there does not run on from the
+  // message.
+  auto printRow = [&](const std::string& text) {
+    con.PrintText(text);
+    if (con.CursorCol() <= kCols)
+      con.PrintText(std::string(size_t(kCols + 1 - con.CursorCol()), ' '));
+  };
+  printRow(line);
+  con.LineEnd();
+  const std::string prompt = "Hit any key to return to system";
+  printRow(prompt);
+  con.MoveCursor(std::nullopt, int(prompt.size()) + 1);
   // Keys typed before the failure must not dismiss the message unseen.
   con.FlushKeyboard();
   try {

@@ -69,7 +69,10 @@ TEST_F(StartupTest, FailureStartsOnANewRowAndWaitsForAKey) {
       {7, 3, {msg::kBreak, ""}, 8, "*Break*"},
   };
   for (const auto& c : cases) {
-    con.ClearScreen();
+    for (int r = 1; r <= 24; ++r) {  // a view's text under the message must not run on from it
+      con.MoveCursor(r, 1);
+      con.PrintText(std::string(80, 'v'));
+    }
     con.MoveCursor(c.row, 1);
     if (c.col == 81)
       con.PrintText(std::string(80, 'x'));
@@ -80,7 +83,9 @@ TEST_F(StartupTest, FailureStartsOnANewRowAndWaitsForAKey) {
     ShowFailure(con, c.error);
     EXPECT_EQ(RowText(con, c.messageRow), c.message + std::string(80 - c.message.size(), ' '))
         << c.message;
-    EXPECT_EQ(RowText(con, c.messageRow + 1, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(RowText(con, c.messageRow + 1),
+              "Hit any key to return to system" + std::string(49, ' '));
+    EXPECT_EQ(con.CursorCol(), 32);
     EXPECT_EQ(h.keys.script.size(), 1u) << "waits for exactly one key";
     h.keys.script.clear();
   }

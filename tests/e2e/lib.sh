@@ -20,7 +20,7 @@ tm() { tmux -L "$SOCKET" "$@"; }
 fail() {
   echo "FAIL: $*" >&2
   echo "--- screen:" >&2
-  tm capture-pane -p -t e2e 2>/dev/null >&2 || true
+  tm capture-pane -p -t e2e >&2 2>/dev/null || true
   exit 1
 }
 

@@ -14,7 +14,7 @@ source "$(dirname "$0")/lib.sh"
 small=$WORK/small
 mkdir "$small"
 mount -t tmpfs -o size=1m tmpfs "$small" || { echo "disk full: skipped (no tmpfs)"; exit 0; }
-trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; umount "$small" 2>/dev/null || true; cleanup' EXIT
+trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; umount -l "$small" 2>/dev/null || true; cleanup' EXIT
 
 start_shell "$small"
 

@@ -24,9 +24,10 @@ temps() { compgen -G "$WORK/.RAVELO-D.RND.*" || true; }
 # has begun), lets it write for the given milliseconds and kills it.
 inside=0
 kill_after() {
-  local ms=$1 signal=${2:-KILL} pid before i
+  local ms=$1 signal=${2:-KILL} pid before before_list i
   local name=k$ms$signal
   before=$(temps | wc -l)
+  before_list=$(temps)
   tm -f /dev/null new-session -d -s "$name" -x 80 -y 25 -c "$WORK" \
     "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=$term LANG=C.UTF-8 '$RAVELO_BIN'"
   pid=$(tm display-message -p -t "$name" '#{pane_pid}')
@@ -43,9 +44,9 @@ kill_after() {
   [ -e "$WORK/RAVELO-D.RND" ] && size=$(stat -c %s "$WORK/RAVELO-D.RND")
   if [ "$size" -eq 0 ]; then
     inside=$((inside + 1))
-    local partial
-    partial=$(temps | xargs -r stat -c %s | sort -n | tail -n 1)
-    echo "SIG$signal ${ms} ms into the import: RAVELO-D.RND $([ -e "$WORK/RAVELO-D.RND" ] && echo empty || echo absent), largest temporary file ${partial:-0} bytes"
+    local own
+    own=$(comm -13 <(echo "$before_list" | sort) <(temps | sort))
+    echo "SIG$signal ${ms} ms into the import: RAVELO-D.RND $([ -e "$WORK/RAVELO-D.RND" ] && echo empty || echo absent), $([ -n "$own" ] && echo "its temporary file $(stat -c %s "$own") bytes" || echo "no temporary file left")"
   elif cmp -s "$WORK/RAVELO-D.RND" "$WORK/expected"; then
     # Too late on this machine: the import had finished; the file is whole, as it must be.
     echo "SIG$signal ${ms} ms in: the import had already finished"
@@ -78,4 +79,18 @@ wait_for '^rc=0$' 10
 # The killed runs' temporary files are not ours to know of in the next run: they are left alone,
 # and the new import used a file of its own.
 [ "$(temps | wc -l)" -eq "$stale" ] || fail "the number of stale temporary files changed"
+
+# Under a file-size limit the import stops with the service's message, not with SIGXFSZ: the
+# terminal comes back, the temporary file goes, RAVELO-D.RND stays empty.
+limited=$WORK/limited
+mkdir "$limited"
+ln -s "$WORK/RAVELO-D.TXT" "$limited/RAVELO-D.TXT"
+tm send-keys -t e2e "cd '$limited'; clear; (ulimit -f 1000; '$RAVELO_BIN'); echo \"rc=\$?\"" Enter
+wait_for 'Hit any key to return to system' 20
+screen | grep -q '^File too large in WriteNextRecord' || fail "file-size limit: no message"
+keys x
+wait_for '^rc=1$' 10
+[ ! -s "$limited/RAVELO-D.RND" ] || fail "file-size limit: RAVELO-D.RND is not empty"
+[ -z "$(compgen -G "$limited/.RAVELO-D.RND.*")" ] || fail "file-size limit: temporary file left"
+echo "file-size limit: File too large in WriteNextRecord, status 1, nothing left behind"
 echo "import kill ok"

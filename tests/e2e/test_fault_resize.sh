@@ -38,7 +38,6 @@ $(diff <(echo "$before") <(echo "$after") | cat -v | head -n 20)"
   echo "$what: message while small, screen back"
 }
 
-counter() { row 24 | awk '{print $1}'; }
 
 shrink_and_back browsing
 keys PageDown
@@ -71,6 +70,16 @@ tm resize-window -t e2e -x 80 -y 25
 lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
 wait_for "^ ?$lines " 5
 
+keys Escape
+wait_for '^rc=0$' 10
+
+# Started in a window too small: the message first, the whole screen once it is large enough.
+tm resize-window -t e2e -x 40 -y 10
+run_ravelo
+wait_for 'ravelo needs a terminal' 10
+tm resize-window -t e2e -x 80 -y 25
+wait_for '\[Esc\] EXIT' 10
+[ "$(counter)" = 23 ] || fail "started small: counter $(counter)"
 keys Escape
 wait_for '^rc=0$' 10
 echo "resize ok"

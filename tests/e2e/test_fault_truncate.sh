@@ -11,7 +11,6 @@ lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
 first=$(head -c 80 "$WORK/RAVELO-D.RND" | sed 's/ *$//')
 second=$(head -c 160 "$WORK/RAVELO-D.RND" | tail -c 80 | sed 's/ *$//')
 
-counter() { row 24 | awk '{print $1}'; }
 press() { # press KEY EXPECTED-COUNTER
   keys "$1"
   local i
