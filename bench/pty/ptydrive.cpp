@@ -95,8 +95,8 @@ double CpuSeconds(pid_t pid) {
 }
 
 // Decodes \e \r \n \t \\ \xHH, or looks up ti:CAP in the terminfo entry the child is given.
-std::string KeyBytes(const std::string& spec) {
-  if (spec.rfind("ti:", 0) == 0) {
+std::string KeyBytes(const std::string& keyText) {
+  if (keyText.rfind("ti:", 0) == 0) {
     static bool loaded = false;
     if (!loaded) {
       int err = 0;
@@ -104,17 +104,17 @@ std::string KeyBytes(const std::string& spec) {
         Fail("no terminfo entry for xterm-256color");
       loaded = true;
     }
-    const char* s = ::tigetstr(const_cast<char*>(spec.c_str() + 3));
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) Fail("no terminfo string " + spec);
+    const char* s = ::tigetstr(const_cast<char*>(keyText.c_str() + 3));
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) Fail("no terminfo string " + keyText);
     return s;
   }
   std::string out;
-  for (size_t i = 0; i < spec.size(); ++i) {
-    if (spec[i] != '\\' || i + 1 == spec.size()) {
-      out += spec[i];
+  for (size_t i = 0; i < keyText.size(); ++i) {
+    if (keyText[i] != '\\' || i + 1 == keyText.size()) {
+      out += keyText[i];
       continue;
     }
-    const char c = spec[++i];
+    const char c = keyText[++i];
     if (c == 'e')
       out += '\033';
     else if (c == 'r')
@@ -123,8 +123,8 @@ std::string KeyBytes(const std::string& spec) {
       out += '\n';
     else if (c == 't')
       out += '\t';
-    else if (c == 'x' && i + 2 < spec.size() + 1) {
-      out += char(std::stoi(spec.substr(i + 1, 2), nullptr, 16));
+    else if (c == 'x' && i + 2 < keyText.size() + 1) {
+      out += char(std::stoi(keyText.substr(i + 1, 2), nullptr, 16));
       i += 2;
     } else
       out += c;

@@ -89,3 +89,9 @@ wait_counter() {
   done
   fail "the counter is $(counter), not $1"
 }
+
+# press KEY N: sends one key and waits until the counter shows N.
+press() {
+  keys "$1"
+  wait_counter "$2"
+}

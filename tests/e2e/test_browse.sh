@@ -9,11 +9,6 @@ run_ravelo
 wait_for '\[Esc\] EXIT' 10
 lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
 
-press() { # press KEY EXPECTED-COUNTER
-  keys "$1"
-  wait_counter "$2"
-}
-
 # Labels in yellow on black, the rest bright white on blue, the menu's fields in their colours.
 first=$(screen_colours | sed -n 5p)
 grep -q $'\e\\[93m\e\\[40mNAME:' <<<"$first" || fail "row 5 label colours: $(cat -v <<<"$first")"

@@ -11,15 +11,6 @@ lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
 first=$(head -c 80 "$WORK/RAVELO-D.RND" | sed 's/ *$//')
 second=$(head -c 160 "$WORK/RAVELO-D.RND" | tail -c 80 | sed 's/ *$//')
 
-press() { # press KEY EXPECTED-COUNTER
-  keys "$1"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [ "$(counter)" = "$2" ] && return 0
-    sleep 0.05
-  done
-  fail "after $1 the counter is $(counter), not $2"
-}
 blank_rows() { # blank_rows FROM TO: those view rows show nothing
   local r
   for ((r = $1; r <= $2; r++)); do
