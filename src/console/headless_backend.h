@@ -12,10 +12,11 @@
 
 namespace ravelo {
 
-// Thrown when a test's key script runs dry, so that a routine waiting for a key cannot hang.
-class ScriptEnded : public std::runtime_error {
+// Thrown when a test's key script runs dry, so that a routine waiting for a key cannot hang. To
+// the program it is the end of its input, like a terminal that went away.
+class ScriptEnded : public TerminalLost {
  public:
-  ScriptEnded() : std::runtime_error("key script ended") {}
+  ScriptEnded() : TerminalLost("key script ended") {}
 };
 
 class HeadlessBackend : public Backend {

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "browser/browser.h"
-#include "console/headless_backend.h"
 #include "driver/timing.h"
 #include "records/record_file.h"
 #include "search/terms.h"
@@ -52,7 +51,6 @@ void ShowFailure(Console& con, const ConsoleError& error) {
     while (con.PollKey().empty()) {
     }
   } catch (const TerminalLost&) {
-  } catch (const ScriptEnded&) {
   }
 }
 
