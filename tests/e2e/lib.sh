@@ -95,3 +95,14 @@ press() {
   keys "$1"
   wait_counter "$2"
 }
+
+# The number of lines of the directory text in the work folder (each ends with a CR).
+text_lines() { tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c; }
+
+# The sample directory, a shell, and ravelo started on it up to its first full view.
+browse_sample() {
+  with_sample
+  start_shell
+  run_ravelo
+  wait_for '\[Esc\] EXIT' 10
+}

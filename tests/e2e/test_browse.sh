@@ -3,11 +3,8 @@
 # sample directory; the screen for a record file of 5000 bytes and the Enter that closes it.
 source "$(dirname "$0")/lib.sh"
 
-with_sample
-start_shell
-run_ravelo
-wait_for '\[Esc\] EXIT' 10
-lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
+browse_sample
+lines=$(text_lines)
 
 # Labels in yellow on black, the rest bright white on blue, the menu's fields in their colours.
 first=$(screen_colours | sed -n 5p)

@@ -67,7 +67,7 @@ keys End
 sleep 0.3
 screen | grep -q '\[Esc\] EXIT' && fail "the view was drawn into a window too small for it"
 tm resize-window -t e2e -x 80 -y 25
-lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
+lines=$(text_lines)
 wait_for "^ ?$lines " 5
 
 keys Escape

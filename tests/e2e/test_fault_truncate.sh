@@ -3,11 +3,8 @@
 # the rows past the new end are empty, nothing crashes and the keys go on working.
 source "$(dirname "$0")/lib.sh"
 
-with_sample
-start_shell
-run_ravelo
-wait_for '\[Esc\] EXIT' 10
-lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
+browse_sample
+lines=$(text_lines)
 first=$(head -c 80 "$WORK/RAVELO-D.RND" | sed 's/ *$//')
 second=$(head -c 160 "$WORK/RAVELO-D.RND" | tail -c 80 | sed 's/ *$//')
 

@@ -3,10 +3,7 @@
 # was; F5 3 with AND and OR terms, their colours in the view, and Enter to the next entries.
 source "$(dirname "$0")/lib.sh"
 
-with_sample
-start_shell
-run_ravelo
-wait_for '\[Esc\] EXIT' 10
+browse_sample
 
 view() { screen | sed -n 1,24p; }
 

@@ -8,7 +8,7 @@ start_shell
 run_ravelo
 wait_for 'Making RAVELO-D.RND \(a random access file\) from RAVELO-D.TXT\.\.\.' 5
 wait_for '\[Esc\] EXIT' 10
-lines=$(tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c)
+lines=$(text_lines)
 size=$(stat -c %s "$WORK/RAVELO-D.RND")
 [ "$size" -eq $((lines * 80)) ] || fail "RAVELO-D.RND is $size bytes for $lines lines"
 ls -a "$WORK" | grep -q '^\.RAVELO-D' && fail "a temporary file was left behind"
