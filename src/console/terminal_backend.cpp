@@ -319,6 +319,14 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
                              "\"");
   }
   set_term(s.screen);
+  // A full-screen program needs a terminal that can place its cursor (not "dumb", say).
+  if (Capability("cup").empty()) {
+    endwin();
+    delscreen(s.screen);
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("the terminal type \"") + (term ? term : "") +
+                             "\" cannot place the cursor; a full-screen terminal is needed");
+  }
   raw();
   noecho();
   nonl();

@@ -36,4 +36,8 @@ wait_for '^rc=0$' 10
 screen | grep -q '^YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY' || fail "message gone"
 [ -e "$empty/RAVELO-D.TXT" ] && [ ! -s "$empty/RAVELO-D.TXT" ] || fail "no empty RAVELO-D.TXT"
 [ -e "$empty/RAVELO-D.RND" ] && [ ! -s "$empty/RAVELO-D.RND" ] || fail "no empty RAVELO-D.RND"
+# A terminal that cannot place the cursor is refused with a message, touching no file.
+tm send-keys -t e2e "clear; TERM=dumb '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
+wait_for '^rc=2$' 10
+screen | grep -q 'cannot place the cursor' || fail "no message for a dumb terminal"
 echo "startup ok"
