@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         con.PrintNumber(double(int8_t(next())) * 1000 + next());
         break;
       case 5:
-        if (next() & 1) con.ClearScreen();
-        else con.MoveCursor(std::nullopt, next() % 80 + 1);
+        if (next() & 1)
+          con.ClearScreen();
+        else
+          con.MoveCursor(std::nullopt, next() % 80 + 1);
         break;
     }
     if (con.CursorRow() < 1 || con.CursorRow() > 25 || con.CursorCol() < 1 ||

@@ -168,7 +168,9 @@ std::string Console::PollKey() {
   return backend_.PollKey();
 }
 
-void Console::FlushKeyboard() { backend_.FlushKeyboard(); }
+void Console::FlushKeyboard() {
+  backend_.FlushKeyboard();
+}
 
 std::string Console::EditLine() {
   std::string text;
@@ -308,7 +310,9 @@ std::string Console::TimeText() {
   return buf;
 }
 
-double Console::MonotonicSeconds() { return backend_.Monotonic(); }
+double Console::MonotonicSeconds() {
+  return backend_.Monotonic();
+}
 
 float Console::SeedRandom(float seed) {
   uint32_t bits;
@@ -340,15 +344,35 @@ void Console::OpenTextAppend(std::string_view name, int number) {
 void Console::OpenTempRecordFile(std::string_view name, int number, int length) {
   files_.OpenTempRecordFile(name, number, length);
 }
-void Console::CommitFile(int number) { files_.CommitFile(number); }
-void Console::CloseFile(std::optional<int> number) { files_.CloseFile(number); }
-int64_t Console::FileLength(int number) { return files_.FileLength(number); }
-void Console::ReadRecord(int number, int64_t n) { files_.ReadRecord(number, n); }
-void Console::WriteNextRecord(int number) { files_.WriteNextRecord(number); }
-void Console::SetRecordText(int number, std::string_view s) { files_.SetRecordText(number, s); }
-const std::string& Console::RecordBuffer(int number) { return files_.RecordBuffer(number); }
-bool Console::AtEndOfFile(int number) { return files_.AtEndOfFile(number); }
-std::string Console::ReadTextLine(int number) { return files_.ReadTextLine(number); }
-void Console::WriteTextLine(int number, std::string_view s) { files_.WriteTextLine(number, s); }
+void Console::CommitFile(int number) {
+  files_.CommitFile(number);
+}
+void Console::CloseFile(std::optional<int> number) {
+  files_.CloseFile(number);
+}
+int64_t Console::FileLength(int number) {
+  return files_.FileLength(number);
+}
+void Console::ReadRecord(int number, int64_t n) {
+  files_.ReadRecord(number, n);
+}
+void Console::WriteNextRecord(int number) {
+  files_.WriteNextRecord(number);
+}
+void Console::SetRecordText(int number, std::string_view s) {
+  files_.SetRecordText(number, s);
+}
+const std::string& Console::RecordBuffer(int number) {
+  return files_.RecordBuffer(number);
+}
+bool Console::AtEndOfFile(int number) {
+  return files_.AtEndOfFile(number);
+}
+std::string Console::ReadTextLine(int number) {
+  return files_.ReadTextLine(number);
+}
+void Console::WriteTextLine(int number, std::string_view s) {
+  files_.WriteTextLine(number, s);
+}
 
 }  // namespace ravelo

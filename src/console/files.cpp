@@ -97,7 +97,9 @@ int OpenFd(const std::filesystem::path& p, int flags, const char* where) {
 
 }  // namespace
 
-const char* PendingTempPath() { return g_tempPath; }
+const char* PendingTempPath() {
+  return g_tempPath;
+}
 
 FileTable::~FileTable() {
   for (auto& [number, f] : open_) {

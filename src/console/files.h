@@ -25,7 +25,7 @@ struct OpenFile {
   std::string content;
   // Bytes [unwrittenFrom, unwrittenTo) of content are written records not yet on disk.
   size_t unwrittenFrom = 0, unwrittenTo = 0;
-  double lastSizeCheck = 0;     // steady seconds of the last look at the file's real size
+  double lastSizeCheck = 0;  // steady seconds of the last look at the file's real size
   int readsSinceClock = 0;
   std::filesystem::path finalPath;  // temporary files: the name they take when committed
 

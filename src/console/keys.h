@@ -5,7 +5,9 @@
 
 namespace ravelo::key {
 
-inline std::string Ext(char scan) { return std::string(1, '\0') + scan; }
+inline std::string Ext(char scan) {
+  return std::string(1, '\0') + scan;
+}
 
 inline const std::string kEnter = "\r";
 inline const std::string kEsc = "\x1b";

@@ -239,8 +239,10 @@ struct TerminalBackend::State {
     };
     if (last[0] == shown[0] || last[kViewRows - 1] == shown[kViewRows - 1]) return;
     int by = 0;
-    if (rowsEqual(0, 1, kViewRows - 1)) by = 1;         // down: rows move up
-    else if (rowsEqual(1, 0, kViewRows - 1)) by = -1;   // up: rows move down
+    if (rowsEqual(0, 1, kViewRows - 1))
+      by = 1;  // down: rows move up
+    else if (rowsEqual(1, 0, kViewRows - 1))
+      by = -1;  // up: rows move down
     if (by == 0) return;
     wsetscrreg(stdscr, 0, kViewRows - 1);
     scrollok(stdscr, TRUE);

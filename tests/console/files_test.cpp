@@ -27,7 +27,7 @@ TEST_F(FilesTest, RecordReadsAndTheShortReadState) {
   con.ReadRecord(1, 2);
   EXPECT_EQ(con.RecordBuffer(1), std::string(80, 'b'));
   EXPECT_FALSE(con.AtEndOfFile(1));  // the last whole record
-  con.ReadRecord(1, 3);               // the partial record: its bytes then NULs
+  con.ReadRecord(1, 3);              // the partial record: its bytes then NULs
   EXPECT_EQ(con.RecordBuffer(1), "cc" + std::string(78, '\0'));
   EXPECT_TRUE(con.AtEndOfFile(1));
   con.ReadRecord(1, 1000);  // wholly past the end: NULs only
@@ -65,11 +65,11 @@ TEST_F(FilesTest, TextInputLineRules) {
     std::vector<std::string> lines;
   } cases[] = {
       {"one\r\ntwo\r\n", {"one", "two"}},
-      {"one\rtwo", {"one", "two"}},                      // lone CR ends a line; end ends the last
-      {"a\nb\r\n", {"a\nb"}},                             // LF inside a line belongs to it
-      {"a\n\rb\r\n", {"a\n\rb"}},                         // so does a CR right after such an LF
-      {std::string("x\0y\r\n", 5), {"xy"}},                 // NULs are dropped
-      {"one\r\n\x1atwo\r\n", {"one"}},                    // Ctrl-Z ends the text
+      {"one\rtwo", {"one", "two"}},          // lone CR ends a line; end ends the last
+      {"a\nb\r\n", {"a\nb"}},                // LF inside a line belongs to it
+      {"a\n\rb\r\n", {"a\n\rb"}},            // so does a CR right after such an LF
+      {std::string("x\0y\r\n", 5), {"xy"}},  // NULs are dropped
+      {"one\r\n\x1atwo\r\n", {"one"}},       // Ctrl-Z ends the text
       {"\r\n\r\n", {"", ""}},
       {std::string("\0\0", 2), {""}},
   };

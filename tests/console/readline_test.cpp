@@ -29,9 +29,9 @@ TEST_F(ReadLineTest, EditingKeys) {
       {{"a", "b", key::kBackspace}, "a"},
       {{"a", "b", key::kHome, key::kBackspace}, "b"},  // at the start: the one under it
       {{"a", "b", key::kLeft, key::kDel}, "a"},
-      {{"a", key::kRight, "b"}, "a b"},  // Right at the end adds a blank
-      {{"a", "b", "c", key::kHome, "X"}, "Xbc"},                 // overwrite by default
-      {{"a", "b", "c", key::kHome, key::kIns, "X"}, "Xabc"},     // Ins: insert
+      {{"a", key::kRight, "b"}, "a b"},                       // Right at the end adds a blank
+      {{"a", "b", "c", key::kHome, "X"}, "Xbc"},              // overwrite by default
+      {{"a", "b", "c", key::kHome, key::kIns, "X"}, "Xabc"},  // Ins: insert
       {{"a", "b", "c", key::kLeft, key::kLeft, key::kEnd, "d"}, "abcd"},
       {{"a", "b", "c", key::kHome, key::kRight, key::kCtrlEnd}, "a"},
       {{"a", "b", key::kEsc, "z"}, "z"},

@@ -146,8 +146,8 @@ TEST_F(ScreenTest, PrintNumberFormat) {
   struct Case {
     double v;
     const char* text;
-  } cases[] = {{23, " 23 "}, {1234, " 1234 "}, {-7, "-7 "}, {0, " 0 "}, {0.5, " .5 "},
-               {100000.0, " 100000 "}};
+  } cases[] = {{23, " 23 "}, {1234, " 1234 "}, {-7, "-7 "},
+               {0, " 0 "},   {0.5, " .5 "},    {100000.0, " 100000 "}};
   for (const auto& c : cases) {
     con.ClearScreen();
     con.PrintNumber(c.v);

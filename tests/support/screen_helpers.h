@@ -19,7 +19,9 @@ inline std::string RowText(const Console& con, int row, int from = 1, int to = k
   return s;
 }
 
-inline int Fg(const Console& con, int row, int col) { return con.ReadCellAttribute(row, col) & 15; }
+inline int Fg(const Console& con, int row, int col) {
+  return con.ReadCellAttribute(row, col) & 15;
+}
 inline int Bg(const Console& con, int row, int col) {
   return (con.ReadCellAttribute(row, col) >> 4) & 7;
 }
