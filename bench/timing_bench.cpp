@@ -19,6 +19,7 @@ namespace {
 class ClockOnlyBackend : public Backend {
  public:
   void Present(const CellGrid&, int, int) override {}
+  void SetScrollRegion(int) override {}
   std::string PollKey() override { return {}; }
   void FlushKeyboard() override {}
   void Tone(int, double) override {}

@@ -19,6 +19,9 @@ class Backend {
   // Bring the visible screen up to date with the cell picture and the cursor (1-based; column
   // 81 shows in column 80).
   virtual void Present(const CellGrid& cells, int cursorRow, int cursorCol) = 0;
+  // Rows 1 to rows may move by one line with the terminal's own scrolling when the picture moves
+  // by one line within them; 0 (the start) never. The caller's layout decides which rows those are.
+  virtual void SetScrollRegion(int rows) = 0;
   // One KeyCode: "" when no key waits (may wait up to 10 ms for one), one character, or NUL +
   // scan character.
   virtual std::string PollKey() = 0;

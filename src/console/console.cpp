@@ -11,8 +11,6 @@ namespace ravelo {
 
 namespace {
 
-constexpr size_t kMaxLine = 255;
-
 void CheckRange(int v, int lo, int hi, const char* where) {
   if (v < lo || v > hi) throw ConsoleError(msg::kIllegalFunctionCall, where);
 }
@@ -83,34 +81,34 @@ void Console::PrintText(std::string_view s) {
   for (size_t i = 0; i < len; ++i) {
     const uint8_t ch = uint8_t(s[i]);
     switch (ch) {
-      case 7:
+      case ctrl::kBell:
         backend_.Bell();
         break;
-      case 9:
-        do Put(32);
+      case ctrl::kTab:
+        do Put(' ');
         while ((col_ - 1) % 8 != 0);
         break;
-      case 10:
-      case 13:
+      case ctrl::kLineFeed:
+      case ctrl::kReturn:
         LineEnd();
         break;
-      case 11:
+      case ctrl::kHome:
         row_ = 1;
         col_ = 1;
         break;
-      case 12:
+      case ctrl::kFormFeed:
         ClearScreen();
         break;
-      case 28:
+      case ctrl::kCursorRight:
         if (col_ < kCols) ++col_;
         break;
-      case 29:
+      case ctrl::kCursorLeft:
         col_ = std::max(std::min(col_, kCols) - 1, 1);
         break;
-      case 30:
+      case ctrl::kCursorUp:
         if (row_ > 1 && row_ <= kWindowRows) --row_;
         break;
-      case 31:
+      case ctrl::kCursorDown:
         if (row_ < kWindowRows) ++row_;
         break;
       default:
@@ -161,6 +159,10 @@ void Console::Present() {
   backend_.Present(cells_, row_, col_);
 }
 
+void Console::SetScrollRegion(int rows) {
+  backend_.SetScrollRegion(std::clamp(rows, 0, kRows));
+}
+
 // ---- keyboard --------------------------------------------------------------------------------
 
 std::string Console::PollKey() {
@@ -172,93 +174,53 @@ void Console::FlushKeyboard() {
   backend_.FlushKeyboard();
 }
 
-std::string Console::EditLine() {
-  std::string text;
-  size_t pos = 0;
-  bool insert = false;
-  int startRow = row_, startCol = col_;
-  int64_t scrollsAtStart = scrolls_;
-  size_t shown = 0;  // characters of the line currently drawn
-
-  // The line is drawn from its start at every change; rows that scroll away while it is typed
-  // carry its start up with them.
-  auto redraw = [&]() {
-    startRow = std::max(1, startRow - int(scrolls_ - scrollsAtStart));
-    scrollsAtStart = scrolls_;
-    row_ = startRow;
-    col_ = startCol;
-    Touch();
-    const size_t draw = std::max(shown, text.size());
-    for (size_t i = 0; i < draw; ++i) Put(i < text.size() ? uint8_t(text[i]) : uint8_t(' '));
-    shown = text.size();
-    startRow = std::max(1, startRow - int(scrolls_ - scrollsAtStart));
-    scrollsAtStart = scrolls_;
-    const int64_t t = int64_t(startRow - 1) * kCols + (startCol - 1) + int64_t(pos);
-    if (pos > 0 && pos == text.size() && t % kCols == 0) {
-      row_ = int(t / kCols);  // just behind a character in column 80: pending
-      col_ = kCols + 1;
-    } else {
-      row_ = int(t / kCols) + 1;
-      col_ = int(t % kCols) + 1;
-    }
-    row_ = std::clamp(row_, 1, kRows);
+void Console::DrawLine(const LineState& line, LinePlace& at) {
+  // Rows that scrolled away since the line was last drawn carry its start up with them.
+  auto follow = [&]() {
+    at.row = std::max(1, at.row - int(scrolls_ - at.scrolls));
+    at.scrolls = scrolls_;
   };
-
-  for (;;) {
-    std::string k = PollKey();
-    if (k.empty()) continue;
-    if (k == key::kEnter) break;
-    if (k.size() == 1) {
-      const uint8_t ch = uint8_t(k[0]);
-      if (ch == 3) throw ConsoleError(msg::kBreak, "");
-      if (ch == 8) {
-        if (pos > 0) {
-          text.erase(--pos, 1);
-        } else if (!text.empty()) {
-          text.erase(0, 1);
-        }
-      } else if (ch == 27) {
-        text.clear();
-        pos = 0;
-      } else if (ch >= 32 && ch != 127) {
-        if (!insert && pos < text.size()) {
-          text[pos++] = char(ch);
-        } else if (text.size() < kMaxLine) {
-          text.insert(pos++, 1, char(ch));
-        } else {
-          backend_.Bell();
-          continue;
-        }
-      } else {
-        continue;
-      }
-    } else if (k == key::kDel) {
-      if (pos < text.size()) text.erase(pos, 1);
-    } else if (k == key::kLeft) {
-      if (pos > 0) --pos;
-    } else if (k == key::kRight) {
-      if (pos < text.size()) {
-        ++pos;
-      } else if (text.size() < kMaxLine) {
-        text += ' ';
-        ++pos;
-      }
-    } else if (k == key::kHome) {
-      pos = 0;
-    } else if (k == key::kEnd) {
-      pos = text.size();
-    } else if (k == key::kCtrlEnd) {
-      text.erase(pos);
-    } else if (k == key::kIns) {
-      insert = !insert;
-      continue;
-    } else {
-      continue;
-    }
-    redraw();
+  follow();
+  row_ = at.row;
+  col_ = at.col;
+  Touch();
+  const std::string& text = line.text;
+  const size_t draw = std::max(at.shown, text.size());
+  for (size_t i = 0; i < draw; ++i) Put(i < text.size() ? uint8_t(text[i]) : uint8_t(' '));
+  at.shown = text.size();
+  follow();
+  const size_t pos = line.cursor;
+  const int64_t t = int64_t(at.row - 1) * kCols + (at.col - 1) + int64_t(pos);
+  if (pos > 0 && pos == text.size() && t % kCols == 0) {
+    row_ = int(t / kCols);  // just behind a character in column 80: pending
+    col_ = kCols + 1;
+  } else {
+    row_ = int(t / kCols) + 1;
+    col_ = int(t % kCols) + 1;
   }
-  LineEnd();
-  return text;
+  row_ = std::clamp(row_, 1, kRows);
+}
+
+std::string Console::EditLine() {
+  LineState line;
+  LinePlace at{row_, col_, scrolls_, 0};
+  for (;;) {
+    switch (EditLineKey(line, PollKey())) {
+      case LineOutcome::kNone:
+        break;
+      case LineOutcome::kRedraw:
+        DrawLine(line, at);
+        break;
+      case LineOutcome::kFull:
+        backend_.Bell();
+        break;
+      case LineOutcome::kBreak:
+        throw ConsoleError(msg::kBreak, "");
+      case LineOutcome::kEnter:
+        LineEnd();
+        return line.text;
+    }
+  }
 }
 
 std::string Console::ReadLine(std::string_view prompt) {
@@ -270,12 +232,7 @@ std::string Console::AskLine(std::string_view prompt) {
   for (;;) {
     PrintText(std::string(prompt) + "? ");
     std::string answer = EditLine();
-    bool quoted = false, comma = false;
-    for (char c : answer) {
-      if (c == '"') quoted = !quoted;
-      if (c == ',' && !quoted) comma = true;
-    }
-    if (!comma) return answer;
+    if (!NeedsRedo(answer)) return answer;
     PrintLine("Redo from start");
   }
 }

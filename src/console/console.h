@@ -13,6 +13,7 @@
 #include "console/backend.h"
 #include "console/console_error.h"
 #include "console/files.h"
+#include "console/line_editor.h"
 #include "console/screen.h"
 
 namespace ravelo {
@@ -35,7 +36,6 @@ class Console {
   void PrintNumber(double v);
   int ReadCellChar(int row, int col) const;
   int ReadCellAttribute(int row, int col) const;
-  void SelectTextMode() {}
 
   // Read-only views of the screen model, for tests and presenting.
   const CellGrid& Cells() const { return cells_; }
@@ -46,6 +46,8 @@ class Console {
 
   // Brings the terminal up to date when the picture changed since the last time.
   void Present();
+  // Rows 1 to rows may be scrolled on the terminal when the picture moves by one line in them.
+  void SetScrollRegion(int rows);
 
   // Keyboard.
   std::string PollKey();
@@ -80,13 +82,19 @@ class Console {
   std::string ReadTextLine(int number);
   void WriteTextLine(int number, std::string_view s);
 
-  Backend& GetBackend() { return backend_; }
-
  private:
   void Put(uint8_t ch);
   void Scroll();
   void Touch() { dirty_ = true; }
   uint8_t Attr() const { return MakeAttribute(fg_, bg_); }
+  // Where a line being typed is drawn: its first cell, the scroll count when that was last
+  // known, and how many of its characters the screen holds.
+  struct LinePlace {
+    int row, col;
+    int64_t scrolls;
+    size_t shown;
+  };
+  void DrawLine(const LineState& line, LinePlace& at);
   std::string EditLine();
   OpenFile& File(int number, const char* where);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "console/console_error.h"
+#include "console/keys.h"
 
 namespace ravelo {
 
@@ -241,7 +242,7 @@ void FileTable::OpenTextInput(std::string_view name, int number) {
     ::close(f.fd);
     throw;
   }
-  size_t z = f.text.find('\x1a');
+  size_t z = f.text.find(char(ctrl::kEndOfText));
   f.end = z == std::string::npos ? f.text.size() : z;
   open_.emplace(number, std::move(f));
 }

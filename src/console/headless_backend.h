@@ -36,6 +36,7 @@ class HeadlessBackend : public Backend {
     ++presents;
     presented = cells;
   }
+  void SetScrollRegion(int rows) override { scrollRegion = rows; }
   std::string PollKey() override {
     ++polls;
     if (advancePerPoll > 0) AdvanceTime(advancePerPoll);
@@ -94,6 +95,7 @@ class HeadlessBackend : public Backend {
   int presents = 0;
   int polls = 0;
   int flushes = 0;
+  int scrollRegion = 0;
   CellGrid presented{};
 };
 

@@ -186,6 +186,7 @@ struct TerminalBackend::State {
   CellGrid shown{};  // what stdscr holds
   bool needFull = true;
   bool tooSmall = false;
+  int scrollRows = 0;  // rows 1 to scrollRows may be region-scrolled
 
   timespec toneEnd{};
 
@@ -227,33 +228,34 @@ struct TerminalBackend::State {
     doupdate();
   }
 
-  // The view (rows 1 to 23) moved by one line: scroll what the window holds instead of
-  // rewriting all of it, so that only the new row goes through the cell loop. ncurses sends the
-  // scroll to the terminal as a scroll of that region.
+  // The scroll region moved by one line: scroll what the window holds instead of rewriting all
+  // of it, so that only the new row goes through the cell loop. ncurses sends the scroll to the
+  // terminal as a scroll of that region.
   void ScrollView(std::array<bool, kRows>& redrawRow) {
-    constexpr int kViewRows = 23;
+    const int rows = scrollRows;
+    if (rows < 2) return;
     auto rowsEqual = [&](int lastFrom, int shownFrom, int count) {
       for (int i = 0; i < count; ++i)
         if (last[size_t(lastFrom + i)] != shown[size_t(shownFrom + i)]) return false;
       return true;
     };
-    if (last[0] == shown[0] || last[kViewRows - 1] == shown[kViewRows - 1]) return;
+    if (last[0] == shown[0] || last[rows - 1] == shown[rows - 1]) return;
     int by = 0;
-    if (rowsEqual(0, 1, kViewRows - 1))
+    if (rowsEqual(0, 1, rows - 1))
       by = 1;  // down: rows move up
-    else if (rowsEqual(1, 0, kViewRows - 1))
+    else if (rowsEqual(1, 0, rows - 1))
       by = -1;  // up: rows move down
     if (by == 0) return;
-    wsetscrreg(stdscr, 0, kViewRows - 1);
+    wsetscrreg(stdscr, 0, rows - 1);
     scrollok(stdscr, TRUE);
     wscrl(stdscr, by);
     scrollok(stdscr, FALSE);
     wsetscrreg(stdscr, 0, kRows - 1);
     if (by == 1) {
-      for (int r = 0; r + 1 < kViewRows; ++r) shown[size_t(r)] = shown[size_t(r + 1)];
-      redrawRow[kViewRows - 1] = true;
+      for (int r = 0; r + 1 < rows; ++r) shown[size_t(r)] = shown[size_t(r + 1)];
+      redrawRow[rows - 1] = true;
     } else {
-      for (int r = kViewRows - 1; r > 0; --r) shown[size_t(r)] = shown[size_t(r - 1)];
+      for (int r = rows - 1; r > 0; --r) shown[size_t(r)] = shown[size_t(r - 1)];
       redrawRow[0] = true;
     }
   }
@@ -409,6 +411,10 @@ void TerminalBackend::Present(const CellGrid& cells, int cursorRow, int cursorCo
   }
   s.tooSmall = false;
   s.Draw();
+}
+
+void TerminalBackend::SetScrollRegion(int rows) {
+  state_->scrollRows = rows;
 }
 
 std::string TerminalBackend::PollKey() {

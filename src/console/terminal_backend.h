@@ -16,6 +16,7 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   void Present(const CellGrid& cells, int cursorRow, int cursorCol) override;
+  void SetScrollRegion(int rows) override;
   std::string PollKey() override;
   void FlushKeyboard() override;
   void Tone(int hz, double seconds) override;

@@ -54,13 +54,13 @@ std::string FunctionKey(int code, int ctrlEndCode) {
 std::string MapTerminalKey(bool isKeyCode, uint32_t value, int ctrlEndCode) {
   if (isKeyCode) return FunctionKey(int(value), ctrlEndCode);
   switch (value) {
-    case 0:
+    case ctrl::kNul:
       return {};  // a lone NUL would read as half of an extended key
-    case '\n':
-    case '\r':
+    case ctrl::kLineFeed:
+    case ctrl::kReturn:
       return key::kEnter;
-    case 8:
-    case 127:
+    case ctrl::kBackspace:
+    case ctrl::kDelete:
       return key::kBackspace;
     default:
       break;

@@ -10,6 +10,8 @@
 namespace ravelo {
 
 int RunProgram(Console& con) {
+  // The view, rows 1 to 23, moves by one line on most keys: the terminal scrolls it itself.
+  con.SetScrollRegion(23);
   con.ClearScreen();
   con.SetColors(15);
   const float delayFactor = CalibrateDelay(con);

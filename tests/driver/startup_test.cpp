@@ -54,6 +54,7 @@ TEST_F(StartupTest, EscLeavesTheWholeScreenBlackAndTheRecordFileAsItWas) {
   EXPECT_EQ(h.dir.Read("RAVELO-D.RND"), records);
   EXPECT_TRUE(h.keys.tones.empty());
   EXPECT_EQ(h.keys.presented, con.Cells());
+  EXPECT_EQ(h.keys.scrollRegion, 23);  // the view's rows
 }
 
 TEST_F(StartupTest, FailureStartsOnANewRowAndWaitsForAKey) {

@@ -1,0 +1,34 @@
+// Editing one typed line: keys in, the line and its cursor out. The state is plain data, so that
+// whoever shows the line can draw it again at any time.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ravelo {
+
+struct LineState {
+  std::string text;
+  size_t cursor = 0;    // 0 .. text.size(): where the next character goes
+  bool insert = false;  // Ins toggles between inserting and overwriting (the default)
+};
+
+// What the one who shows the line does after a key.
+enum class LineOutcome {
+  kNone,    // nothing to show
+  kRedraw,  // draw the line again
+  kFull,    // a character did not fit: sound the bell
+  kEnter,   // the line is complete
+  kBreak,   // Ctrl-C
+};
+
+inline constexpr size_t kMaxLineLength = 255;
+
+// Applies one KeyCode ("" for a poll that found none) to the line.
+LineOutcome EditLineKey(LineState& line, std::string_view key);
+
+// An answer to a one-value question must be typed again when it holds a comma outside quotes.
+bool NeedsRedo(std::string_view answer);
+
+}  // namespace ravelo

@@ -1,0 +1,110 @@
+#include "console/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/keys.h"
+
+namespace ravelo {
+namespace {
+
+using O = LineOutcome;
+
+LineState Full(size_t cursor) {
+  return LineState{std::string(kMaxLineLength, 'k'), cursor, false};
+}
+
+TEST(LineEditor, KeySequences) {
+  struct Case {
+    const char* what;
+    LineState start;
+    std::vector<std::string> keys;
+    std::string text;
+    size_t cursor;
+    O last;  // the outcome of the last key
+  } cases[] = {
+      {"typing", {}, {"a", "b", "c"}, "abc", 3, O::kRedraw},
+      {"a poll without a key", {"ab", 1}, {""}, "ab", 1, O::kNone},
+      {"Enter ends the line", {"ab", 1}, {key::kEnter}, "ab", 1, O::kEnter},
+      {"Ctrl-C", {"ab", 2}, {"\x03"}, "ab", 2, O::kBreak},
+      {"Backspace", {"abc", 2}, {key::kBackspace}, "ac", 1, O::kRedraw},
+      {"Backspace at the start takes the one under it",
+       {"abc", 0},
+       {key::kBackspace},
+       "bc",
+       0,
+       O::kRedraw},
+      {"Backspace on nothing still redraws", {}, {key::kBackspace}, "", 0, O::kRedraw},
+      {"Del", {"abc", 1}, {key::kDel}, "ac", 1, O::kRedraw},
+      {"Del at the end", {"abc", 3}, {key::kDel}, "abc", 3, O::kRedraw},
+      {"overwrite by default", {"abc", 0}, {"X"}, "Xbc", 1, O::kRedraw},
+      {"Ins inserts", {"abc", 0}, {key::kIns, "X"}, "Xabc", 1, O::kRedraw},
+      {"Ins twice overwrites again", {"abc", 0}, {key::kIns, key::kIns, "X"}, "Xbc", 1, O::kRedraw},
+      {"Ins itself shows nothing", {"abc", 0}, {key::kIns}, "abc", 0, O::kNone},
+      {"Left stops at the start", {"ab", 1}, {key::kLeft, key::kLeft}, "ab", 0, O::kRedraw},
+      {"Right moves", {"ab", 0}, {key::kRight}, "ab", 1, O::kRedraw},
+      {"Right at the end types a blank", {"ab", 2}, {key::kRight}, "ab ", 3, O::kRedraw},
+      {"Home and End", {"abc", 1}, {key::kHome, "X", key::kEnd, "Y"}, "XbcY", 4, O::kRedraw},
+      {"Ctrl-End cuts the rest", {"abcd", 1}, {key::kCtrlEnd}, "a", 1, O::kRedraw},
+      {"Esc clears", {"abcd", 2}, {key::kEsc}, "", 0, O::kRedraw},
+      {"other control characters", {"ab", 1}, {"\x01"}, "ab", 1, O::kNone},
+      {"Tab", {"ab", 1}, {"\t"}, "ab", 1, O::kNone},
+      {"byte 127", {"ab", 1}, {"\x7f"}, "ab", 1, O::kNone},
+      {"keys without a use", {"ab", 1}, {key::kF1, key::kUp, key::kPageDown}, "ab", 1, O::kNone},
+      {"code page 437 bytes and quotes", {}, {"\xa4", "\""}, "\xa4\"", 2, O::kRedraw},
+      {"a full line refuses one more",
+       Full(kMaxLineLength),
+       {"x"},
+       std::string(kMaxLineLength, 'k'),
+       kMaxLineLength,
+       O::kFull},
+      {"a full line still overwrites",
+       Full(0),
+       {"x"},
+       "x" + std::string(kMaxLineLength - 1, 'k'),
+       1,
+       O::kRedraw},
+      {"a full line refuses an insert",
+       {std::string(kMaxLineLength, 'k'), 0, true},
+       {"x"},
+       std::string(kMaxLineLength, 'k'),
+       0,
+       O::kFull},
+      {"Right at the end of a full line",
+       Full(kMaxLineLength),
+       {key::kRight},
+       std::string(kMaxLineLength, 'k'),
+       kMaxLineLength,
+       O::kRedraw},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineState line = c.start;
+    O last = O::kNone;
+    for (const auto& k : c.keys) last = EditLineKey(line, k);
+    EXPECT_EQ(line.text, c.text);
+    EXPECT_EQ(line.cursor, c.cursor);
+    EXPECT_EQ(last, c.last);
+  }
+}
+
+TEST(LineEditor, RedoWhenACommaStandsOutsideQuotes) {
+  struct Case {
+    const char* answer;
+    bool redo;
+  } cases[] = {
+      {"", false},
+      {"abc", false},
+      {"a,b", true},
+      {",", true},
+      {"\"x,y\"", false},
+      {"\"x\",y", true},
+      {"\"x,y", false},  // an open quote runs to the end
+      {"\"a\"\"b,c\"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NeedsRedo(c.answer), c.redo) << c.answer;
+}
+
+}  // namespace
+}  // namespace ravelo
