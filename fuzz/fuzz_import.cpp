@@ -1,46 +1,104 @@
-// Any bytes as "RAVELO-D.TXT": the import makes exactly the records that the line rules give.
+// Any bytes as "RAVELO-D.TXT": the import makes exactly the records that the line rules give, in
+// code page 437 as it is or turned from UTF-8.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "console/transliterate.h"
 #include "records/record_file.h"
 
 namespace {
 
 // The line rules written out plainly: a CR ends a line (a LF after it is eaten) unless it follows
-// a LF of the line; NULs vanish; Ctrl-Z or the end ends the text.
-std::string ExpectedRecords(const std::string& bytes) {
-  const std::string text = bytes.substr(0, bytes.find('\x1a'));
-  std::string out, line;
+// a LF of the line; NULs vanish; Ctrl-Z or the end ends the text. A text without any CR ends its
+// lines at each LF instead.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
   bool open = false, afterLf = false;
-  auto finish = [&] {
-    std::string r = line.substr(0, 80);
-    r.resize(80, ' ');
-    out += r;
-    line.clear();
-    open = afterLf = false;
-  };
+  const bool unix = text.find('\r') == std::string::npos;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     open = true;
-    if (c == '\r' && !afterLf) {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      finish();
+    if (unix ? c == '\n' : (c == '\r' && !afterLf)) {
+      if (!unix && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+      open = afterLf = false;
       continue;
     }
     if (c == '\0') continue;
     afterLf = c == '\n';
     line += c;
   }
-  if (open) finish();
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+// The text's characters, or nothing when it is not valid UTF-8: each sequence decoded whole and
+// then checked for its shortest form, surrogates and the end of Unicode.
+std::optional<std::vector<char32_t>> Decode(const std::string& s) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto b = uint8_t(s[i]);
+    size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return std::nullopt;
+    char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t k = 1; k < n; ++k) {
+      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return std::nullopt;
+      cp = (cp << 6) | (uint8_t(s[i + k]) & 0x3F);
+    }
+    static constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kShortest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+    out.push_back(cp);
+    i += n;
+  }
+  return out;
+}
+
+bool Acts(uint8_t b) {
+  return b == 7 || (b >= 9 && b <= 13) || (b >= 28 && b <= 31);
+}
+
+std::string ExpectedRecords(const std::string& bytes) {
+  const std::string text = bytes.substr(0, bytes.find('\x1a'));
+  const auto chars = Decode(text);
+  const bool utf8 = chars && std::any_of(text.begin(), text.end(), [](char c) { return c & 0x80; });
+  std::string out;
+  bool first = true;
+  for (std::string line : Lines(text)) {
+    if (utf8) {
+      if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+      std::string cp437;
+      const std::vector<char32_t> lineChars = Decode(line).value();
+      for (char32_t cp : lineChars) {
+        if (cp < 0x80) {
+          cp437 += char(cp);
+          continue;
+        }
+        const std::string b = ravelo::Cp437ForCharacter(cp, ravelo::CharUse::kText);
+        for (char c : b)
+          if (Acts(uint8_t(c))) std::abort();  // a byte the screen acts on, made by transcoding
+        cp437 += b;
+      }
+      line = cp437;
+    }
+    first = false;
+    std::string r = line.substr(0, 80);
+    r.resize(80, ' ');
+    out += r;
+  }
   return out;
 }
 

@@ -328,6 +328,14 @@ bool Console::AtEndOfFile(int number) {
 std::string Console::ReadTextLine(int number) {
   return files_.ReadTextLine(number);
 }
+void Console::UseUnixLineEnds(int number) {
+  files_.UseUnixLineEnds(number);
+}
+
+std::string Console::ReadTextBytes(int number, int64_t offset, size_t count) {
+  return files_.ReadTextBytes(number, offset, count);
+}
+
 void Console::WriteTextLine(int number, std::string_view s) {
   files_.WriteTextLine(number, s);
 }

@@ -80,6 +80,11 @@ class Console {
   const std::string& RecordBuffer(int number);
   bool AtEndOfFile(int number);
   std::string ReadTextLine(int number);
+  // From now on each LF ends a line of this text input, and a CR is a character like any other.
+  void UseUnixLineEnds(int number);
+  // Up to count bytes of a text input file from offset, as they are on disk; the lines read are
+  // not disturbed. Fewer bytes only at the end of the file.
+  std::string ReadTextBytes(int number, int64_t offset, size_t count);
   void WriteTextLine(int number, std::string_view s);
 
  private:

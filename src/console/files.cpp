@@ -414,6 +414,17 @@ std::string FileTable::ReadTextLine(int number) {
   OpenFile& f = Get(number, where);
   if (f.kind != OpenFile::Kind::kTextInput) throw ConsoleError(msg::kBadFileMode, where);
   if (f.pos >= f.end) throw ConsoleError(msg::kInputPastEnd, where);
+  if (f.unixLineEnds) {
+    const char* start = f.text.data() + f.pos;
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', f.end - f.pos));
+    const size_t len = lf ? size_t(lf - start) : f.end - f.pos;
+    std::string line;
+    line.reserve(len);
+    for (size_t i = 0; i < len; ++i)
+      if (start[i] != '\0') line += start[i];
+    f.pos += lf ? len + 1 : len;
+    return line;
+  }
   // Most lines hold neither a LF nor a NUL: take them whole.
   const char* start = f.text.data() + f.pos;
   const size_t rest = f.end - f.pos;
@@ -441,6 +452,32 @@ std::string FileTable::ReadTextLine(int number) {
     line += c;
   }
   return line;
+}
+
+void FileTable::UseUnixLineEnds(int number) {
+  OpenFile& f = Get(number, "UseUnixLineEnds");
+  if (f.kind != OpenFile::Kind::kTextInput)
+    throw ConsoleError(msg::kBadFileMode, "UseUnixLineEnds");
+  f.unixLineEnds = true;
+}
+
+std::string FileTable::ReadTextBytes(int number, int64_t offset, size_t count) {
+  const char* where = "ReadTextBytes";
+  OpenFile& f = Get(number, where);
+  if (f.kind != OpenFile::Kind::kTextInput) throw ConsoleError(msg::kBadFileMode, where);
+  std::string data(count, '\0');
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::pread(f.fd, data.data() + got, count - got, off_t(offset) + off_t(got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno, where);
+    }
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  data.resize(got);
+  return data;
 }
 
 void FileTable::WriteTextLine(int number, std::string_view s) {

@@ -33,6 +33,7 @@ struct OpenFile {
   std::string text;
   size_t pos = 0;
   size_t end = 0;
+  bool unixLineEnds = false;  // each LF ends a line (a text without any CR)
 
   // Text append.
   std::string out;
@@ -61,6 +62,8 @@ class FileTable {
   const std::string& RecordBuffer(int number);
   bool AtEndOfFile(int number);
   std::string ReadTextLine(int number);
+  void UseUnixLineEnds(int number);
+  std::string ReadTextBytes(int number, int64_t offset, size_t count);
   void WriteTextLine(int number, std::string_view s);
 
  private:

@@ -1,6 +1,9 @@
 #include "records/record_file.h"
 
 #include <string>
+#include <string_view>
+
+#include "records/text_format.h"
 
 namespace ravelo {
 
@@ -15,8 +18,24 @@ constexpr double kMissingTextTicks = 1;
 constexpr int kMessageColor = 15;  // bright white on black
 constexpr int kMakingColor = 31;   // the same, blinking, until the intro clears the screen
 
+constexpr size_t kScanChunk = 1 << 16;
+
 constexpr const char* kMissingText = "YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY";
 constexpr const char* kMaking = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
+
+// A first pass over the text in bounded pieces: its line ends and its character set are facts of
+// the whole text, needed before its first line is read.
+TextFormat ScanTextFormat(Console& con, int number) {
+  TextFormatScanner scanner;
+  int64_t offset = 0;
+  while (!scanner.Done()) {
+    const std::string chunk = con.ReadTextBytes(number, offset, kScanChunk);
+    if (chunk.empty()) break;
+    scanner.Feed(chunk);
+    offset += int64_t(chunk.size());
+  }
+  return scanner.Result();
+}
 
 }  // namespace
 
@@ -42,9 +61,19 @@ ImportResult BuildRecordFile(Console& con) {
   con.SetColors(kMakingColor);
   con.PrintLine(kMaking);
 
+  const TextFormat format = ScanTextFormat(con, kSourceFile);
+  if (format.unixLineEnds) con.UseUnixLineEnds(kSourceFile);
+
   con.OpenTempRecordFile(kRecordFileName, kBuildFile, kRecordLength);
+  bool first = true;
   while (!con.AtEndOfFile(kSourceFile)) {
-    const std::string line = con.ReadTextLine(kSourceFile);
+    std::string line = con.ReadTextLine(kSourceFile);
+    if (format.utf8) {
+      std::string_view text = line;
+      if (first && format.startsWithBom && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+      line = Utf8LineToCp437(text, kRecordLength);
+    }
+    first = false;
     con.SetRecordText(kBuildFile, line);
     con.WriteNextRecord(kBuildFile);
   }

@@ -57,6 +57,11 @@ TEST_P(ImportBytes, RecordFileHoldsOneRecordPerLine) {
 }
 
 const std::string k100000(100000, 'y');
+const std::string k100000Utf8 = [] {
+  std::string s;
+  for (int i = 0; i < 100000; ++i) s += "é";
+  return s;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     TextFiles, ImportBytes,
@@ -79,7 +84,57 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"high_and_escape_bytes", "\xff\xfe\x80\x1b[2J\xb0\r\n",
                    Records({"\xff\xfe\x80\x1b[2J\xb0"})},
         ImportCase{"only_a_nul", std::string(1, '\0'), Records({""})},
-        ImportCase{"only_ctrl_z", "\x1a", ""}),
+        ImportCase{"only_ctrl_z", "\x1a", ""},
+        // A text without any CR has Unix line ends; a single CR anywhere keeps the rules above.
+        ImportCase{"unix_lf", "one\ntwo\n", Records({"one", "two"})},
+        ImportCase{"unix_empty_lines_no_final_lf", "\none\n\ntwo", Records({"", "one", "", "two"})},
+        ImportCase{"unix_nul_and_ctrl_z", std::string("o\0ne\ntw\x1ao\n", 11),
+                   Records({"one", "tw"})},
+        ImportCase{"unix_line_of_81", std::string(80, 'x') + "Z\nend",
+                   Records({std::string(80, 'x'), "end"})},
+        ImportCase{"one_cr_at_the_end_keeps_cr_rules", "a\nb\nc\r", Records({"a\nb\nc"})},
+        ImportCase{"cr_after_ctrl_z_does_not_count", "a\nb\x1a\r\n", Records({"a", "b"})},
+        // Valid UTF-8 with a multi-byte character becomes code page 437 before the cut at 80.
+        ImportCase{"utf8_unix", "NAME: José Müller\nZoë Straße\n",
+                   Records({"NAME: Jos\x82 M\x81ller", "Zo\x89 Stra\xe1\x65"})},
+        ImportCase{"utf8_crlf_cp437_has_them", "½ ═╗ αΣ µ°\r\n",
+                   Records({"\xab \xcd\xbb \xe0\xe4 \xe6\xf8"})},
+        ImportCase{"utf8_transliterated", "Łukasz … ’ • € œ ™ 😀\r\n",
+                   Records({"Lukasz ... ' o EUR oe (TM) ?"})},
+        ImportCase{"utf8_acting_codes_never_made", "♪○◙♂♀∟↔▲▼•\r\n",
+                   Records({"?????"
+                            "?<->"
+                            "??o"})},
+        ImportCase{"utf8_glyphs_that_do_not_act_kept", "☺◘→←⌂\r\n",
+                   Records({"\x01\x08\x1a\x1b\x7f"})},
+        ImportCase{"utf8_ascii_controls_stay", "é\tx\x07\r\n", Records({"\x82\tx\x07"})},
+        ImportCase{"utf8_bom_at_start_dropped",
+                   "\xEF\xBB\xBF"
+                   "abc\r\n",
+                   Records({"abc"})},
+        ImportCase{"utf8_bom_in_the_middle",
+                   "a\xEF\xBB\xBF"
+                   "b é\n",
+                   Records({"ab \x82"})},
+        ImportCase{"utf8_cut_after_80_characters", std::string(79, 'x') + "éü\n",
+                   Records({std::string(79, 'x') + "\x82"})},
+        ImportCase{"utf8_cut_inside_a_transliteration", std::string(78, 'x') + "…\n",
+                   Records({std::string(78, 'x') + ".."})},
+        ImportCase{"utf8_line_of_100000", k100000Utf8 + "\nend",
+                   Records({std::string(80, '\x82'), "end"})},
+        ImportCase{"utf8_character_across_the_first_read", std::string(65534, 'a') + "\né\n",
+                   Records({std::string(80, 'a'), "\x82"})},
+        // Anything not valid UTF-8 is code page 437, byte for byte.
+        ImportCase{"cp437_file", "Jos\x82 M\x81ller\r\n", Records({"Jos\x82 M\x81ller"})},
+        ImportCase{"invalid_late_in_the_file", "é\n" + std::string(70000, 'a') + "\xff\n",
+                   Records({"\xc3\xa9", std::string(70000, 'a') + "\xff"})},
+        ImportCase{"lone_surrogate", "é \xED\xA0\x80\n", Records({"\xc3\xa9 \xed\xa0\x80"})},
+        ImportCase{"overlong_slash", "é \xC0\xAF \xE0\x80\xAF\n",
+                   Records({"\xc3\xa9 \xc0\xaf \xe0\x80\xaf"})},
+        ImportCase{"past_u10ffff", "é \xF4\x90\x80\x80\n", Records({"\xc3\xa9 \xf4\x90\x80\x80"})},
+        ImportCase{"cut_off_by_the_end", "é\n\xC3", Records({"\xc3\xa9", "\xc3"})},
+        ImportCase{"cut_off_by_ctrl_z", "é\xC3\x1a\xA9", Records({"\xc3\xa9\xc3"})},
+        ImportCase{"invalid_after_ctrl_z_does_not_count", "é\n\x1a\xff", Records({"\x82"})}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(RecordFileTest, GoodImportShowsTheBlinkingMessageAndLeavesNoTemporaryFile) {
