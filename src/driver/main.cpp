@@ -1,4 +1,4 @@
-// ravelo: a full-screen browser for the staff directory in the current folder.
+// ravelo: a full-screen browser for the staff directory in a folder (the current one by default).
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,44 +6,48 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <string>
 
 #include "console/console.h"
 #include "console/terminal_backend.h"
+#include "driver/command_line.h"
+#include "driver/start_checks.h"
 #include "driver/startup.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: ravelo [-h | --help | -V | --version]";
-
 void PrintHelp() {
   std::printf(
       "%s\n\n"
-      "ravelo browses the staff directory kept in the current folder. On its first run it\n"
-      "builds the record file RAVELO-D.RND from the text file RAVELO-D.TXT (one line per\n"
-      "record); later runs use RAVELO-D.RND as it is (delete it to rebuild it).\n\n"
+      "ravelo browses the staff directory in FOLDER, or in the current folder when none is\n"
+      "given. On its first run there it builds the record file RAVELO-D.RND from the text\n"
+      "file RAVELO-D.TXT (one record per line); later runs use RAVELO-D.RND as it is. When\n"
+      "RAVELO-D.TXT has changed since, ravelo says so on leaving.\n\n"
+      "Options:\n"
+      "  --rebuild      build RAVELO-D.RND afresh from RAVELO-D.TXT, then browse\n"
+      "  -h, --help     show this text and exit\n"
+      "  -V, --version  show the version and exit\n\n"
       "Keys:\n"
       "  Up, Down, Page Up, Page Down, Home, End   move through the directory\n"
       "  F1 or h        help\n"
       "  F2 or s        search for a text; Enter repeats the search\n"
       "  F5 or m        search whole entries for several terms; Enter repeats it\n"
-      "  F10            append the entry shown to the file OUTPUT\n"
+      "  F10            append the entry around the bottom row to the file OUTPUT: the\n"
+      "                 entry the bottom row belongs to or, when the bottom row holds\n"
+      "                 NAME:, the entry above it\n"
       "  Esc            leave\n\n"
-      "Files (in the current folder): RAVELO-D.TXT (read), RAVELO-D.RND (built once, then\n"
-      "read), OUTPUT (appended to).\n\n"
+      "Files, all in FOLDER: RAVELO-D.TXT (read only to build the record file),\n"
+      "RAVELO-D.RND (built, then read), OUTPUT (appended to by F10). Names are matched\n"
+      "without regard to case. A record file of 5000 bytes or less (62 lines or fewer)\n"
+      "is not browsed: a directory needs at least 63 lines.\n\n"
       "It needs a terminal of at least 80 x 25 on its standard input and output.\n\n"
-      "Exit status: 0 ok, 1 a failure, 2 a usage error or no terminal.\n",
-      kUsage);
-}
-
-bool IsOption(const char* a) {
-  for (const char* o : {"-h", "--help", "-V", "--version"})
-    if (std::strcmp(a, o) == 0) return true;
-  return false;
-}
-
-// The argument to name: the first one, unless it is an option and something follows it.
-const char* Unrecognized(char** argv) {
-  return IsOption(argv[1]) ? argv[2] : argv[1];
+      "Exit status:\n"
+      "  0  left with Esc, or ended by the message that RAVELO-D.TXT is missing\n"
+      "  1  a failure of a file or of the terminal, shown with \"Hit any key to return to\n"
+      "     system\"\n"
+      "  2  a usage error, a FOLDER that is not a folder, --rebuild without RAVELO-D.TXT,\n"
+      "     or no terminal that can place the cursor\n",
+      ravelo::kUsage);
 }
 
 // An answer that could not be written (a full disk, a closed pipe) is a failure, not a success.
@@ -55,28 +59,35 @@ int AnswerStatus() {
   return 0;
 }
 
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "ravelo: %s\n", why.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const char* arg = argv[1];
-    if (argc == 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+  const ravelo::CommandLine cl = ravelo::ParseCommandLine(argc, argv);
+  switch (cl.action) {
+    case ravelo::CommandLine::Action::kHelp:
       PrintHelp();
       return AnswerStatus();
-    }
-    if (argc == 2 && (std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "-V") == 0)) {
+    case ravelo::CommandLine::Action::kVersion:
       std::printf("ravelo %s\n", RAVELO_VERSION);
       return AnswerStatus();
-    }
-    std::fprintf(
-        stderr,
-        "ravelo: unrecognized argument '%s'\n%s\nTry 'ravelo --help' for more information.\n",
-        Unrecognized(argv), kUsage);
-    return 2;
+    case ravelo::CommandLine::Action::kUsageError:
+      std::fprintf(stderr, "ravelo: %s\n%s\nTry 'ravelo --help' for more information.\n",
+                   cl.error.c_str(), ravelo::kUsage);
+      return 2;
+    case ravelo::CommandLine::Action::kBrowse:
+      break;
   }
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "ravelo: standard input and output must be a terminal\n");
-    return 2;
+  // Everything that can refuse the start does so before the terminal is taken or a file made.
+  if (std::string e = ravelo::FolderError(cl.folder); !e.empty()) return Refuse(e);
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
+    return Refuse("standard input and output must be a terminal");
+  if (cl.rebuild) {
+    if (std::string e = ravelo::RebuildError(cl.folder); !e.empty()) return Refuse(e);
   }
 
   ravelo::InstallSignalHandlers();
@@ -84,15 +95,16 @@ int main(int argc, char** argv) {
   try {
     terminal.emplace();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "ravelo: %s\n", e.what());
-    return 2;
+    return Refuse(e.what());
   }
 
   int status = 1;
   {
-    ravelo::Console con(*terminal, ".");
+    // The folder plays the part of the current directory: every file is found and made there.
+    ravelo::Console con(*terminal, cl.folder.empty() ? std::string(".") : cl.folder);
     try {
-      status = ravelo::RunProgram(con);
+      status = ravelo::RunProgram(
+          con, cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty);
     } catch (const ravelo::ConsoleError& e) {
       ravelo::ShowFailure(con, e);
       status = 1;
@@ -109,5 +121,8 @@ int main(int argc, char** argv) {
     }
   }  // files closed before the terminal is given back
   terminal->Restore();
+  // Said once the screen is the shell's again, where it stays readable.
+  if (std::string note = ravelo::StaleRecordFileNote(cl.folder); !note.empty())
+    std::fprintf(stderr, "ravelo: %s\n", note.c_str());
   return status;
 }

@@ -9,13 +9,13 @@
 
 namespace ravelo {
 
-int RunProgram(Console& con) {
+int RunProgram(Console& con, Rebuild rebuild) {
   // The view, rows 1 to 23, moves by one line on most keys: the terminal scrolls it itself.
   con.SetScrollRegion(23);
   con.ClearScreen();
   con.SetColors(15);
   const float delayFactor = CalibrateDelay(con);
-  if (OpenRecordFileForStart(con) == ImportResult::kNoText) {
+  if (OpenRecordFileForStart(con, rebuild) == ImportResult::kNoText) {
     con.CloseFile();
     con.Present();  // the message is what the user is left with
     return 0;

@@ -3,11 +3,12 @@
 
 #include "console/console.h"
 #include "console/console_error.h"
+#include "records/record_file.h"
 
 namespace ravelo {
 
 // Start-up, browsing and shut-down; returns the exit status.
-int RunProgram(Console& con);
+int RunProgram(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty);
 
 // Shows a failed service's message and "Hit any key to return to system", then waits for a key.
 void ShowFailure(Console& con, const ConsoleError& error);

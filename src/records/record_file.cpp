@@ -39,9 +39,9 @@ TextFormat ScanTextFormat(Console& con, int number) {
 
 }  // namespace
 
-ImportResult OpenRecordFileForStart(Console& con) {
+ImportResult OpenRecordFileForStart(Console& con, Rebuild rebuild) {
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
-  if (con.FileLength(kRecordFile) == 0) return BuildRecordFile(con);
+  if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0) return BuildRecordFile(con);
   return ImportResult::kReady;
 }
 

@@ -12,11 +12,16 @@ inline constexpr const char* kSourceFileName = "RAVELO-D.TXT";
 
 enum class ImportResult { kReady, kNoText };
 
-// Opens the record file as file 1 and builds it when empty. kNoText: the tone and the message
-// have been given and the program is to end.
-ImportResult OpenRecordFileForStart(Console& con);
+// When the start imports the text file: only into an empty record file, or always (the user
+// asked for the record file to be built afresh from a changed text).
+enum class Rebuild { kWhenEmpty, kAlways };
 
-// Runs with file 1 open and empty; on kReady file 1 is open on the built file.
+// Opens the record file as file 1 and builds it when empty, or whatever it holds with kAlways.
+// kNoText: the tone and the message have been given and the program is to end.
+ImportResult OpenRecordFileForStart(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty);
+
+// Runs with file 1 open; on kReady file 1 is open on the built file, which took the old one's
+// place in one step.
 ImportResult BuildRecordFile(Console& con);
 
 }  // namespace ravelo

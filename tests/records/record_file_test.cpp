@@ -183,6 +183,29 @@ TEST_F(RecordFileTest, RecordFileWithContentIsUsedAsItIsWithoutTheText) {
   EXPECT_EQ(dir.Read(kRecordFileName), "abc");
 }
 
+TEST_F(RecordFileTest, RebuildReplacesARecordFileWithContentByTheTextInOneStep) {
+  dir.Write(kRecordFileName, Records({"old one", "old two", "old three"}));
+  dir.Write(kSourceFileName, "new\r\n\r\nlines\r\n");
+  ASSERT_EQ(OpenRecordFileForStart(con, Rebuild::kAlways), ImportResult::kReady);
+  EXPECT_EQ(dir.Read(kRecordFileName), Records({"new", "", "lines"}));
+  EXPECT_EQ(Files(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
+  const std::string message = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
+  EXPECT_EQ(RowText(con, 1, 1, int(message.size())), message);
+  // File 1 reads the new records, not the old file it had open before the rename.
+  EXPECT_EQ(con.FileLength(kRecordFile), 240);
+  con.ReadRecord(kRecordFile, 3);
+  EXPECT_EQ(con.RecordBuffer(kRecordFile), Records({"lines"}));
+}
+
+TEST_F(RecordFileTest, RebuildWithoutTextKeepsTheRecordFile) {
+  const std::string old = Records({"old"});
+  dir.Write(kRecordFileName, old);
+  dir.Write(kSourceFileName, "");
+  ASSERT_EQ(OpenRecordFileForStart(con, Rebuild::kAlways), ImportResult::kNoText);
+  EXPECT_EQ(dir.Read(kRecordFileName), old);
+  EXPECT_EQ(Files(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
+}
+
 TEST(RecordFileNoText, ToneAndMessageAndTwoEmptyFilesLeft) {
   struct Case {
     const char* what;

@@ -1,0 +1,26 @@
+// What the command line asks for: an answer (help, version), a usage error, or a start.
+#pragma once
+
+#include <string>
+
+namespace ravelo {
+
+struct CommandLine {
+  enum class Action { kBrowse, kHelp, kVersion, kUsageError };
+  Action action = Action::kBrowse;
+  bool rebuild = false;
+  std::string folder;  // empty: the current folder
+  std::string error;   // kUsageError: what is wrong, for the message
+};
+
+inline constexpr const char* kUsage =
+    "usage: ravelo [--rebuild] [FOLDER] | -h | --help | -V | --version";
+
+// GNU habits: options and the folder in any order, "--" ends the options, --help and --version
+// answer at once where they stand.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The text to put in a shell command so that it names the folder again.
+std::string ShellWord(const std::string& s);
+
+}  // namespace ravelo

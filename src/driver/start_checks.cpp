@@ -1,0 +1,54 @@
+#include "driver/start_checks.h"
+
+#include "console/file_facts.h"
+#include "driver/command_line.h"
+#include "records/record_file.h"
+
+namespace ravelo {
+
+namespace {
+
+std::string Where(const std::string& folder) {
+  return folder.empty() ? "the current folder" : "'" + folder + "'";
+}
+
+std::filesystem::path Dir(const std::string& folder) {
+  return folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
+}
+
+}  // namespace
+
+std::string FolderError(const std::string& folder) {
+  const std::string problem = FolderProblem(Dir(folder));
+  if (problem.empty()) return {};
+  return "cannot browse '" + folder + "': " + problem;
+}
+
+std::string RebuildError(const std::string& folder) {
+  const auto text = LookUpFile(Dir(folder), kSourceFileName);
+  std::string problem;
+  if (!text)
+    problem = std::string("there is no ") + kSourceFileName + " in " + Where(folder);
+  else if (!text->regular)
+    problem = std::string(kSourceFileName) + " in " + Where(folder) + " is not a file";
+  else if (text->size == 0)
+    problem = std::string(kSourceFileName) + " in " + Where(folder) + " is empty";
+  if (problem.empty()) return {};
+  return std::string("cannot rebuild ") + kRecordFileName + ": " + problem + "; " +
+         kRecordFileName + " is kept as it is";
+}
+
+std::string StaleRecordFileNote(const std::string& folder) {
+  const auto records = LookUpFile(Dir(folder), kRecordFileName);
+  const auto text = LookUpFile(Dir(folder), kSourceFileName);
+  // An empty record file is built afresh at the next start anyway.
+  if (!records || !text || !records->regular || !text->regular || records->size == 0 ||
+      text->size == 0 || text->modifiedNs <= records->modifiedNs)
+    return {};
+  std::string command = "ravelo --rebuild";
+  if (!folder.empty()) command += (folder[0] == '-' ? " -- " : " ") + ShellWord(folder);
+  return std::string(kRecordFileName) + " is older than " + kSourceFileName +
+         " and shows the directory without its changes; to use them, run: " + command;
+}
+
+}  // namespace ravelo
