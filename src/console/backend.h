@@ -32,6 +32,9 @@ class Backend {
   virtual LocalTime Now() = 0;
   // A steady clock in seconds at its full resolution, for measuring.
   virtual double Monotonic() = 0;
+  // The user's locale writes text in UTF-8, so the text files made for a person to read are
+  // written in it.
+  virtual bool Utf8Locale() const { return false; }
 };
 
 }  // namespace ravelo

@@ -86,6 +86,8 @@ class Console {
   // not disturbed. Fewer bytes only at the end of the file.
   std::string ReadTextBytes(int number, int64_t offset, size_t count);
   void WriteTextLine(int number, std::string_view s);
+  // Text files for a person (OUTPUT) are written in UTF-8 rather than as code page 437 bytes.
+  bool TextFilesInUtf8() const { return backend_.Utf8Locale(); }
 
  private:
   void Put(uint8_t ch);

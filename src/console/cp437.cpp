@@ -105,4 +105,18 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string ShownAsUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto b = uint8_t(c);
+    const bool acts = b == 7 || (b >= 9 && b <= 13) || (b >= 28 && b <= 31);
+    if (acts)
+      out += c;
+    else
+      AppendUtf8(out, kGlyphs[b]);
+  }
+  return out;
+}
+
 }  // namespace ravelo::cp437

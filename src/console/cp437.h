@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace ravelo::cp437 {
 
@@ -18,5 +19,9 @@ char AsciiLookAlike(uint8_t b);
 
 // Appends cp to out in UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
+
+// Bytes as the characters the screen shows for them, in UTF-8. The bytes that the screen acts on
+// rather than shows (7, 9 to 13, 28 to 31: a tab, say) stay as they are.
+std::string ShownAsUtf8(std::string_view bytes);
 
 }  // namespace ravelo::cp437

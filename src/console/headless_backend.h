@@ -71,6 +71,8 @@ class HeadlessBackend : public Backend {
     return monotonic;
   }
 
+  bool Utf8Locale() const override { return utf8Locale; }
+
   // Moves the local clock on by seconds, carrying into minutes and hours (not into the date).
   void AdvanceTime(double seconds) {
     long total = ((now.hour * 60L + now.minute) * 60 + now.second) * 100 + now.hundredths;
@@ -89,6 +91,7 @@ class HeadlessBackend : public Backend {
   double monotonic = 0;
   std::deque<double> monotonicReadings;
   double advancePerPoll = 0;
+  bool utf8Locale = false;
 
   std::vector<std::pair<int, double>> tones;
   int bells = 0;

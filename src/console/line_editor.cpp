@@ -40,11 +40,27 @@ LineOutcome TypedCharacter(LineState& line, uint8_t ch) {
   return LineOutcome::kRedraw;
 }
 
+// One typed character that code page 437 writes as several ("…" as "..."): it goes in whole or,
+// when the line has no room for all of it, not at all.
+LineOutcome TypedCharacters(LineState& line, std::string_view chars) {
+  LineState typed = line;
+  LineOutcome outcome = LineOutcome::kNone;
+  for (char c : chars) {
+    const auto ch = uint8_t(c);
+    if (ch < ' ' || ch == ctrl::kDelete) continue;
+    outcome = TypedCharacter(typed, ch);
+    if (outcome == LineOutcome::kFull) return outcome;
+  }
+  line = typed;
+  return outcome;
+}
+
 }  // namespace
 
 LineOutcome EditLineKey(LineState& line, std::string_view key) {
   if (key.empty()) return LineOutcome::kNone;
   if (key.size() == 1) return TypedCharacter(line, uint8_t(key[0]));
+  if (key[0] != '\0') return TypedCharacters(line, key);
   std::string& text = line.text;
   size_t& pos = line.cursor;
   if (key == key::kDel) {

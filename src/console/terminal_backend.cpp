@@ -175,6 +175,7 @@ bool IsBlank(uint8_t ch) {
 // ---- the backend -----------------------------------------------------------------------------
 
 struct TerminalBackend::State {
+  bool utf8 = false;  // the locale's character set
   SCREEN* screen = nullptr;
   bool restored = false;
   int ctrlEnd = 0;
@@ -313,6 +314,7 @@ struct TerminalBackend::State {
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   std::setlocale(LC_ALL, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  state_->utf8 = utf8;
   if (::tcgetattr(STDIN_FILENO, &g_safe.savedTermios) == 0) g_safe.haveTermios = 1;
 
   State& s = *state_;
@@ -486,6 +488,10 @@ LocalTime TerminalBackend::Now() {
   return LocalTime{
       t.tm_year + 1900,           t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
       int(ts.tv_nsec / 10000000L)};
+}
+
+bool TerminalBackend::Utf8Locale() const {
+  return state_->utf8;
 }
 
 double TerminalBackend::Monotonic() {

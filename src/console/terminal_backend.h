@@ -23,6 +23,7 @@ class TerminalBackend : public Backend {
   void Bell() override;
   LocalTime Now() override;
   double Monotonic() override;
+  bool Utf8Locale() const override;
 
   // Gives the terminal back as it was and writes the last screen's text below; safe to call
   // more than once.

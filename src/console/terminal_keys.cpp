@@ -3,8 +3,8 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include "console/cp437.h"
 #include "console/keys.h"
+#include "console/transliterate.h"
 
 namespace ravelo {
 
@@ -66,9 +66,9 @@ std::string MapTerminalKey(bool isKeyCode, uint32_t value, int ctrlEndCode) {
       break;
   }
   if (value < 128) return std::string(1, char(value));
-  // Only the printable upper half: a typed arrow glyph must not act as Esc or Enter.
-  if (auto b = cp437::FromUnicode(char32_t(value)); b && *b >= 128) return std::string(1, char(*b));
-  return {};
+  // As the import turns the same character into record text ("Ł" finds "L"), and never into a
+  // control byte: a typed arrow glyph must not act as Esc or Enter.
+  return Cp437ForCharacter(char32_t(value), CharUse::kTyped);
 }
 
 }  // namespace ravelo

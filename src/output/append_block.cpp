@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "driver/timing.h"
 #include "output/output_colors.h"
 #include "search/panel.h"
@@ -29,9 +30,15 @@ bool ReadHoldsEntryStart(Console& con, int32_t n) {
   return HoldsEntryStart(con.RecordBuffer(kRecordFile));
 }
 
-std::string WithoutTrailingBlanks(const std::string& record) {
-  const size_t last = record.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : record.substr(0, last + 1);
+std::string WithoutTrailingBlanks(const std::string& text) {
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+// In a UTF-8 locale a person reads OUTPUT as the screen showed it; otherwise it holds the bytes.
+std::string OutputLine(const Console& con, const std::string& record) {
+  if (!con.TextFilesInUtf8()) return WithoutTrailingBlanks(record);
+  return WithoutTrailingBlanks(cp437::ShownAsUtf8(record));
 }
 
 void ShowNotice(Console& con, float delayFactor) {
@@ -79,7 +86,7 @@ void AppendBlock(Console& con, int32_t bottomLine, float delayFactor) {
   con.OpenTextAppend(kOutputName, kOutputFile);
   for (int32_t r = s; r < e; ++r) {
     con.ReadRecord(kRecordFile, r);
-    con.WriteTextLine(kOutputFile, WithoutTrailingBlanks(con.RecordBuffer(kRecordFile)));
+    con.WriteTextLine(kOutputFile, OutputLine(con, con.RecordBuffer(kRecordFile)));
   }
   con.CloseFile(kOutputFile);
 

@@ -55,15 +55,37 @@ TEST(TerminalKeysTest, KeyCodesBecomeExtendedKeys) {
   EXPECT_EQ(MapTerminalKey(true, uint32_t(kCtrlEnd), 0), "");
 }
 
-TEST(TerminalKeysTest, CharactersBecomeThemselvesOrTheirPcByte) {
+TEST(TerminalKeysTest, CharactersBecomeThemselvesTheirPcByteOrATransliteration) {
   const struct {
     uint32_t ch;
     std::string key;
   } cases[] = {
-      {'a', "a"},     {'Z', "Z"},     {'1', "1"},   {'+', "+"},  {'\r', "\r"}, {'\n', "\r"},
-      {127, "\b"},    {8, "\b"},      {27, "\x1b"}, {3, "\x03"}, {0, ""},      {U'é', "\x82"},
-      {U'ß', "\xE1"}, {U'═', "\xCD"}, {U'€', ""},   {U'←', ""},  // not an Esc
-      {U'☺', ""},
+      {'a', "a"},
+      {'Z', "Z"},
+      {'1', "1"},
+      {'+', "+"},
+      {'\r', "\r"},
+      {'\n', "\r"},
+      {127, "\b"},
+      {8, "\b"},
+      {27, "\x1b"},
+      {3, "\x03"},
+      {0, ""},
+      {U'é', "\x82"},
+      {U'ß', "\xE1"},
+      {U'═', "\xCD"},
+      {U'\u00A0', "\xFF"},
+      // What code page 437 lacks is transliterated as the import does it.
+      {U'Ł', "L"},
+      {U'ł', "l"},
+      {U'…', "..."},
+      {U'€', "EUR"},
+      {U'😀', "?"},
+      // Glyphs of control bytes never become those keys: ← is not an Esc, ♪ not an Enter.
+      {U'←', "<-"},
+      {U'♪', "?"},
+      {U'☺', ":)"},
+      {U'⌂', "?"},
   };
   for (const auto& c : cases) EXPECT_EQ(MapTerminalKey(false, c.ch, kCtrlEnd), c.key) << c.ch;
 }

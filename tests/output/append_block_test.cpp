@@ -85,6 +85,39 @@ TEST(AppendBlock, WritesTheEntryAroundTheBottomRow) {
   }
 }
 
+// The same entry in a UTF-8 locale and in any other (LANG=C): the characters the screen shows, or
+// the bytes as they are.
+TEST(AppendBlock, UnicodeInAUtf8LocaleAndTheBytesOtherwise) {
+  const std::string entry = Records({
+      "NAME: Jos\x82 M\x81ller   ",           // é ü, trailing blanks
+      "\tTab\x01\x1a\xcd\xe1\xff",            // tab, ☺ → ═ ß and a no-break space at the end
+      std::string("nul at the end\0\0", 16),  // shown as blanks, so dropped as blanks
+      "NAME: next",
+  });
+  struct Case {
+    bool utf8;
+    std::string output;
+  } cases[] = {
+      {true,
+       "NAME: José Müller\r\n"
+       "\tTab☺→═ß\u00A0\r\n"
+       "nul at the end\r\n"},
+      {false,
+       "NAME: Jos\x82 M\x81ller\r\n"
+       "\tTab\x01\x1a\xcd\xe1\xff\r\n" +
+           std::string("nul at the end\0\0\r\n", 18)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8 ? "UTF-8 locale" : "LANG=C");
+    HeadlessConsole h;
+    h.keys.utf8Locale = c.utf8;
+    h.dir.Write("RAVELO-D.RND", entry);
+    h.con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+    AppendBlock(h.con, 2, kFast);
+    EXPECT_EQ(h.dir.Read("OUTPUT"), c.output);
+  }
+}
+
 TEST(AppendBlock, SoundsToneAndShowsNoticeThenRestoresTheScreen) {
   AppendFixture f;
   f.con.SetColors(15, 1);
