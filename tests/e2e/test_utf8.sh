@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A directory in UTF-8 with Unix line ends: the screen shows "José Müller", F2 "müller" finds it,
+# a typed "Łukasz" finds the imported "Lukasz", and F10 writes OUTPUT in UTF-8; under LANG=C the
+# same record file shows look-alikes and F10 writes the code page 437 bytes.
+source "$(dirname "$0")/lib.sh"
+
+{
+  printf 'Staff directory\n'
+  for n in 1 2 3 4 5 6; do
+    printf 'NAME: Person %s\nADDRESS:\n  %s Main Street\ntelephone: 040-%s\nDUTIES:\n\n' "$n" "$n" "$n"
+  done
+  printf 'NAME: José Müller\nADDRESS:\n  Straße 5\nZoë … ’quoted’\n\n'
+  for n in 7 8 9 10 11; do
+    printf 'NAME: Person %s\nADDRESS:\n  %s Main Street\ntelephone: 040-%s\nDUTIES:\n\n' "$n" "$n" "$n"
+  done
+  printf 'NAME: Łukasz Nowak\nwork\n'
+} >"$WORK/RAVELO-D.TXT"
+jose=$(grep -n 'José' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
+lukasz=$(grep -n 'Łukasz' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
+
+start_shell
+run_ravelo
+wait_for '\[Esc\] EXIT' 10
+
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l "müller"
+keys Enter
+wait_counter "$jose"
+row 23 | grep -q '^NAME: José Müller *$' || fail "José Müller not on row 23"
+screen_colours | sed -n 23p | grep -q $'\e\\[95mMüller' || fail "the hit is not in light magenta"
+
+# Into the entry, then F10: its lines in UTF-8, transliterated where code page 437 lacks them.
+press Down $((jose + 1))
+press Down $((jose + 2))
+press Down $((jose + 3))
+row 23 | grep -q "^Zoë ... 'quoted' *$" || fail "transliteration not shown"
+keys F10
+wait_for 'APPENDING TEXT' 5
+wait_gone 'APPENDING TEXT' 5
+expected=$(printf "NAME: José Müller\r\nADDRESS:\r\n  Straße 5\r\nZoë ... 'quoted'\r\n\r\n" | od -An -tx1)
+[ "$(od -An -tx1 <"$WORK/OUTPUT")" = "$expected" ] || fail "OUTPUT in UTF-8 differs:
+$(od -An -c <"$WORK/OUTPUT")"
+
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l "Łukasz"
+keys Enter
+wait_counter "$lukasz"
+row 23 | grep -q '^NAME: Lukasz Nowak *$' || fail "Łukasz did not find Lukasz"
+keys Escape
+wait_for '^rc=0$' 10
+
+# LANG=C: the same records, shown as ASCII look-alikes; OUTPUT gets the record bytes.
+rm "$WORK/OUTPUT"
+keys "clear; LANG=C LC_ALL=C '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
+wait_for '\[Esc\] EXIT' 10
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l "jos"
+keys Enter
+wait_counter "$jose"
+row 23 | grep -q '^NAME: Jose Muller *$' || fail "no look-alikes under LANG=C"
+press Down $((jose + 1))
+keys F10
+wait_for 'APPENDING TEXT' 5
+wait_gone 'APPENDING TEXT' 5
+expected=$(printf 'NAME: Jos\202 M\201ller\r\nADDRESS:\r\n  Stra\341e 5\r\nZo\211 ... '"'"'quoted'"'"'\r\n\r\n' | od -An -tx1)
+[ "$(od -An -tx1 <"$WORK/OUTPUT")" = "$expected" ] || fail "OUTPUT under LANG=C differs:
+$(od -An -tx1 <"$WORK/OUTPUT")"
+keys Escape
+wait_for '^rc=0$' 10
+echo "utf-8 ok"
