@@ -64,14 +64,19 @@ class Console {
   float SeedRandom(float seed);
   float NextRandom();
 
-  // Files by number.
+  // Files by number. A record file opened by name is only read; a missing one reads as empty.
   void OpenRecordFile(std::string_view name, int number, int length = 128);
   void OpenTextInput(std::string_view name, int number);
   void OpenTextAppend(std::string_view name, int number);
-  // A new, empty record file in the same folder as name, under a temporary name; CommitFile puts
-  // it in name's place only once it is complete, so no half-written file ever carries that name.
+  // A new, empty record file in the same folder as name, without a name (or under a locked
+  // temporary one); CommitFile puts it in name's place only once it is complete, so no
+  // half-written file ever carries that name and a killed import leaves nothing behind.
   void OpenTempRecordFile(std::string_view name, int number, int length);
   void CommitFile(int number);
+  // Removes the temporary files that killed imports of name left behind.
+  void RemoveLeftovers(std::string_view name) { files_.RemoveLeftovers(name); }
+  // Tests: temporary files as on a file system without unnamed files.
+  void UseNamedTempFiles(bool on) { files_.UseNamedTempFiles(on); }
   void CloseFile(std::optional<int> number = std::nullopt);
   int64_t FileLength(int number);
   void ReadRecord(int number, int64_t n);

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/files.h"
+#include "console/folder.h"
 
 namespace ravelo {
 
@@ -23,8 +23,9 @@ std::string FolderProblem(const std::filesystem::path& dir) {
 }
 
 std::optional<FileFacts> LookUpFile(const std::filesystem::path& dir, std::string_view name) {
-  // An empty table opens nothing; it only lends its way of matching names.
-  const std::filesystem::path path = FileTable(dir).Resolve(name);
+  // The folder opens nothing here; it only lends its way of matching names.
+  Folder folder(dir);
+  const std::filesystem::path path = folder.PathOf(folder.Resolve(name));
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
   FileFacts facts;

@@ -1,6 +1,5 @@
 #include "console/files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,18 +28,7 @@ double SteadyNow() {
 }
 
 [[noreturn]] void Fail(int err, const char* where) {
-  if (err == ENOSPC || err == EDQUOT) throw ConsoleError(msg::kDiskFull, where);
-  if (err == ENOENT) throw ConsoleError(msg::kFileNotFound, where);
-  throw ConsoleError(std::strerror(err), where);
-}
-
-bool LowerEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lo = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
-    if (lo(a[i]) != lo(b[i])) return false;
-  }
-  return true;
+  FailWithErrno(err, where);
 }
 
 void WriteAll(int fd, const char* data, size_t size, off_t offset, bool positioned,
@@ -59,6 +47,7 @@ void WriteAll(int fd, const char* data, size_t size, off_t offset, bool position
 }
 
 std::string ReadWhole(int fd, const char* where) {
+  if (fd < 0) return {};  // a missing file reads as empty
   struct stat st {};
   if (::fstat(fd, &st) != 0) Fail(errno, where);
   std::string data;
@@ -82,20 +71,6 @@ void SyncFd(int fd, const char* where) {
   if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) Fail(errno, where);
 }
 
-int OpenFd(const std::filesystem::path& p, int flags, const char* where) {
-  int fd;
-  do {
-    fd = ::open(p.c_str(), flags | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) Fail(errno, where);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    Fail(EISDIR, where);
-  }
-  return fd;
-}
-
 }  // namespace
 
 const char* PendingTempPath() {
@@ -104,28 +79,22 @@ const char* PendingTempPath() {
 
 FileTable::~FileTable() {
   for (auto& [number, f] : open_) {
-    if (!f.finalPath.empty()) ::unlink(f.path.c_str());
+    if (f.building) ForgetTemp(f);
     if (f.fd >= 0) ::close(f.fd);
   }
+}
+
+// A file being built that will not be committed: it goes, name and all.
+void FileTable::ForgetTemp(OpenFile& f) {
+  f.fd = -1;
+  f.unwrittenFrom = f.unwrittenTo = 0;
+  f.building = false;
+  folder_.Discard(f.temp);
   g_tempPath[0] = 0;
 }
 
-std::filesystem::path FileTable::Resolve(std::string_view name) const {
-  std::filesystem::path exact = dir_ / std::string(name);
-  struct stat st {};
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  if (DIR* d = ::opendir(dir_.empty() ? "." : dir_.c_str())) {
-    std::filesystem::path found;
-    while (dirent* e = ::readdir(d)) {
-      if (LowerEqual(e->d_name, name)) {
-        found = dir_ / e->d_name;
-        break;
-      }
-    }
-    ::closedir(d);
-    if (!found.empty()) return found;
-  }
-  return exact;
+void FileTable::RemoveLeftovers(std::string_view name) {
+  folder_.RemoveLeftovers(folder_.Resolve(name));
 }
 
 void FileTable::CheckNew(int number, const char* where) {
@@ -151,14 +120,14 @@ void FileTable::OpenRecordFile(std::string_view name, int number, int length) {
   if (length < 1 || length > 32767) throw ConsoleError(msg::kIllegalFunctionCall, where);
   OpenFile f;
   f.kind = OpenFile::Kind::kRecord;
-  f.path = Resolve(name);
-  f.fd = OpenFd(f.path, O_RDWR | O_CREAT, where);
+  f.entry = folder_.Resolve(name);
+  f.fd = folder_.OpenToRead(f.entry, where);
   f.recordLength = length;
   f.buffer.assign(size_t(length), ' ');
   try {
     f.content = ReadWhole(f.fd, where);
   } catch (...) {
-    ::close(f.fd);
+    if (f.fd >= 0) ::close(f.fd);
     throw;
   }
   f.lastSizeCheck = SteadyNow();
@@ -168,65 +137,39 @@ void FileTable::OpenRecordFile(std::string_view name, int number, int length) {
 void FileTable::OpenTempRecordFile(std::string_view name, int number, int length) {
   const char* where = "OpenRecordFile";
   CheckNew(number, where);
-  std::filesystem::path target = Resolve(name);
-  std::string hidden = target.filename().string();
-  hidden.insert(hidden.begin(), '.');
-  hidden.append(".XXXXXX");
-  std::string pattern = target.parent_path() / hidden;
-  int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) Fail(errno, where);
-  // mkostemp makes the file private; the finished file takes the mode the target has, or the one
-  // a new file would get.
-  struct stat st {};
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
+  if (length < 1 || length > 32767) throw ConsoleError(msg::kIllegalFunctionCall, where);
   OpenFile f;
   f.kind = OpenFile::Kind::kRecord;
-  f.fd = fd;
-  f.path = pattern;
-  f.finalPath = target;
+  f.finalEntry = folder_.Resolve(name);
+  // A new file like any other (0666 less the umask): nothing is taken from the file it replaces.
+  f.temp = folder_.CreateTemp(f.finalEntry, where);
+  f.fd = f.temp.fd;
+  f.building = true;
+  f.entry = f.temp.name;
   f.recordLength = length;
   f.buffer.assign(size_t(length), ' ');
-  std::strncpy(g_tempPath, pattern.c_str(), sizeof g_tempPath - 1);
+  if (!f.temp.name.empty()) {
+    std::strncpy(g_tempPath, folder_.PathOf(f.temp.name).c_str(), sizeof g_tempPath - 1);
+  }
   open_.emplace(number, std::move(f));
 }
 
 void FileTable::CommitFile(int number) {
   const char* where = "CommitFile";
   OpenFile& f = Record(number, where);
+  if (!f.building) throw ConsoleError(msg::kBadFileMode, where);
   try {
     FlushRecords(f, where);
     SyncFd(f.fd, where);
-    if (::close(f.fd) != 0) {
-      f.fd = -1;
-      Fail(errno, where);
-    }
-    f.fd = -1;
-    if (!f.finalPath.empty() && ::rename(f.path.c_str(), f.finalPath.c_str()) != 0) {
-      Fail(errno, where);
-    }
+    f.fd = -1;  // the folder closes it
+    folder_.Commit(f.temp, f.finalEntry, where);
   } catch (...) {
-    if (f.fd >= 0) ::close(f.fd);
-    if (!f.finalPath.empty()) ::unlink(f.path.c_str());
-    g_tempPath[0] = 0;
+    ForgetTemp(f);
     open_.erase(number);
     throw;
   }
   g_tempPath[0] = 0;
-  std::filesystem::path folder = f.finalPath.parent_path();
   open_.erase(number);
-  int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
 }
 
 void FileTable::OpenTextInput(std::string_view name, int number) {
@@ -234,8 +177,9 @@ void FileTable::OpenTextInput(std::string_view name, int number) {
   CheckNew(number, where);
   OpenFile f;
   f.kind = OpenFile::Kind::kTextInput;
-  f.path = Resolve(name);
-  f.fd = OpenFd(f.path, O_RDONLY, where);
+  f.entry = folder_.Resolve(name);
+  f.fd = folder_.OpenToRead(f.entry, where);
+  if (f.fd < 0) Fail(ENOENT, where);
   try {
     f.text = ReadWhole(f.fd, where);
   } catch (...) {
@@ -252,8 +196,8 @@ void FileTable::OpenTextAppend(std::string_view name, int number) {
   CheckNew(number, where);
   OpenFile f;
   f.kind = OpenFile::Kind::kTextAppend;
-  f.path = Resolve(name);
-  f.fd = OpenFd(f.path, O_WRONLY | O_CREAT | O_APPEND, where);
+  f.entry = folder_.Resolve(name);
+  f.fd = folder_.OpenToAppend(f.entry, where);
   struct stat st {};
   if (::fstat(f.fd, &st) == 0) f.originalSize = st.st_size;
   open_.emplace(number, std::move(f));
@@ -282,16 +226,15 @@ void FileTable::Close(OpenFile& f, const char* where) {
     }
     int fd = f.fd;
     f.fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) Fail(errno, where);
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) Fail(errno, where);
   } catch (...) {
     if (f.kind == OpenFile::Kind::kTextAppend) {
-      // Take back a partly written block: the file keeps only what it held before.
-      if (f.fd >= 0) {
-        if (::ftruncate(f.fd, off_t(f.originalSize)) != 0) { /* a device: nothing to take back */
-        }
-      } else {
-        ::truncate(f.path.c_str(), off_t(f.originalSize));
+      // Take back a partly written block: the file keeps only what it held before. Once closed,
+      // it is opened again only where that follows no link.
+      int fd = f.fd >= 0 ? f.fd : folder_.ReopenToWrite(f.entry);
+      if (fd >= 0 && ::ftruncate(fd, off_t(f.originalSize)) != 0) { /* a device: nothing to take */
       }
+      if (fd >= 0 && fd != f.fd) ::close(fd);
     }
     if (f.fd >= 0) ::close(f.fd);
     f.fd = -1;
@@ -303,10 +246,7 @@ void FileTable::CloseFile(std::optional<int> number) {
   const char* where = "CloseFile";
   if (number) {
     OpenFile& f = Get(*number, where);
-    if (!f.finalPath.empty()) {
-      ::unlink(f.path.c_str());
-      g_tempPath[0] = 0;
-    }
+    if (f.building) ForgetTemp(f);
     struct Eraser {
       std::map<int, OpenFile>& m;
       int n;
@@ -317,10 +257,7 @@ void FileTable::CloseFile(std::optional<int> number) {
   }
   std::exception_ptr first;
   for (auto& [n, f] : open_) {
-    if (!f.finalPath.empty()) {
-      ::unlink(f.path.c_str());
-      g_tempPath[0] = 0;
-    }
+    if (f.building) ForgetTemp(f);
     try {
       Close(f, where);
     } catch (...) {
@@ -342,7 +279,7 @@ int64_t FileTable::FileLength(int number) {
 }
 
 void FileTable::RefreshIfChanged(OpenFile& f) {
-  if (f.unwrittenTo != f.unwrittenFrom || !f.finalPath.empty()) return;  // we are the writer
+  if (f.building || f.fd < 0) return;  // we are the writer, or there is no file
   // Reading the clock costs more than a record read: look at it every few reads only (a redraw
   // of the view still looks at least once).
   if (++f.readsSinceClock < kReadsPerClockLook) return;
@@ -372,6 +309,7 @@ void FileTable::ReadRecord(int number, int64_t n) {
 void FileTable::WriteNextRecord(int number) {
   const char* where = "WriteNextRecord";
   OpenFile& f = Record(number, where);
+  if (!f.building) throw ConsoleError(msg::kBadFileMode, where);
   const size_t len = size_t(f.recordLength);
   const uint64_t offset = uint64_t(f.lastRecord) * len;
   if (f.unwrittenTo != f.unwrittenFrom && f.unwrittenTo != offset) FlushRecords(f, where);

@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "console/folder.h"
+
 namespace ravelo {
 
 struct OpenFile {
   enum class Kind { kRecord, kTextInput, kTextAppend };
   Kind kind = Kind::kRecord;
-  int fd = -1;
-  std::filesystem::path path;
+  int fd = -1;        // -1 for a record file opened to read that does not exist: it reads as empty
+  std::string entry;  // its name in the folder
 
   // Record files. The content is mirrored in memory: the record file is read far more often than
   // written, and a search reads every record twice.
@@ -27,7 +29,11 @@ struct OpenFile {
   size_t unwrittenFrom = 0, unwrittenTo = 0;
   double lastSizeCheck = 0;  // steady seconds of the last look at the file's real size
   int readsSinceClock = 0;
-  std::filesystem::path finalPath;  // temporary files: the name they take when committed
+  // A record file being built: the file, and the name it takes when committed. Record files
+  // opened by name are only read.
+  bool building = false;
+  TempFile temp;
+  std::string finalEntry;
 
   // Text input.
   std::string text;
@@ -42,18 +48,18 @@ struct OpenFile {
 
 class FileTable {
  public:
-  explicit FileTable(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  explicit FileTable(std::filesystem::path dir) : folder_(std::move(dir)) {}
   ~FileTable();
-
-  // The file in our folder that name means: an exact match, else one whose name differs only in
-  // the case of its letters, else a new file under name as given.
-  std::filesystem::path Resolve(std::string_view name) const;
 
   void OpenRecordFile(std::string_view name, int number, int length);
   void OpenTextInput(std::string_view name, int number);
   void OpenTextAppend(std::string_view name, int number);
   void OpenTempRecordFile(std::string_view name, int number, int length);
   void CommitFile(int number);
+  // Removes what killed imports of name left behind.
+  void RemoveLeftovers(std::string_view name);
+  // Tests: temporary files as on a file system without unnamed files.
+  void UseNamedTempFiles(bool on) { folder_.UseNamedTempFiles(on); }
   void CloseFile(std::optional<int> number);
   int64_t FileLength(int number);
   void ReadRecord(int number, int64_t n);
@@ -75,11 +81,14 @@ class FileTable {
   void FlushText(OpenFile& f, const char* where);
   void Close(OpenFile& f, const char* where);
 
-  std::filesystem::path dir_;
+  void ForgetTemp(OpenFile& f);
+
+  Folder folder_;
   std::map<int, OpenFile> open_;
 };
 
-// The path of a temporary file that is being written, so that a signal handler can remove it.
+// The path of a named temporary file that is being written, so that a signal handler can remove
+// it; empty when there is none (an unnamed file goes away with the process).
 const char* PendingTempPath();
 
 }  // namespace ravelo

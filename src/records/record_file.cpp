@@ -40,13 +40,14 @@ TextFormat ScanTextFormat(Console& con, int number) {
 }  // namespace
 
 ImportResult OpenRecordFileForStart(Console& con, Rebuild rebuild) {
+  con.RemoveLeftovers(kRecordFileName);
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
   if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0) return BuildRecordFile(con);
   return ImportResult::kReady;
 }
 
 ImportResult BuildRecordFile(Console& con) {
-  // Opened as a record file only to learn its length; a missing text file is created empty.
+  // Opened as a record file only to learn its length; a missing text file reads as empty.
   con.OpenRecordFile(kSourceFileName, kSourceFile);
   if (con.FileLength(kSourceFile) == 0) {
     con.Tone(kMissingTextHz, kMissingTextTicks);
@@ -80,7 +81,8 @@ ImportResult BuildRecordFile(Console& con) {
   con.CommitFile(kBuildFile);
   con.CloseFile(kSourceFile);
 
-  // File 1 was opened on the empty file that the commit replaced: open it on the finished one.
+  // File 1 was opened on the empty (or missing) file that the commit replaced: open it on the
+  // finished one.
   con.CloseFile(kRecordFile);
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
   return ImportResult::kReady;

@@ -39,7 +39,7 @@ TEST_F(FilesTest, RecordReadsAndTheShortReadState) {
 }
 
 TEST_F(FilesTest, WriteNextRecordFollowsTheLastRecordAndSetRecordTextPads) {
-  con.OpenRecordFile("new.rnd", 1, 80);  // a missing file is created empty
+  con.OpenTempRecordFile("new.rnd", 1, 80);
   EXPECT_EQ(con.FileLength(1), 0);
   con.SetRecordText(1, "");
   EXPECT_EQ(con.RecordBuffer(1), std::string(80, ' '));
@@ -50,8 +50,29 @@ TEST_F(FilesTest, WriteNextRecordFollowsTheLastRecordAndSetRecordTextPads) {
   con.SetRecordText(1, "second");
   con.WriteNextRecord(1);  // after reading record 1: writes record 2
   EXPECT_FALSE(con.AtEndOfFile(1));
-  con.CloseFile(1);
+  con.CommitFile(1);
   EXPECT_EQ(dir.Read("new.rnd"), std::string(80, ' ') + "second" + std::string(74, ' '));
+}
+
+// A record file opened by name is only read: a missing one reads as empty and is not created, and
+// one that may not be written (or lies in a folder that may not be written) is read all the same.
+TEST_F(FilesTest, RecordFileOpenedByNameIsOnlyRead) {
+  con.OpenRecordFile("missing.rnd", 1, 80);
+  EXPECT_EQ(con.FileLength(1), 0);
+  con.ReadRecord(1, 1);
+  EXPECT_TRUE(con.AtEndOfFile(1));
+  EXPECT_EQ(Error([&] { con.WriteNextRecord(1); }), "Bad file mode");
+  con.CloseFile();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+
+  dir.Write("R.RND", std::string(80, 'r'));
+  ASSERT_EQ(::chmod((dir.path() / "R.RND").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  con.OpenRecordFile("r.rnd", 1, 80);
+  con.ReadRecord(1, 1);
+  EXPECT_EQ(con.RecordBuffer(1), std::string(80, 'r'));
+  con.CloseFile();
+  ::chmod(dir.path().c_str(), 0755);
 }
 
 TEST_F(FilesTest, DefaultRecordLengthIs128) {
@@ -118,24 +139,38 @@ TEST_F(FilesTest, FailedAppendLeavesTheFileAsItWas) {
   EXPECT_EQ(Error([&] { con.WriteTextLine(2, "x"); }), "Bad file name or number");
 }
 
+// Unnamed while it is written, or (where the file system has no unnamed files) under a hidden name.
 TEST_F(FilesTest, TemporaryRecordFileTakesItsNameOnlyWhenCommitted) {
-  dir.Write("RAVELO-D.RND", "");
-  con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
-  con.SetRecordText(3, "line");
-  con.WriteNextRecord(3);
-  EXPECT_NE(std::string(PendingTempPath()), "");
-  EXPECT_EQ(dir.Read("RAVELO-D.RND"), "");
-  con.CommitFile(3);
-  EXPECT_EQ(dir.Read("RAVELO-D.RND"), "line" + std::string(76, ' '));
-  EXPECT_EQ(std::string(PendingTempPath()), "");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    con.UseNamedTempFiles(named);
+    dir.Write("RAVELO-D.RND", "");
+    con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+    con.SetRecordText(3, "line");
+    con.WriteNextRecord(3);
+    EXPECT_EQ(std::string(PendingTempPath()) != "", named);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), named ? 2 : 1);
+    EXPECT_EQ(dir.Read("RAVELO-D.RND"), "");
+    con.CommitFile(3);
+    EXPECT_EQ(dir.Read("RAVELO-D.RND"), "line" + std::string(76, ' '));
+    EXPECT_EQ(std::string(PendingTempPath()), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
-  // Closed without a commit: the temporary file goes away, the old file stays.
-  con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
-  con.WriteNextRecord(3);
-  con.CloseFile();
-  EXPECT_EQ(dir.Read("RAVELO-D.RND"), "line" + std::string(76, ' '));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    // Closed without a commit: the temporary file goes away, the old file stays.
+    con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+    con.WriteNextRecord(3);
+    con.CloseFile();
+    EXPECT_EQ(dir.Read("RAVELO-D.RND"), "line" + std::string(76, ' '));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+
+    // Committed where no file had the name yet.
+    std::filesystem::remove(dir.path() / "RAVELO-D.RND");
+    con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+    con.WriteNextRecord(3);
+    con.CommitFile(3);
+    EXPECT_EQ(std::filesystem::file_size(dir.path() / "RAVELO-D.RND"), 80u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+  }
 }
 
 TEST_F(FilesTest, ReadsSeeARecordFileThatAnotherProgramTruncated) {

@@ -21,7 +21,7 @@ struct StartupTest : ::testing::Test {
   StartupTest() { h.keys.monotonicReadings = {0.0, 1.0}; }
 };
 
-TEST_F(StartupTest, EmptyFolderGivesTheToneAndTheMessageAndLeavesTwoEmptyFiles) {
+TEST_F(StartupTest, EmptyFolderGivesTheToneAndTheMessageAndStaysEmpty) {
   EXPECT_EQ(RunProgram(con), 0);
   ASSERT_EQ(h.keys.tones.size(), 1u);
   EXPECT_EQ(h.keys.tones[0].first, 500);
@@ -30,10 +30,7 @@ TEST_F(StartupTest, EmptyFolderGivesTheToneAndTheMessageAndLeavesTwoEmptyFiles) 
   EXPECT_EQ(RowText(con, 1, 1, int(message.size())), message);
   EXPECT_EQ(Fg(con, 1, 1), 15);
   EXPECT_EQ(Bg(con, 1, 1), 0);
-  for (const char* name : {"RAVELO-D.TXT", "RAVELO-D.RND"}) {
-    ASSERT_TRUE(std::filesystem::exists(h.dir.path() / name)) << name;
-    EXPECT_EQ(std::filesystem::file_size(h.dir.path() / name), 0u) << name;
-  }
+  EXPECT_TRUE(std::filesystem::is_empty(h.dir.path()));
   EXPECT_EQ(h.keys.presented, con.Cells());  // the terminal was left showing the message
   EXPECT_THROW(con.FileLength(1), ConsoleError);
 }

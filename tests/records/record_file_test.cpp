@@ -206,7 +206,7 @@ TEST_F(RecordFileTest, RebuildWithoutTextKeepsTheRecordFile) {
   EXPECT_EQ(Files(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
 }
 
-TEST(RecordFileNoText, ToneAndMessageAndTwoEmptyFilesLeft) {
+TEST(RecordFileNoText, ToneAndMessageAndTheFolderLeftAsItWas) {
   struct Case {
     const char* what;
     bool recordFileThere;
@@ -219,6 +219,7 @@ TEST(RecordFileNoText, ToneAndMessageAndTwoEmptyFilesLeft) {
     HeadlessConsole h;
     if (c.recordFileThere) h.dir.Write(kRecordFileName, "");
     if (c.textThere) h.dir.Write(kSourceFileName, "");
+    const std::set<std::string> before = FilesIn(h.dir.path());
     h.con.SetColors(15);  // as the start-up leaves them
 
     ASSERT_EQ(OpenRecordFileForStart(h.con), ImportResult::kNoText);
@@ -233,9 +234,10 @@ TEST(RecordFileNoText, ToneAndMessageAndTwoEmptyFilesLeft) {
     EXPECT_EQ(h.con.CursorCol(), int(message.size()) + 1);
     EXPECT_EQ(RowText(h.con, 2), std::string(80, ' '));
 
-    EXPECT_EQ(h.dir.Read(kRecordFileName), "");
-    EXPECT_EQ(h.dir.Read(kSourceFileName), "");
-    EXPECT_EQ(FilesIn(h.dir.path()), (std::set<std::string>{kRecordFileName, kSourceFileName}));
+    EXPECT_EQ(FilesIn(h.dir.path()), before);
+    if (c.recordFileThere) {
+      EXPECT_EQ(h.dir.Read(kRecordFileName), "");
+    }
     EXPECT_THROW(h.con.FileLength(kRecordFile), ConsoleError);  // every file closed
   }
 }

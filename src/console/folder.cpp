@@ -1,0 +1,309 @@
+#include "console/folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "console/console_error.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr int kOpenTries = 3;  // a link swapped between our look and our open is looked at again
+constexpr size_t kTempSuffix = 6;
+
+bool LowerEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lo = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
+    if (lo(a[i]) != lo(b[i])) return false;
+  }
+  return true;
+}
+
+int Retry(auto call) {
+  int r;
+  do {
+    r = call();
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The hidden name a temporary file for target takes: ".TARGET.xxxxxx".
+std::string TempName(const std::string& target) {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[kTempSuffix];
+  if (::getrandom(bytes, sizeof bytes, 0) != ssize_t(sizeof bytes)) {
+    const auto seed = uint64_t(::getpid()) * 2654435761u ^ uint64_t(::time(nullptr));
+    for (size_t i = 0; i < kTempSuffix; ++i) bytes[i] = uint8_t(seed >> (8 * i));
+  }
+  std::string name = "." + target + ".";
+  for (unsigned char b : bytes) name += kChars[b % (sizeof kChars - 1)];
+  return name;
+}
+
+bool IsTempNameOf(std::string_view entry, const std::string& target) {
+  const size_t prefix = target.size() + 2;
+  return entry.size() == prefix + kTempSuffix && entry[0] == '.' &&
+         LowerEqual(entry.substr(1, target.size()), target) && entry[prefix - 1] == '.';
+}
+
+// Gives the unnamed file fd the name entry; 0 or the errno.
+int LinkUnnamed(int fd, int dirFd, const std::string& entry) {
+  // AT_EMPTY_PATH needs a privilege; the /proc path works for anyone where /proc is mounted.
+  if (::linkat(fd, "", dirFd, entry.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return EEXIST;
+  const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, proc.c_str(), dirFd, entry.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  return errno;
+}
+
+void SyncFolder(int dirFd) {
+  int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+[[noreturn]] void FailWithErrno(int err, const char* where) {
+  if (err == ENOSPC || err == EDQUOT) throw ConsoleError(msg::kDiskFull, where);
+  if (err == ENOENT) throw ConsoleError(msg::kFileNotFound, where);
+  throw ConsoleError(std::strerror(err), where);
+}
+
+std::string RefusedLinkMessage(const std::string& entry) {
+  return "Permission denied: another user's link " + entry;
+}
+
+Folder::~Folder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int Folder::Fd(const char* where) {
+  if (fd_ < 0) {
+    fd_ = Retry([&] {
+      return ::open(dir_.empty() ? "." : dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    });
+    if (fd_ < 0) FailWithErrno(errno, where);
+  }
+  return fd_;
+}
+
+std::string Folder::Resolve(std::string_view name) {
+  const std::string exact(name);
+  int dirFd;
+  try {
+    dirFd = Fd("Resolve");
+  } catch (const ConsoleError&) {
+    return exact;  // the open that follows reports it
+  }
+  struct stat st {};
+  if (::fstatat(dirFd, exact.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return exact;
+  const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return exact;  // a folder we may not list: only the exact name can be found
+  DIR* d = ::fdopendir(listFd);
+  if (!d) {
+    ::close(listFd);
+    return exact;
+  }
+  std::string found = exact;
+  while (dirent* e = ::readdir(d)) {
+    if (LowerEqual(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+bool Folder::LinkAllowed(uid_t linkOwner, const char* where) {
+  struct stat dir {};
+  if (::fstat(Fd(where), &dir) != 0) FailWithErrno(errno, where);
+  const bool shared = (dir.st_mode & (S_IWOTH | S_ISVTX)) != 0;
+  return !shared || linkOwner == ::geteuid() || linkOwner == dir.st_uid;
+}
+
+// Opens entry with flags; -1 when it is missing and the caller reads (a dangling link to read is
+// as good as missing).
+int Folder::Open(const std::string& entry, int flags, const char* where) {
+  const int dirFd = Fd(where);
+  const bool missingOk = (flags & O_ACCMODE) == O_RDONLY;
+  for (int attempt = 0; attempt < kOpenTries; ++attempt) {
+    // Non-blocking, so that a FIFO without a reader fails at once instead of freezing the program.
+    // A missing file is created apart, with O_EXCL, which never follows a link.
+    int fd = Retry([&] {
+      return ::openat(dirFd, entry.c_str(),
+                      (flags & ~O_CREAT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    });
+    if (fd < 0 && errno == ENOENT && missingOk) return -1;
+    if (fd < 0 && errno == ENOENT && (flags & O_CREAT)) {
+      fd = Retry([&] {
+        return ::openat(dirFd, entry.c_str(), flags | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                        0666);
+      });
+      if (fd < 0 && errno == EEXIST) continue;  // someone made it meanwhile: look again
+    }
+    if (fd < 0 && errno != ELOOP) FailWithErrno(errno, where);
+    if (fd < 0) {
+      // entry is a link: follow it only when the rule lets us, and only if it is still the link
+      // we looked at once it has been opened.
+      struct stat link {};
+      if (::fstatat(dirFd, entry.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (!S_ISLNK(link.st_mode)) FailWithErrno(ELOOP, where);
+      if (!LinkAllowed(link.st_uid, where)) throw ConsoleError(RefusedLinkMessage(entry), where);
+      fd = Retry(
+          [&] { return ::openat(dirFd, entry.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666); });
+      if (fd < 0 && errno == ENOENT && missingOk) return -1;
+      if (fd < 0) FailWithErrno(errno, where);
+      struct stat again {};
+      if (::fstatat(dirFd, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !SameFile(link, again) || again.st_uid != link.st_uid) {
+        ::close(fd);
+        continue;
+      }
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      FailWithErrno(EISDIR, where);
+    }
+    return fd;
+  }
+  FailWithErrno(ELOOP, where);
+}
+
+int Folder::OpenToRead(const std::string& entry, const char* where) {
+  return Open(entry, O_RDONLY, where);
+}
+
+int Folder::OpenToAppend(const std::string& entry, const char* where) {
+  return Open(entry, O_WRONLY | O_CREAT | O_APPEND, where);
+}
+
+int Folder::ReopenToWrite(const std::string& entry) {
+  if (fd_ < 0) return -1;
+  return Retry(
+      [&] { return ::openat(fd_, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
+}
+
+TempFile Folder::CreateTemp(const std::string& target, const char* where) {
+  const int dirFd = Fd(where);
+  TempFile t;
+  if (!namedOnly_) {
+    t.fd = Retry([&] { return ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); });
+    if (t.fd >= 0) {
+      // Locked like a named one: for the moment between its first name and its final one.
+      ::flock(t.fd, LOCK_EX | LOCK_NB);
+      return t;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailWithErrno(errno, where);
+  }
+  for (;;) {
+    t.name = TempName(target);
+    t.fd = Retry([&] {
+      return ::openat(dirFd, t.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
+    });
+    if (t.fd < 0 && errno == EEXIST) continue;
+    if (t.fd < 0) FailWithErrno(errno, where);
+    // A start that cleans up leftovers could have taken the file between its creation and the
+    // lock: keep it only when it is locked and still has its name.
+    struct stat mine {
+    }, named{};
+    if (::flock(t.fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(t.fd, &mine) == 0 &&
+        ::fstatat(dirFd, t.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(mine, named)) {
+      return t;
+    }
+    ::close(t.fd);
+  }
+}
+
+void Folder::Commit(TempFile& temp, const std::string& target, const char* where) {
+  const int dirFd = Fd(where);
+  try {
+    std::string from = temp.name;
+    if (from.empty()) {
+      int err = LinkUnnamed(temp.fd, dirFd, target);
+      if (err == 0) {
+        SyncFolder(dirFd);
+        Discard(temp);
+        return;
+      }
+      if (err != EEXIST) FailWithErrno(err, where);
+      // Something holds the name already: name the file, then rename it over that.
+      do {
+        temp.name = TempName(target);
+        err = LinkUnnamed(temp.fd, dirFd, temp.name);
+      } while (err == EEXIST);
+      if (err != 0) {
+        temp.name.clear();
+        FailWithErrno(err, where);
+      }
+      from = temp.name;
+    }
+    if (::renameat(dirFd, from.c_str(), dirFd, target.c_str()) != 0) FailWithErrno(errno, where);
+    temp.name.clear();
+  } catch (...) {
+    Discard(temp);
+    throw;
+  }
+  SyncFolder(dirFd);
+  Discard(temp);
+}
+
+void Folder::Discard(TempFile& temp) {
+  if (!temp.name.empty() && fd_ >= 0) ::unlinkat(fd_, temp.name.c_str(), 0);
+  temp.name.clear();
+  if (temp.fd >= 0) ::close(temp.fd);
+  temp.fd = -1;
+}
+
+void Folder::RemoveLeftovers(const std::string& target) {
+  int dirFd;
+  try {
+    dirFd = Fd("RemoveLeftovers");
+  } catch (const ConsoleError&) {
+    return;  // the opening that follows reports it
+  }
+  const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* d = ::fdopendir(listFd);
+  if (!d) {
+    ::close(listFd);
+    return;
+  }
+  while (dirent* e = ::readdir(d)) {
+    if (!IsTempNameOf(e->d_name, target)) continue;
+    // Only the user's own regular files, and only when no live import holds the lock.
+    struct stat named {
+    }, opened{};
+    if (::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) continue;
+    const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+        SameFile(named, opened)) {
+      ::unlinkat(dirFd, e->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(d);
+}
+
+}  // namespace ravelo

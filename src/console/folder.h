@@ -1,0 +1,74 @@
+// The folder that holds the program's files, and every way the program opens a file in it.
+//
+// Names are matched without regard to case. Nothing here can be turned against the user: in a
+// folder that others may write (world-writable or sticky), a link is followed only when it belongs
+// to the user or to the folder's owner (the kernel's protected_symlinks rule, kept even where the
+// kernel does not enforce it); no open can block; new files get 0666 less the umask and no mode is
+// ever copied; a file being built has no name, or a locked one, until it is complete.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ravelo {
+
+// A file being built: unnamed (O_TMPFILE), or, where the file system lacks those, under a hidden
+// name held locked until it is committed or discarded.
+struct TempFile {
+  int fd = -1;
+  std::string name;  // empty while unnamed
+};
+
+class Folder {
+ public:
+  explicit Folder(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  // The entry that name means: an exact match, else one whose name differs only in the case of
+  // its letters, else name as given (a new file).
+  std::string Resolve(std::string_view name);
+  std::filesystem::path PathOf(const std::string& entry) const { return dir_ / entry; }
+
+  // Opens entry for reading; -1 when it does not exist. Throws ConsoleError (where) otherwise.
+  int OpenToRead(const std::string& entry, const char* where);
+  // Opens entry for appending, creating it when missing.
+  int OpenToAppend(const std::string& entry, const char* where);
+  // Opens an existing entry for writing without creating it or following any link; -1 if that
+  // cannot be done. For taking back a failed append.
+  int ReopenToWrite(const std::string& entry);
+
+  // An empty file in this folder that will take the name target when committed.
+  TempFile CreateTemp(const std::string& target, const char* where);
+  // Gives the complete file the name target, replacing what had it (a link is replaced, never
+  // written through), and closes it. On failure the file is discarded.
+  void Commit(TempFile& temp, const std::string& target, const char* where);
+  // Closes the file and removes any name it has.
+  void Discard(TempFile& temp);
+  // Removes the user's named temporary files for target that no live import holds.
+  void RemoveLeftovers(const std::string& target);
+
+  // Tests: behave as on a file system without unnamed files.
+  void UseNamedTempFiles(bool on) { namedOnly_ = on; }
+
+ private:
+  int Fd(const char* where);
+  int Open(const std::string& entry, int flags, const char* where);
+  bool LinkAllowed(uid_t linkOwner, const char* where);
+
+  std::filesystem::path dir_;
+  int fd_ = -1;
+  bool namedOnly_ = false;
+};
+
+// The message of a link that is refused.
+std::string RefusedLinkMessage(const std::string& entry);
+
+// Stops with the service's message for an error of the operating system.
+[[noreturn]] void FailWithErrno(int err, const char* where);
+
+}  // namespace ravelo

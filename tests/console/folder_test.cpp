@@ -1,0 +1,274 @@
+// Files that cannot be turned against the user: links planted in shared folders, modes, FIFOs,
+// sockets, read-only folders and the leftovers of killed imports.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "support/screen_helpers.h"
+
+namespace ravelo {
+namespace {
+
+using test::HeadlessConsole;
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kStranger = 65533;
+
+struct FolderTest : HeadlessConsole, ::testing::Test {
+  std::string Error(auto f) {
+    try {
+      f();
+    } catch (const ConsoleError& e) {
+      return e.Message() + " in " + e.Where();
+    }
+    return "no error";
+  }
+  fs::path At(const std::string& name) const { return dir.path() / name; }
+  std::set<std::string> Names() const {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path())) names.insert(e.path().filename());
+    return names;
+  }
+  mode_t Mode(const std::string& name) const {
+    struct stat st {};
+    EXPECT_EQ(::lstat(At(name).c_str(), &st), 0) << name;
+    return st.st_mode;
+  }
+};
+
+bool Root() {
+  return ::geteuid() == 0;
+}
+
+// Runs f in a child as the user nobody (as root) or as ourselves; true when f returned true.
+bool InChildAsNobody(auto f) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (Root() &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(3);
+    }
+    bool ok = false;
+    try {
+      ok = f();
+    } catch (...) {
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The kernel's protected_symlinks rule, whatever the kernel's own switch says: in a folder that
+// others may write, a link is followed only when it belongs to the user or to the folder's owner.
+TEST_F(FolderTest, LinksInASharedFolderAreFollowedOnlyWhenTheyBelongToUsOrToTheFolderOwner) {
+  if (!Root()) GTEST_SKIP() << "links of other users need root to plant";
+  test::TempDir elsewhere;
+  elsewhere.Write("victim", "the victim's own file\n");
+  const fs::path victim = elsewhere.path() / "victim";
+  ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+  struct Case {
+    mode_t folderMode;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {01777, kStranger, false}, {01777, kNobody, true},    {01777, 0, true},
+      {00777, kStranger, false}, {01755, kStranger, false}, {00755, kStranger, true},
+  };
+  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);  // the folder's owner
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << std::oct << c.folderMode << " link of " << std::dec << c.linkOwner);
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
+    for (const char* name : {"oUtPuT", "RAVELO-D.RND", "RAVELO-D.TXT"}) {
+      fs::create_symlink(victim, At(name));
+      ASSERT_EQ(::lchown(At(name).c_str(), c.linkOwner, c.linkOwner), 0);
+    }
+    const std::string refused = "Permission denied: another user's link ";
+    const std::string append = Error([&] {
+      con.OpenTextAppend("OUTPUT", 2);
+      con.WriteTextLine(2, "appended");
+      con.CloseFile(2);
+    });
+    const std::string record = Error([&] { con.OpenRecordFile("ravelo-d.rnd", 1, 80); });
+    const std::string text = Error([&] { con.OpenTextInput("RAVELO-D.TXT", 2); });
+    con.CloseFile();
+    if (c.followed) {
+      EXPECT_EQ(append, "no error");
+      EXPECT_EQ(record, "no error");
+      EXPECT_EQ(text, "no error");
+      EXPECT_EQ(elsewhere.Read("victim"), "the victim's own file\nappended\r\n");
+      elsewhere.Write("victim", "the victim's own file\n");
+    } else {
+      EXPECT_EQ(append, refused + "oUtPuT in OpenTextAppend");
+      EXPECT_EQ(record, refused + "RAVELO-D.RND in OpenRecordFile");
+      EXPECT_EQ(text, refused + "RAVELO-D.TXT in OpenTextInput");
+      EXPECT_EQ(elsewhere.Read("victim"), "the victim's own file\n");
+    }
+    for (const char* name : {"oUtPuT", "RAVELO-D.RND", "RAVELO-D.TXT"}) fs::remove(At(name));
+  }
+  ::chmod(dir.path().c_str(), 0755);
+}
+
+// An open for appending never waits: a FIFO that nobody reads and a socket fail at once.
+TEST_F(FolderTest, AppendToAFifoWithoutReaderOrASocketFailsAtOnce) {
+  ASSERT_EQ(::mkfifo(At("OUTPUT").c_str(), 0644), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Error([&] { con.OpenTextAppend("output", 2); }),
+            "No such device or address in OpenTextAppend");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  fs::remove(At("OUTPUT"));
+
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string path = At("OUTPUT");
+  ASSERT_LT(path.size(), sizeof addr.sun_path);
+  std::strcpy(addr.sun_path, path.c_str());
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(s, 1), 0);
+  EXPECT_EQ(Error([&] { con.OpenTextAppend("OUTPUT", 2); }),
+            "No such device or address in OpenTextAppend");
+  ::close(s);
+
+  // A FIFO with a reader that takes nothing: the lines go in as far as they fit, then the append
+  // stops with the failure instead of waiting for the reader.
+  fs::remove(At("OUTPUT"));
+  ASSERT_EQ(::mkfifo(At("OUTPUT").c_str(), 0644), 0);
+  const int reader = ::open(At("OUTPUT").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  con.OpenTextAppend("OUTPUT", 2);
+  for (int i = 0; i < 20000; ++i) con.WriteTextLine(2, std::string(70, 'x'));
+  EXPECT_EQ(Error([&] { con.CloseFile(2); }), "Resource temporarily unavailable in CloseFile");
+  ::close(reader);
+}
+
+// New files get 0666 less the umask; a replaced record file gives nothing of its own: not its
+// mode, not its special bits, and a link in its place is replaced, never written through.
+TEST_F(FolderTest, NewFilesGetTheUmasksModeAndTakeNothingFromTheFileTheyReplace) {
+  test::TempDir elsewhere;
+  const mode_t old = ::umask(027);
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+  } cases[] = {
+      {"nothing there", [] {}},
+      {"a planted set-id file",
+       [&] {
+         dir.Write("RAVELO-D.RND", "");
+         ::chmod(At("RAVELO-D.RND").c_str(), 06777);
+       }},
+      {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", At("RAVELO-D.RND")); }},
+      {"a dangling link",
+       [&] { fs::create_symlink(elsewhere.path() / "newfile", At("RAVELO-D.RND")); }},
+  };
+  for (bool named : {false, true}) {
+    con.UseNamedTempFiles(named);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (named ? ", named temporary file" : ""));
+      c.plant();
+      con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+      EXPECT_EQ(con.FileLength(1), 0);
+      con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+      con.WriteNextRecord(3);
+      con.CommitFile(3);
+      con.CloseFile();
+      EXPECT_EQ(Mode("RAVELO-D.RND"), S_IFREG | 0640);
+      EXPECT_EQ(Names(), std::set<std::string>{"RAVELO-D.RND"});
+      fs::remove(At("RAVELO-D.RND"));
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+  struct stat zero {};
+  ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+  EXPECT_TRUE(S_ISCHR(zero.st_mode));
+
+  con.OpenTextAppend("OUTPUT", 2);
+  con.CloseFile(2);
+  EXPECT_EQ(Mode("OUTPUT"), S_IFREG | 0640);
+  ::umask(old);
+}
+
+// A read-only record file in a read-only folder is browsed by another user, and a read-only text
+// file imported; nothing is created for it.
+TEST_F(FolderTest, ReadOnlyFilesAndFoldersAreReadByAnotherUser) {
+  dir.Write("RAVELO-D.RND", std::string(80, 'r'));
+  dir.Write("RAVELO-D.TXT", "text\r\n");
+  ASSERT_EQ(::chmod(At("RAVELO-D.RND").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(At("RAVELO-D.TXT").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  EXPECT_TRUE(InChildAsNobody([&] {
+    HeadlessBackend keys;
+    Console other(keys, dir.path());
+    other.OpenRecordFile("ravelo-d.rnd", 1, 80);
+    other.ReadRecord(1, 1);
+    other.OpenTextInput("RAVELO-D.TXT", 2);
+    return other.RecordBuffer(1) == std::string(80, 'r') && other.ReadTextLine(2) == "text";
+  }));
+  // An import that cannot write its file stops with the service's message.
+  EXPECT_TRUE(InChildAsNobody([&] {
+    HeadlessBackend keys;
+    Console other(keys, dir.path());
+    try {
+      other.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+    } catch (const ConsoleError& e) {
+      return e.Message() == "Permission denied" && e.Where() == "OpenRecordFile";
+    }
+    return false;
+  }));
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(Names(), (std::set<std::string>{"RAVELO-D.RND", "RAVELO-D.TXT"}));
+}
+
+// A named temporary file (where there are no unnamed ones) is held locked while its import lives;
+// a later start removes it once no live import holds it, and leaves other users' files alone.
+TEST_F(FolderTest, LaterStartRemovesTheLeftoversOfKilledImportsOnly) {
+  con.UseNamedTempFiles(true);
+  auto killedImport = [&] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      HeadlessBackend keys;
+      Console other(keys, dir.path());
+      other.UseNamedTempFiles(true);
+      other.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+      for (int i = 0; i < 100; ++i) other.WriteNextRecord(3);
+      ::_exit(0);  // as if killed: nothing cleaned up
+    }
+    ::waitpid(pid, nullptr, 0);
+  };
+  killedImport();
+  killedImport();
+  ASSERT_EQ(Names().size(), 2u);
+  con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);  // a live import
+  const std::string live = fs::path(PendingTempPath()).filename();
+  dir.Write(".RAVELO-D.RND.abcdef", "not a leftover of ours");
+  if (Root()) {
+    ASSERT_EQ(::chown(At(".RAVELO-D.RND.abcdef").c_str(), kNobody, kNobody), 0);
+  }
+  dir.Write(".RAVELO-D.RND.toolong", "not a temporary name");
+
+  HeadlessBackend keys;
+  Console later(keys, dir.path());
+  later.RemoveLeftovers("RAVELO-D.RND");
+  std::set<std::string> expected{live, ".RAVELO-D.RND.toolong"};
+  if (Root()) expected.insert(".RAVELO-D.RND.abcdef");
+  EXPECT_EQ(Names(), expected);
+
+  con.CommitFile(3);
+  EXPECT_EQ(fs::file_size(At("RAVELO-D.RND")), 0u);
+}
+
+}  // namespace
+}  // namespace ravelo
