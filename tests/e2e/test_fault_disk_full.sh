@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A disk that fills up (a small tmpfs in a mount namespace of this test's own): during the import,
-# "Disk full" and exit status 1, with RAVELO-D.RND left empty and no temporary file behind; during
+# "Disk full" and exit status 1, with no RAVELO-D.RND and no temporary file left behind; during
 # F10, "Disk full" with the part of the entry that did fit taken back out of OUTPUT.
 if [ -z "${RAVELO_DISK_NS:-}" ]; then
   if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
@@ -25,13 +25,12 @@ wait_for 'Hit any key to return to system' 20
 screen | grep -Eq '^Disk full in (WriteNextRecord|CommitFile|CloseFile)' || fail "import: no Disk full message"
 keys x
 wait_for '^rc=1$' 10
-[ -e "$small/RAVELO-D.RND" ] && [ ! -s "$small/RAVELO-D.RND" ] || fail "import: RAVELO-D.RND not empty"
-[ -z "$(compgen -G "$small/.RAVELO-D.RND.*")" ] || fail "import: a temporary file was left behind"
-echo "import on a full disk: $(screen | grep -Eo '^Disk full in (WriteNextRecord|CommitFile|CloseFile)'), status 1, RAVELO-D.RND empty"
+[ "$(ls -A "$small")" = "RAVELO-D.TXT" ] || fail "import: left behind: $(ls -A "$small")"
+echo "import on a full disk: $(screen | grep -Eo '^Disk full in (WriteNextRecord|CommitFile|CloseFile)'), status 1, nothing left behind"
 
 # F10: OUTPUT fills most of its page of the tmpfs, the rest of the disk is taken, so only the
 # first bytes of the entry fit.
-rm "$small/RAVELO-D.TXT" "$small/RAVELO-D.RND"
+rm "$small/RAVELO-D.TXT"
 cp "$E2E_ROOT/examples/RAVELO-D.TXT" "$small/"
 tm send-keys -t e2e "clear; '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
 wait_for '\[Esc\] EXIT' 10

@@ -28,14 +28,13 @@ keys Escape
 wait_for '^rc=0$' 10
 [ "$(stat -c %Y "$WORK/RAVELO-D.RND")" = "$before" ] || fail "record file rewritten"
 
-# An empty folder: the tone, the message, and both files left empty.
+# An empty folder: the tone, the message, and the folder left empty.
 empty=$(mktemp -d -p "$WORK")
 tm send-keys -t e2e "cd '$empty'" Enter
 run_ravelo
 wait_for '^rc=0$' 10
 screen | grep -q '^YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY' || fail "message gone"
-[ -e "$empty/RAVELO-D.TXT" ] && [ ! -s "$empty/RAVELO-D.TXT" ] || fail "no empty RAVELO-D.TXT"
-[ -e "$empty/RAVELO-D.RND" ] && [ ! -s "$empty/RAVELO-D.RND" ] || fail "no empty RAVELO-D.RND"
+[ -z "$(ls -A "$empty")" ] || fail "the empty folder now holds $(ls -A "$empty")"
 # A terminal that cannot place the cursor is refused with a message, touching no file.
 tm send-keys -t e2e "clear; TERM=dumb '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
 wait_for '^rc=2$' 10

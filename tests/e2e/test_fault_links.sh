@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# Files that another user could turn against the one running ravelo, in a folder that everyone may
+# write (mode 1777): root is the victim, "nobody" the attacker (and, for reading, another user).
+# Links planted by the attacker are refused with the failure message naming the file, status 1
+# and nothing written; the victim's own links are followed; the record file that an import makes
+# takes nothing from the file it replaces; read-only files and folders are browsed; F10 on a FIFO
+# ends with its message instead of freezing.
+source "$(dirname "$0")/lib.sh"
+
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+  echo "links: skipped (needs root and setpriv for the second user)"
+  exit 0
+fi
+nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+as_nobody='setpriv --reuid=nobody --regid=nogroup --clear-groups'
+umask 022
+chmod 711 "$WORK"
+shared=$WORK/shared
+mkdir -m 1777 "$shared"
+mkdir -m 700 "$WORK/private"
+printf 'the victim'"'"'s own file\n' >"$WORK/private/secret"
+chmod 600 "$WORK/private/secret"
+secret_sum=$(md5sum <"$WORK/private/secret")
+start_shell
+
+# Every entry of a folder with its owner, mode, type and size: what "nothing written" compares.
+contents() { (cd "$1" && find . -mindepth 1 -printf '%P %u %m %y %s\n' | sort); }
+sample() { cp "$E2E_ROOT/examples/RAVELO-D.TXT" "$1/"; }
+
+# run_in DIR [RUNNER]: ravelo in DIR.
+run_in() { tm send-keys -t e2e "cd '$1'; clear; ${2:-} '$RAVELO_BIN'; echo \"rc=\$?\"" Enter; }
+
+# refused WHAT MESSAGE: the failure message, the prompt, and after a key status 1.
+refused() {
+  wait_for 'Hit any key to return to system' 10
+  screen | grep -q -- "^$2" || fail "$1: no line '$2' in:
+$(screen)"
+  keys x
+  wait_for '^rc=' 10
+  screen | grep -q '^rc=1$' || fail "$1: exit status $(screen | grep '^rc=')"
+}
+link_message="Permission denied: another user's link"
+
+# 1. F10 does not append through the attacker's link (any case of the name) to the victim's file.
+sample "$shared"
+nobody ln -s "$WORK/private/secret" "$shared/oUtPuT"
+run_in "$shared"
+wait_for '\[Esc\] EXIT' 10
+before=$(contents "$shared")
+keys F10
+refused "planted OUTPUT" "$link_message oUtPuT in OpenTextAppend"
+[ "$(md5sum <"$WORK/private/secret")" = "$secret_sum" ] || fail "the victim's file changed"
+[ "$(contents "$shared")" = "$before" ] || fail "planted OUTPUT: the folder changed"
+echo "planted OUTPUT link: refused, status 1, the victim's file unchanged"
+rm -f "$shared"/*
+
+# The victim's own link in a folder of their own is followed as before.
+own=$WORK/own
+mkdir "$own"
+sample "$own"
+ln -s "$WORK/private/saved.txt" "$own/OUTPUT"
+run_in "$own"
+wait_for '\[Esc\] EXIT' 10
+keys F10
+sleep 1.5
+keys Escape
+wait_for '^rc=0$' 10
+grep -q 'NAME:' "$WORK/private/saved.txt" || fail "own OUTPUT link: nothing appended"
+echo "own OUTPUT link: followed, the entry appended to its target"
+
+# 2. and 3. The attacker's record-file links, to a device or to a place that does not exist yet,
+# are refused before anything is written; nothing appears at the link's target.
+mkdir -m 777 "$WORK/elsewhere"
+for target in /dev/zero "$WORK/elsewhere/newfile"; do
+  sample "$shared"
+  nobody ln -s "$target" "$shared/RAVELO-D.RND"
+  before=$(contents "$shared")
+  run_in "$shared"
+  refused "planted RAVELO-D.RND -> $target" "$link_message RAVELO-D.RND in OpenRecordFile"
+  [ "$(contents "$shared")" = "$before" ] || fail "planted RAVELO-D.RND: the folder changed"
+  [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "a file was created outside the folder"
+  [ -c /dev/zero ] || fail "/dev/zero is no longer a device"
+  echo "planted RAVELO-D.RND -> $target: refused, status 1, nothing created"
+  rm -f "$shared"/*
+done
+
+# The victim's own dangling link in a folder of their own: the import replaces the link.
+rm -f "$own"/*
+sample "$own"
+ln -s "$WORK/elsewhere/newfile" "$own/RAVELO-D.RND"
+run_in "$own"
+wait_for '\[Esc\] EXIT' 10
+keys Escape
+wait_for '^rc=0$' 10
+[ -f "$own/RAVELO-D.RND" ] && [ ! -L "$own/RAVELO-D.RND" ] || fail "own link: not replaced"
+[ -z "$(ls -A "$WORK/elsewhere")" ] || fail "own link: a file was created at its target"
+echo "own dangling RAVELO-D.RND link: replaced by the record file, nothing created at its target"
+
+# Empty files planted by the attacker with modes 6777 and 0666: the record file built over them
+# belongs to the victim with the mode of any new file (0666 less the umask 022), which the
+# attacker cannot change.
+for mode in 6777 666; do
+  sample "$shared"
+  nobody touch "$shared/RAVELO-D.RND"
+  chmod "$mode" "$shared/RAVELO-D.RND"
+  run_in "$shared"
+  wait_for '\[Esc\] EXIT' 10
+  keys Escape
+  wait_for '^rc=0$' 10
+  got=$(stat -c '%U %a %s' "$shared/RAVELO-D.RND")
+  [ "$got" = "root 644 $(($(tr -cd "\r" <"$shared/RAVELO-D.TXT" | wc -c) * 80))" ] ||
+    fail "record file over a planted $mode file: $got"
+  if nobody sh -c "echo x >>'$shared/RAVELO-D.RND'" 2>/dev/null; then
+    fail "the attacker could change the record file"
+  fi
+  echo "planted empty $mode RAVELO-D.RND: replaced by root 644, the attacker cannot write it"
+  rm -f "$shared"/*
+done
+
+# 4. A 444 record file in a read-only folder (the victim's) is browsed by another user; a
+# read-only text file is imported; an empty folder is left empty.
+ro=$WORK/readonly
+mkdir "$ro"
+sample "$ro"
+run_in "$ro"
+wait_for '\[Esc\] EXIT' 10
+keys Escape
+wait_for '^rc=0$' 10
+chmod 444 "$ro"/*
+chmod 555 "$ro"
+before=$(contents "$ro")
+run_in "$ro" "$as_nobody"
+wait_for '\[Esc\] EXIT' 10
+keys End
+wait_for "^ ?$(tr -cd '\r' <"$ro/RAVELO-D.TXT" | wc -c) " 10
+keys Escape
+wait_for '^rc=0$' 10
+[ "$(contents "$ro")" = "$before" ] || fail "read-only folder changed"
+echo "read-only record file in a read-only folder: browsed by nobody"
+
+theirs=$WORK/theirs
+mkdir "$theirs"
+sample "$theirs"
+chmod 444 "$theirs/RAVELO-D.TXT"
+chown -R nobody:nogroup "$theirs"
+run_in "$theirs" "$as_nobody"
+wait_for '\[Esc\] EXIT' 10
+keys Escape
+wait_for '^rc=0$' 10
+[ "$(stat -c '%U %a' "$theirs/RAVELO-D.RND")" = "nobody 644" ] || fail "read-only text: no record file"
+echo "read-only RAVELO-D.TXT: imported by its owner"
+
+run_in "$shared" "$as_nobody"
+wait_for '^rc=0$' 10
+screen | grep -q '^YOU NEED A COPY OF RAVELO-D.TXT' || fail "empty folder: no message"
+[ -z "$(ls -A "$shared")" ] || fail "empty folder now holds $(ls -A "$shared")"
+echo "empty folder: the message, the folder left empty"
+
+# 5. F10 on a FIFO that nobody reads (planted by the attacker, or made by the victim): the
+# failure message within two seconds (the notice lasts one), the terminal back, status 1.
+for who in attacker victim; do
+  sample "$shared"
+  if [ "$who" = attacker ]; then nobody mkfifo "$shared/OUTPUT"; else mkfifo "$shared/OUTPUT"; fi
+  run_in "$shared"
+  wait_for '\[Esc\] EXIT' 10
+  start=$(date +%s%N)
+  keys F10
+  wait_for 'Hit any key to return to system' 2
+  elapsed=$((($(date +%s%N) - start) / 1000000))
+  [ "$elapsed" -le 2000 ] || fail "FIFO: the message took $elapsed ms"
+  refused "FIFO OUTPUT" "No such device or address in OpenTextAppend"
+  tm send-keys -t e2e "echo alive" Enter
+  wait_for '^alive$' 5
+  echo "F10 on the $who's FIFO: No such device or address in OpenTextAppend after $elapsed ms"
+  rm -f "$shared"/*
+done
+echo "links ok"
