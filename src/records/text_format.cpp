@@ -1,5 +1,6 @@
 #include "records/text_format.h"
 
+#include "console/keys.h"
 #include "console/transliterate.h"
 
 namespace ravelo {
@@ -8,7 +9,7 @@ void TextFormatScanner::Feed(std::string_view bytes) {
   for (const char ch : bytes) {
     if (ended_) return;
     const auto b = static_cast<unsigned char>(ch);
-    if (b == 0x1A) {
+    if (b == ctrl::kEndOfText) {
       ended_ = true;
       return;
     }
