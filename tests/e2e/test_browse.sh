@@ -44,6 +44,24 @@ press Enter 23
 keys Escape
 wait_for '^rc=0$' 10
 
+# The label rules on lines that the sample no longer holds: a "**" line with a label is light cyan
+# on black throughout; "Name:" is no label; a label in mid-line is stamped over the row's start.
+rules=$(mktemp -d -p "$WORK")
+cat "$E2E_ROOT/examples/RAVELO-D.TXT" "$E2E_ROOT/tests/e2e/fixtures/label-rules.txt" >"$rules/RAVELO-D.TXT"
+tm send-keys -t e2e "cd '$rules'" Enter
+run_ravelo
+wait_for '\[Esc\] EXIT' 10
+press End $((lines + 3))
+row_colours() { tm capture-pane -p -e -t e2e -S $(($1 - 1)) -E $(($1 - 1)); }
+grep -q $'^\e\\[96m\e\\[40m\\*\\* DUTIES: also runs the departmental seminar series this year *$' \
+  <<<"$(row_colours 21)" || fail "** line with a label: $(row_colours 21 | cat -v)"
+grep -q $'^\e\\[97m\e\\[44mName: Ms\\. Marigold Featherstonehaugh-Pike (visiting until the end of June) *$' \
+  <<<"$(row_colours 22)" || fail "Name: line: $(row_colours 22 | cat -v)"
+grep -q $'^\e\\[93m\e\\[40mNAME:\e\\[97m\e\\[44morm for a new entry begins with the label NAME: followed' \
+  <<<"$(row_colours 23)" || fail "label in mid-line: $(row_colours 23 | cat -v)"
+keys Escape
+wait_for '^rc=0$' 10
+
 # A record file of exactly 5000 bytes gets its own screen; Enter returns through the curtain.
 small=$(mktemp -d -p "$WORK")
 head -c 5000 /dev/zero | tr '\0' ' ' >"$small/RAVELO-D.RND"

@@ -251,7 +251,10 @@ TEST_F(RecordFileTest, FilesWhoseNamesDifferInCaseAreTheSameFiles) {
   EXPECT_EQ(con.FileLength(kRecordFile), 80);
 }
 
-// The bundled sample: it imports line for line, and it has what the browser's features show off.
+// The bundled sample: it imports line for line, it has what the browser's features show off, and
+// it shows as written: no label stamped over a row's first characters, none covered by a "**"
+// line, and no label in small letters that a reader would take for an entry's start. Lines that
+// show those rules are in tests/e2e/fixtures/label-rules.txt.
 TEST(RecordFileSample, ImportsLineForLineAndHasEveryKindOfLine) {
   const char* examples = std::getenv("RAVELO_EXAMPLES");
   const std::filesystem::path folder =
@@ -281,8 +284,23 @@ TEST(RecordFileSample, ImportsLineForLineAndHasEveryKindOfLine) {
     blanks += l.empty();
   }
   for (const char* label : {"NAME:", "ADDRESS:", "EDUCATION:", "DUTIES:", "RESEARCH:", "TEACHING:",
-                            "Name:", "**", "@example.org"}) {
+                            "**", "@example.org"}) {
     EXPECT_NE(text.find(label), std::string::npos) << label;
+  }
+  for (const auto& l : lines) {
+    int labels = 0;
+    for (const char* label :
+         {"NAME:", "ADDRESS:", "EDUCATION", "DUTIES:", "RESEARCH:", "TEACHING:"}) {
+      const size_t at = l.find(label);
+      if (at == std::string::npos) continue;
+      ++labels;
+      EXPECT_EQ(at, 0u) << "a label in mid-line: " << l;
+    }
+    EXPECT_LE(labels, 1) << l;
+    if (l.starts_with("**")) {
+      EXPECT_EQ(labels, 0) << "a label under a ** line: " << l;
+    }
+    EXPECT_FALSE(l.starts_with("Name:")) << l;
   }
   EXPECT_GE(names, 15);
   EXPECT_GE(stars, 3);
