@@ -18,7 +18,7 @@ case $mode in
 esac
 
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
-  echo "fuzz: skipped, clang is not installed (apt-get install clang libclang-rt-14-dev)"
+  echo "fuzz: skipped, clang is not installed (bash scripts/install-deps.sh installs it)"
   exit 0
 fi
 probe=$(mktemp -d)
@@ -26,7 +26,7 @@ trap 'rm -rf "$probe"' EXIT
 printf '#include <stddef.h>\n#include <stdint.h>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' \
   >"$probe/probe.cpp"
 if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
-  echo "fuzz: skipped, clang cannot link libFuzzer here (apt-get install libclang-rt-14-dev)"
+  echo "fuzz: skipped, clang cannot link libFuzzer here (bash scripts/install-deps.sh installs its runtime)"
   exit 0
 fi
 

@@ -1,14 +1,42 @@
 #!/usr/bin/env bash
-# Installs from Debian what building and testing ravelo needs, when it is missing.
+# Installs with apt what building and testing ravelo needs, when it is missing. Names that differ
+# between releases (the clang runtime that libFuzzer and the sanitizers link) are asked of apt, so
+# that the same script works on Debian 12, Debian 13 and Ubuntu 24.04.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libncurses-dev ncurses-base libgtest-dev
-          googletest libbenchmark-dev tmux clang libclang-rt-14-dev clang-format less time)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+packages=(build-essential cmake pkg-config libncurses-dev ncurses-base libgtest-dev googletest
+          libbenchmark-dev tmux clang clang-format less time lintian)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
-$sudo apt-get update -qq
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+updated=0
+apt_update() {
+  [ "$updated" -eq 1 ] && return 0
+  $sudo apt-get update -qq
+  updated=1
+}
+
+missing=()
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+
+# The clang that is (or will be) installed: its own version, or the one this release's "clang"
+# package depends on.
+if command -v clang >/dev/null; then
+  clang_major=$(clang --version | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)
+else
+  apt_update
+  clang_major=$(apt-cache depends clang 2>/dev/null |
+    sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)
+fi
+if [ -n "$clang_major" ] && ! installed "libclang-rt-$clang_major-dev"; then
+  apt_update
+  # Releases without the package keep the runtime in libclang-common-N-dev, which clang brings.
+  if apt-cache show "libclang-rt-$clang_major-dev" >/dev/null 2>&1; then
+    missing+=("libclang-rt-$clang_major-dev")
+  fi
+fi
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+apt_update
+echo "install-deps: installing ${missing[*]}"
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds ravelo and starts it on the bundled sample directory, in a working folder of its own.
+# Builds ravelo and starts it on the bundled sample directory, in a working folder of its own
+# (run/ in the clone), or on the folder given: scripts/run.sh [--rebuild] [FOLDER].
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -7,10 +8,42 @@ jobs=$(nproc)
 if ! command -v cmake >/dev/null || ! [ -e /usr/include/ncursesw/curses.h ]; then
   bash "$root/scripts/install-deps.sh"
 fi
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j "$jobs" --target ravelo >/dev/null
-work="$root/run"
-mkdir -p "$work"
-[ -e "$work/RAVELO-D.TXT" ] || cp "$root/examples/RAVELO-D.TXT" "$work/RAVELO-D.TXT"
-cd "$work"
+
+echo "run.sh: building ravelo in $root/build"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 || {
+  cat "$log" >&2
+  exit 1
+}
+# The build's own progress lines, one over the other on a terminal; the whole log on a failure.
+progress() {
+  local line
+  while IFS= read -r line; do
+    case $line in
+      '['*'%]'*)
+        if [ -t 1 ]; then printf '\r\033[K%s' "${line:0:79}"; else echo "$line"; fi
+        ;;
+    esac
+  done
+  if [ -t 1 ]; then printf '\r\033[K'; fi
+}
+if ! cmake --build "$root/build" -j "$jobs" --target ravelo 2>&1 | tee -a "$log" | progress; then
+  echo "run.sh: the build failed:" >&2
+  cat "$log" >&2
+  exit 1
+fi
+
+folder=""
+for a in "$@"; do
+  case $a in -*) ;; *) folder=$a ;; esac
+done
+if [ -z "$folder" ]; then
+  folder="$root/run"
+  mkdir -p "$folder"
+  [ -e "$folder/RAVELO-D.TXT" ] || cp "$root/examples/RAVELO-D.TXT" "$folder/RAVELO-D.TXT"
+  set -- "$@" "$folder"
+fi
+echo "run.sh: working folder $folder (RAVELO-D.TXT, RAVELO-D.RND and OUTPUT are there)"
+[ -t 1 ] && sleep 1
 exec "$root/build/ravelo" "$@"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds ravelo and runs every test: unit tests, the sanitizer build, the end-to-end tests in tmux.
+# Builds ravelo and runs every test: unit tests, the sanitizer build, the end-to-end tests in tmux,
+# the Debian package through lintian, short fuzzer runs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -24,6 +25,26 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== end-to-end tests in tmux"
 bash "$root/tests/e2e/run.sh" "$root/build/ravelo"
+
+echo "== Debian package, checked by lintian"
+if command -v lintian >/dev/null; then
+  cmake -S "$root" -B "$root/build-pkg" -DCMAKE_BUILD_TYPE=Release -DRAVELO_TESTS=OFF >/dev/null
+  rm -f "$root"/build-pkg/ravelo_*.deb
+  cmake --build "$root/build-pkg" -j "$jobs" --target package >/dev/null
+  deb=$(ls "$root"/build-pkg/ravelo_*.deb)
+  version=$(sed -n 's/^project(ravelo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  head -n 1 "$root/packaging/changelog" | grep -q "^ravelo ($version) " ||
+    { echo "packaging/changelog does not start with version $version" >&2; exit 1; }
+  report=$(lintian --info --pedantic "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+  [ -n "$report" ] && echo "$report"
+  if grep -Eq '^(E|W): ' <<<"$report"; then
+    echo "lintian: errors or warnings on $(basename "$deb")" >&2
+    exit 1
+  fi
+  echo "lintian: no E: or W: line on $(basename "$deb")"
+else
+  echo "lintian: skipped, not installed (apt-get install lintian)"
+fi
 
 echo "== fuzzers, a short bounded run each"
 bash "$root/scripts/fuzz.sh" short
