@@ -10,7 +10,7 @@
 
 #include "console/backend.h"
 #include "console/console.h"
-#include "driver/timing.h"
+#include "ui/delay.h"
 
 namespace ravelo {
 namespace {

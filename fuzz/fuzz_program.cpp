@@ -25,6 +25,7 @@
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "console/keys.h"
+#include "driver/animations.h"
 #include "output/append_block.h"
 #include "search/multi_search.h"
 #include "search/single_search.h"
@@ -184,6 +185,7 @@ void RunBrowser(Bytes& in, bool ragged) {
     Console con(keys, Folder(ragged));
     con.OpenRecordFile("RAVELO-D.RND", 1, 80);
     try {
+      ravelo::IntroAnimation(con, kDelayFactor);
       ravelo::Browser(con, kDelayFactor, orTerms, andTerms);
     } catch (const ravelo::ScriptEnded&) {
     }

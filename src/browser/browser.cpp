@@ -3,24 +3,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
-#include "browser/colors.h"
 #include "browser/key_loop.h"
 #include "browser/render.h"
 #include "browser/status_rows.h"
-#include "driver/timing.h"
+#include "console/ascii.h"
+#include "ui/layout.h"
+#include "ui/palette.h"
 
 namespace ravelo {
 
 namespace {
 
-constexpr int kFile = 1;
-constexpr int kRecordLength = 80;
-constexpr int32_t kFirstBottom = 23;
 constexpr int64_t kSmallestFile = 5000;  // a record file this long or shorter is refused
 // Keeps BottomLine, a page beyond it and the rows past the end inside 32 bits on any file.
-constexpr int64_t kMaxLastRecord = std::numeric_limits<int32_t>::max() - 2 * 23;
+constexpr int64_t kMaxLastRecord = std::numeric_limits<int32_t>::max() - 2 * kViewRows;
 
 void NoRecordFileScreen(Console& con) {
   static constexpr std::string_view kMaker[] = {
@@ -32,7 +31,7 @@ void NoRecordFileScreen(Console& con) {
       "Available worldwide",
   };
   con.SetColors(NoFileTitleFg);
-  con.PrintLine("RAVELO-D.RND FILE NOT FOUND");
+  con.PrintLine(std::string(kRecordFileName) + " FILE NOT FOUND");
   con.CloseFile();
   con.SetColors(NoFileTextFg);
   con.PrintLine("");
@@ -47,10 +46,10 @@ void NoRecordFileScreen(Console& con) {
 void FirstView(Console& con, BrowserView& v) {
   con.SetColors(ViewColors.fg, ViewColors.bg);
   con.MoveCursor(1, 1);
-  while (v.bottomLine != kFirstBottom) {
+  while (v.bottomLine != kFirstBottomLine) {
     ++v.bottomLine;
-    con.ReadRecord(kFile, v.bottomLine);
-    DrawRecord(con, con.RecordBuffer(kFile));
+    con.ReadRecord(kRecordFile, v.bottomLine);
+    DrawRecord(con, con.RecordBuffer(kRecordFile));
   }
 }
 
@@ -58,17 +57,18 @@ void FirstView(Console& con, BrowserView& v) {
 
 void Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTerms) {
   BrowserView v(orTerms, andTerms);
-  IntroAnimation(con, delayFactor);
   v.statusText = BuildStatusText(con);
-  v.searchText = "@#$";
+  v.searchText = kNoSearchText;
   con.CloseFile();
-  con.OpenRecordFile("ravelo-d.rnd", kFile, kRecordLength);
-  const int64_t length = con.FileLength(kFile);
+  // Opened by its name in lower case: file names match without regard to case, so this is the
+  // file the start-up opened.
+  con.OpenRecordFile(LowerAscii(kRecordFileName), kRecordFile, kRecordLength);
+  const int64_t length = con.FileLength(kRecordFile);
   if (length <= kSmallestFile) {
     NoRecordFileScreen(con);
     return;
   }
-  v.bottomLine = kFirstBottom;
+  v.bottomLine = kFirstBottomLine;
   StatusRows(con, v.bottomLine, v.statusText);
   v.bottomLine = 0;
   v.lastRecord = int32_t(std::min(length / kRecordLength, kMaxLastRecord));

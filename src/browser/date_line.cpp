@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/colors.h"
+#include "ui/palette.h"
 
 namespace ravelo {
 

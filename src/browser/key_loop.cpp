@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "browser/colors.h"
 #include "browser/render.h"
 #include "browser/status_rows.h"
 #include "console/keys.h"
@@ -11,14 +10,14 @@
 #include "output/append_block.h"
 #include "search/multi_search.h"
 #include "search/single_search.h"
+#include "ui/layout.h"
+#include "ui/palette.h"
 
 namespace ravelo {
 
 namespace {
 
-constexpr int kFile = 1;
-constexpr int32_t kFirstBottom = 23;  // the bottom row of the first page
-constexpr int32_t kPage = 23;
+constexpr int32_t kPage = kViewRows;
 
 Highlights HighlightsOf(const BrowserView& v) {
   auto used = [](const TermList& t, int count) {
@@ -28,14 +27,14 @@ Highlights HighlightsOf(const BrowserView& v) {
 }
 
 void RaiseToFirstPage(BrowserView& v) {
-  v.bottomLine = std::max(v.bottomLine, kFirstBottom);
+  v.bottomLine = std::max(v.bottomLine, kFirstBottomLine);
 }
 
 // The last read went past the end of the file: step back onto the file.
 void EndCheck(Console& con, BrowserView& v) {
-  if (!con.AtEndOfFile(kFile)) return;
+  if (!con.AtEndOfFile(kRecordFile)) return;
   --v.bottomLine;
-  con.ReadRecord(kFile, v.bottomLine);
+  con.ReadRecord(kRecordFile, v.bottomLine);
 }
 
 bool IsLetter(std::string_view key, char lower) {
@@ -64,44 +63,44 @@ bool DispatchKey(Console& con, BrowserView& v, std::string_view key, float delay
   if (key == key::kDown) {
     ++v.bottomLine;
   } else if (key == key::kUp) {
-    v.bottomLine = std::max(v.bottomLine - 1, kFirstBottom);
+    v.bottomLine = std::max(v.bottomLine - 1, kFirstBottomLine);
     endCheck = false;
   } else if (key == key::kPageDown) {
     v.bottomLine += kPage;
-    con.ReadRecord(kFile, v.bottomLine);
-    if (con.AtEndOfFile(kFile)) {
+    con.ReadRecord(kRecordFile, v.bottomLine);
+    if (con.AtEndOfFile(kRecordFile)) {
       v.bottomLine -= kPage - 1;
-      con.ReadRecord(kFile, v.bottomLine);
+      con.ReadRecord(kRecordFile, v.bottomLine);
     }
   } else if (key == key::kPageUp) {
-    v.bottomLine = std::max(v.bottomLine - kPage, kFirstBottom);
+    v.bottomLine = std::max(v.bottomLine - kPage, kFirstBottomLine);
   } else if (key == key::kHome) {
-    v.bottomLine = kFirstBottom;
+    v.bottomLine = kFirstBottomLine;
     endCheck = false;
   } else if (key == key::kEnd) {
     v.bottomLine = v.lastRecord;
     endCheck = false;
   } else if (key == key::kEsc) {
-    con.CloseFile(kFile);
+    con.CloseFile(kRecordFile);
     return false;
   } else if (key == key::kF1 || IsLetter(key, 'h')) {
     HelpViewer(con, ViewColors.bg);
   } else if (key == key::kF10) {
     AppendBlock(con, v.bottomLine, delayFactor);
   } else if (key == key::kF2 || IsLetter(key, 's')) {
-    SingleSearch(con, kFile, v.searchText, v.bottomLine, 0, v.foundAt, delayFactor);
+    SingleSearch(con, kRecordFile, v.searchText, v.bottomLine, 0, v.foundAt, delayFactor);
     v.lastSearchKind = SearchKind::kSingle;
     RaiseToFirstPage(v);
   } else if (key == key::kF5 || IsLetter(key, 'm')) {
-    MultiSearch(con, kFile, v.bottomLine, 0, v.foundAt, delayFactor, v.orTerms, v.andTerms,
+    MultiSearch(con, kRecordFile, v.bottomLine, 0, v.foundAt, delayFactor, v.orTerms, v.andTerms,
                 v.searchMode, v.orCount, v.andCount);
     AfterMultiSearch(con, v);
     v.lastSearchKind = SearchKind::kMulti;
   } else if (key == key::kEnter && v.lastSearchKind == SearchKind::kSingle) {
-    SingleSearch(con, kFile, v.searchText, v.bottomLine, 1, v.foundAt, delayFactor);
+    SingleSearch(con, kRecordFile, v.searchText, v.bottomLine, 1, v.foundAt, delayFactor);
     RaiseToFirstPage(v);
   } else if (key == key::kEnter && v.lastSearchKind == SearchKind::kMulti) {
-    MultiSearch(con, kFile, v.bottomLine, 1, v.foundAt, delayFactor, v.orTerms, v.andTerms,
+    MultiSearch(con, kRecordFile, v.bottomLine, 1, v.foundAt, delayFactor, v.orTerms, v.andTerms,
                 v.searchMode, v.orCount, v.andCount);
     AfterMultiSearch(con, v);
   }

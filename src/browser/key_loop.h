@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "search/terms.h"
+#include "ui/layout.h"
 
 namespace ravelo {
 
@@ -19,7 +20,7 @@ struct BrowserView {
   int32_t bottomLine = 0;
   int32_t lastRecord = 0;
   std::string statusText;
-  std::string searchText = "@#$";
+  std::string searchText{kNoSearchText};
   TermList& orTerms;
   TermList& andTerms;
   int orCount = 0, andCount = 0, searchMode = 0;

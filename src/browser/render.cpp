@@ -2,25 +2,19 @@
 
 #include <algorithm>
 
-#include "browser/colors.h"
+#include "console/ascii.h"
+#include "ui/palette.h"
 
 namespace ravelo {
 
 namespace {
-
-constexpr int kViewRows = 23;
-constexpr int kRecordLength = 80;
-
-inline char LowerChar(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-}
 
 // 0-based position of needle, compared in lower case, in an already lower-cased haystack.
 size_t FindLower(std::string_view lowerHay, std::string_view needle) {
   if (needle.empty()) return 0;
   if (needle.size() > lowerHay.size()) return std::string_view::npos;
   auto it = std::search(lowerHay.begin(), lowerHay.end(), needle.begin(), needle.end(),
-                        [](char h, char n) { return h == LowerChar(n); });
+                        [](char h, char n) { return h == LowerAscii(n); });
   return it == lowerHay.end() ? std::string_view::npos : size_t(it - lowerHay.begin());
 }
 
@@ -65,7 +59,8 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
   // Lower-cased once per row, on the stack: the redraw is on every key.
   std::array<char, kRecordLength> lowerBuf;
   const size_t n = std::min(record.size(), lowerBuf.size());
-  std::transform(record.begin(), record.begin() + n, lowerBuf.begin(), LowerChar);
+  std::transform(record.begin(), record.begin() + n, lowerBuf.begin(),
+                 [](char c) { return LowerAscii(c); });
   const std::string_view lower(lowerBuf.data(), n);
 
   if (const size_t p = FindLower(lower, h.searchText); p != std::string_view::npos) {
@@ -94,8 +89,8 @@ void RedrawView(Console& con, int32_t bottomLine, const Highlights& h) {
   con.SetColors(ViewColors.fg, ViewColors.bg);
   con.MoveCursor(1, 1);
   for (int32_t r = bottomLine - (kViewRows - 1); r <= bottomLine; ++r) {
-    con.ReadRecord(1, r);
-    DrawRecordHighlighted(con, con.RecordBuffer(1), h);
+    con.ReadRecord(kRecordFile, r);
+    DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h);
   }
   con.MoveCursor(24, 1);
   con.PrintText("     ");

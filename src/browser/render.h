@@ -8,17 +8,18 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "ui/layout.h"
 
 namespace ravelo {
 
 // Section labels, matched with their case as written; "EDUCATION" has no colon so that it is
 // also found inside a longer word.
-constexpr std::array<std::string_view, 6> LabelTable{"NAME:",   "ADDRESS:",  "EDUCATION",
-                                                     "DUTIES:", "RESEARCH:", "TEACHING:"};
+constexpr std::array<std::string_view, 6> LabelTable{kEntryMark, "ADDRESS:",  "EDUCATION",
+                                                     "DUTIES:",  "RESEARCH:", "TEACHING:"};
 
 // What the view highlights: the single-search text and the terms in use (slots 1 to the count).
 struct Highlights {
-  std::string_view searchText = "@#$";
+  std::string_view searchText = kNoSearchText;
   std::span<const std::string> orTerms;
   std::span<const std::string> andTerms;
 };

@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "browser/colors.h"
 #include "browser/date_line.h"
+#include "ui/palette.h"
 
 namespace ravelo {
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/ascii.h"
 #include "console/console_error.h"
 
 namespace ravelo {
@@ -22,8 +23,7 @@ constexpr size_t kTempSuffix = 6;
 bool LowerEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    auto lo = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
-    if (lo(a[i]) != lo(b[i])) return false;
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
 }

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "browser/browser.h"
-#include "driver/timing.h"
+#include "driver/animations.h"
 #include "records/record_file.h"
 #include "search/terms.h"
+#include "ui/delay.h"
+#include "ui/palette.h"
 
 namespace ravelo {
 
@@ -13,7 +15,7 @@ int RunProgram(Console& con, Rebuild rebuild) {
   // The view, rows 1 to 23, moves by one line on most keys: the terminal scrolls it itself.
   con.SetScrollRegion(23);
   con.ClearScreen();
-  con.SetColors(15);
+  con.SetColors(StartFg);
   const float delayFactor = CalibrateDelay(con);
   if (OpenRecordFileForStart(con, rebuild) == ImportResult::kNoText) {
     con.CloseFile();
@@ -23,8 +25,9 @@ int RunProgram(Console& con, Rebuild rebuild) {
   // The multi-search terms live as long as the program, so that they outlast the browser's
   // dialogs.
   TermList orTerms{}, andTerms{};
+  IntroAnimation(con, delayFactor);
   Browser(con, delayFactor, orTerms, andTerms);
-  con.SetColors(7, 0);
+  con.SetColors(CurtainColors.fg, CurtainColors.bg);
   ClosingCurtain(con, delayFactor);
   con.CloseFile();
   con.Present();

@@ -5,49 +5,23 @@
 #include <vector>
 
 #include "console/keys.h"
-#include "help/help_colors.h"
 #include "help/help_lines.h"
+#include "ui/palette.h"
+#include "ui/panel.h"
 
 namespace ravelo {
 
 namespace {
 
-namespace hc = help_colors;
-
-constexpr int kLeft = 10;
-constexpr int kWidth = 54;  // the window is kWidth + 1 columns wide
-constexpr int kTop = 3;
-constexpr int kHeight = 10;  // text rows; the key line is the row below them
-constexpr char kFullBlock = char(219);
+constexpr PanelGeometry kWindow = panels::kHelpWindow;
+constexpr int kLeft = kWindow.left;
+constexpr int kTop = kWindow.top;
+constexpr int kHeight = kWindow.depth;  // text rows; the key line is the row below them
+// While it is set up the window is full blocks; each row keeps the background in force.
+constexpr PanelFace kBlockFace{char(219), HelpBlockFg, std::nullopt};
 
 const std::string kKeyLine = std::string(" [") + char(24) + "] [" + char(25) +
                              "] [Page Up] [Page Dn] To Read; [F1] When Done.  ";
-
-// Reprints the character a cell already shows, in the colours in force.
-void Reprint(Console& con, int row, int col) {
-  const char ch = char(con.ReadCellChar(row, col));
-  con.PrintText(std::string_view(&ch, 1));
-}
-
-// Full blocks over the whole window and a shadow that keeps the characters under it.
-void DrawWindow(Console& con) {
-  const std::string blocks(size_t(kWidth + 1), kFullBlock);
-  for (int i = 0; i <= kHeight; ++i) {
-    con.SetColors(hc::kBlockFg);
-    con.MoveCursor(kTop + i, kLeft);
-    con.PrintText(blocks);
-    if (i > 0) {
-      con.SetColors(hc::kShadowFg, hc::kShadowBg);
-      Reprint(con, kTop + i, kLeft + kWidth + 1);
-      Reprint(con, kTop + i, kLeft + kWidth + 2);
-    }
-  }
-  const int shadowRow = kTop + kHeight + 1;
-  for (int j = 2; j <= kWidth + 2; ++j) {
-    con.MoveCursor(shadowRow, kLeft + j);
-    Reprint(con, shadowRow, kLeft + j);
-  }
-}
 
 // Picks out every "[...]" span of a line shown on row.
 void HighlightBrackets(Console& con, int row, const std::string& line) {
@@ -59,7 +33,7 @@ void HighlightBrackets(Console& con, int row, const std::string& line) {
     if (b == std::string::npos) return;
     p = b + 1;
     con.MoveCursor(row, kLeft + int(a));
-    con.SetColors(hc::kBracketFg, hc::kBracketBg);
+    con.SetColors(HelpBracketColors.fg, HelpBracketColors.bg);
     con.PrintText(std::string_view(line).substr(a, b - a + 1));
   }
 }
@@ -71,7 +45,7 @@ void DrawTextRows(Console& con, const std::vector<std::string>& lines, int topLi
     con.MoveCursor(row, kLeft);
     con.PrintLine(line);
     HighlightBrackets(con, row, line);
-    con.SetColors(hc::kTextFg, hc::kTextBg);
+    con.SetColors(HelpTextColors.fg, HelpTextColors.bg);
     con.FlushKeyboard();
   }
 }
@@ -89,18 +63,17 @@ void HelpViewer(Console& con, int background) {
   std::vector<std::string> lines(static_cast<size_t>(CountHelpLines()));
   const int lastTopLine = int(lines.size()) - kHeight + 1;
 
-  con.SetColors(hc::kTextFg, hc::kTextBg);
-  DrawWindow(con);
-  con.SetColors(hc::kTextFg, hc::kTextBg);
-  con.SetColors(hc::kTextFg);
+  con.SetColors(HelpTextColors.fg, HelpTextColors.bg);
+  DrawPanel(con, kWindow, kBlockFace);
+  con.SetColors(HelpTextColors.fg, HelpTextColors.bg);
 
   FillHelpLines(lines);
 
-  con.SetColors(hc::kKeyLineFg);
+  con.SetColors(HelpKeyLineFg);
   con.MoveCursor(kTop + kHeight, kLeft);
   con.PrintText(kKeyLine);
 
-  con.SetColors(hc::kTextFg);
+  con.SetColors(HelpTextColors.fg);
   int helpTopLine = 1;
 
   for (;;) {
@@ -108,7 +81,7 @@ void HelpViewer(Console& con, int background) {
     const std::string k = WaitForKey(con);
     if (k == key::kF1 || k == key::kEnter) {
       con.FlushKeyboard();
-      con.SetColors(hc::kReturnFg, background);
+      con.SetColors(HelpReturnFg, background);
       return;
     }
     if (k == key::kDown) {

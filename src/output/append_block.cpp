@@ -4,25 +4,27 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "driver/timing.h"
-#include "output/output_colors.h"
-#include "search/panel.h"
+#include "ui/delay.h"
+#include "ui/layout.h"
+#include "ui/palette.h"
+#include "ui/panel.h"
 
 namespace ravelo {
 
 namespace {
 
-constexpr int kRecordFile = 1;
 constexpr int kOutputFile = 2;
-constexpr int kRecordLength = 80;
 constexpr std::string_view kOutputName = "OUTPUT";
 constexpr std::string_view kNotice = " APPENDING TEXT to file OUTPUT... ";
 static_assert(kNotice.size() == 34);
 constexpr int kNoticeRow = 11, kNoticeCol = 20;
 constexpr double kNoticeMs = 1000;
+// The short high tone that confirms F10.
+constexpr int kToneHz = 1500;
+constexpr double kToneTicks = 0.3;
 
 bool HoldsEntryStart(const std::string& record) {
-  return record.find("NAME:") != std::string::npos;
+  return record.find(kEntryMark) != std::string::npos;
 }
 
 bool ReadHoldsEntryStart(Console& con, int32_t n) {
@@ -44,7 +46,7 @@ std::string OutputLine(const Console& con, const std::string& record) {
 void ShowNotice(Console& con, float delayFactor) {
   PopupPanel panel;
   OpenPanel(con, panel, panels::kAppendNotice);
-  con.SetColors(output_colors::kNoticeFg, output_colors::kNoticeBg);
+  con.SetColors(AppendNoticeColors.fg, AppendNoticeColors.bg);
   con.MoveCursor(kNoticeRow, kNoticeCol);
   con.PrintLine(kNotice);
   Pause(con, delayFactor, kNoticeMs);
@@ -77,7 +79,7 @@ int32_t EndRecord(Console& con, int32_t bottomLine) {
 }  // namespace
 
 void AppendBlock(Console& con, int32_t bottomLine, float delayFactor) {
-  con.Tone(output_colors::kAppendToneHz, output_colors::kAppendToneTicks);
+  con.Tone(kToneHz, kToneTicks);
   ShowNotice(con, delayFactor);
 
   const int32_t s = StartRecord(con, bottomLine);

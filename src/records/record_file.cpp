@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "records/text_format.h"
+#include "ui/palette.h"
 
 namespace ravelo {
 
@@ -15,8 +16,6 @@ constexpr int kSourceFile = 2;
 constexpr int kBuildFile = 3;
 constexpr int kMissingTextHz = 500;
 constexpr double kMissingTextTicks = 1;
-constexpr int kMessageColor = 15;  // bright white on black
-constexpr int kMakingColor = 31;   // the same, blinking, until the intro clears the screen
 
 constexpr size_t kScanChunk = 1 << 16;
 
@@ -51,7 +50,7 @@ ImportResult BuildRecordFile(Console& con) {
   con.OpenRecordFile(kSourceFileName, kSourceFile);
   if (con.FileLength(kSourceFile) == 0) {
     con.Tone(kMissingTextHz, kMissingTextTicks);
-    con.SetColors(kMessageColor, 0);
+    con.SetColors(ImportMessageColors.fg, ImportMessageColors.bg);
     con.PrintText(kMissingText);
     con.CloseFile();
     return ImportResult::kNoText;
@@ -59,7 +58,7 @@ ImportResult BuildRecordFile(Console& con) {
   con.CloseFile(kSourceFile);
   con.OpenTextInput(kSourceFileName, kSourceFile);
 
-  con.SetColors(kMakingColor);
+  con.SetColors(ImportBusyFg);
   con.PrintLine(kMaking);
 
   const TextFormat format = ScanTextFormat(con, kSourceFile);

@@ -2,12 +2,10 @@
 #pragma once
 
 #include "console/console.h"
+#include "ui/layout.h"
 
 namespace ravelo {
 
-inline constexpr int kRecordLength = 80;
-inline constexpr int kRecordFile = 1;
-inline constexpr const char* kRecordFileName = "RAVELO-D.RND";
 inline constexpr const char* kSourceFileName = "RAVELO-D.TXT";
 
 enum class ImportResult { kReady, kNoText };

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "driver/timing.h"
+#include "console/ascii.h"
 #include "search/case_fold.h"
-#include "search/search_colors.h"
+#include "ui/layout.h"
+#include "ui/not_found.h"
 
 namespace ravelo {
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr std::string_view kNotFound = " text strings not found...                             ";
 static_assert(kNotFound.size() == 55);
-constexpr std::string_view kEntryMark = "NAME:";
-constexpr int32_t kFirstPage = 23;
 
 // Two characters folded into 12 bits: pairs that share a number only cost a needless search.
 uint16_t Pair(char a, char b) {
@@ -45,7 +44,7 @@ RunEnd ScanRun(Console& con, int fileNumber, int32_t& bottomLine, const EntryTes
   // n is the record that closed the entry: the next "NAME:" record, or the first past the end.
   auto place = [&](int hitPosition) {
     if (2 * int64_t(hitPosition) < int64_t(text.size())) {
-      bottomLine = int32_t(blockStart + 22);
+      bottomLine = int32_t(blockStart + kViewRows - 1);
     } else {
       bottomLine = int32_t(n - 1);
     }
@@ -104,7 +103,7 @@ EntryTest::EntryTest(const TermList& orTerms, int orCount, const TermList& andTe
 }
 
 EntryTest::Term EntryTest::Prepare(const std::string& stored) {
-  Term t{Lower(stored), {}};
+  Term t{LowerAscii(stored), {}};
   for (size_t i = 1; i < t.text.size(); ++i) t.pairs.push_back(Pair(t.text[i - 1], t.text[i]));
   return t;
 }
@@ -159,19 +158,14 @@ void BlockScan(Console& con, int fileNumber, const PopupPanel& panel, int32_t& b
       foundAt = 1;
     } else {
       con.ReadRecord(fileNumber, bottomLine);
-      con.SetColors(search_colors::kInputFg);
-      con.MoveCursor(4, 10);
-      con.PrintText(kNotFound);
-      con.LineEnd();
-      con.Tone(50, 1);
-      Pause(con, delayFactor, 1000);
+      ShowNotFound(con, 4, panel.geometry.left, kNotFound, delayFactor);
     }
     ClosePanel(con, panel);
     // A view past the end of the file starts again from the first page, once: a file too short
     // to hold a first page must not loop for ever.
     if (end != RunEnd::kPastEnd || restarted) return;
     restarted = true;
-    bottomLine = kFirstPage;
+    bottomLine = kFirstBottomLine;
   }
 }
 

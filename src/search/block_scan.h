@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "search/panel.h"
 #include "search/terms.h"
+#include "ui/panel.h"
 
 namespace ravelo {
 

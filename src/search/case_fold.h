@@ -1,5 +1,5 @@
-// Case folding for the scans: only A to Z become a to z. The scans fold every record
-// they read, so the folding works eight bytes at a time into a buffer the caller reuses.
+// Case folding for the scans: LowerAscii's rule, eight bytes at a time into a buffer the caller
+// reuses, since the scans fold every record they read.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace ravelo {
+#include "console/ascii.h"
 
-inline char FoldLetter(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-}
+namespace ravelo {
 
 // Eight bytes at once: sets bit 5 of every byte from 'A' to 'Z' and of no other.
 inline uint64_t FoldWord(uint64_t x) {
@@ -32,7 +30,7 @@ inline void FoldTo(std::string_view s, char* out) {
     w = FoldWord(w);
     std::memcpy(out + i, &w, 8);
   }
-  for (; i < s.size(); ++i) out[i] = FoldLetter(s[i]);
+  for (; i < s.size(); ++i) out[i] = LowerAscii(s[i]);
 }
 
 // Replaces out with the folded form of s; out keeps its capacity from call to call.

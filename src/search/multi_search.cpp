@@ -2,15 +2,14 @@
 
 #include <string_view>
 
+#include "console/ascii.h"
 #include "search/block_scan.h"
-#include "search/panel.h"
-#include "search/search_colors.h"
+#include "ui/palette.h"
+#include "ui/panel.h"
 
 namespace ravelo {
 
 namespace {
-
-namespace sc = search_colors;
 
 constexpr std::string_view kTitleTag = " Multi-SEARCH:";
 constexpr int kTitleTail = 41;
@@ -43,21 +42,21 @@ constexpr MenuPiece kMenuRow[] = {
 };
 
 void DrawMenu(Console& con) {
-  con.SetColors(sc::kMultiTagFg, sc::kMultiTagBg);
+  con.SetColors(MultiTagColors.fg, MultiTagColors.bg);
   con.MoveCursor(3, kLeft);
   con.PrintText(kTitleTag);
-  con.SetColors(sc::kPromptFg, sc::kFaceBg);
+  con.SetColors(DialogPromptFg, PanelFaceColors.bg);
   con.PrintText(std::string(kTitleTail, ' '));
   con.MoveCursor(4, kLeft);
   for (const MenuPiece& p : kMenuRow) {
-    con.SetColors(p.key ? sc::kMenuKeyFg : sc::kPromptFg);
+    con.SetColors(p.key ? DialogKeyLetterFg : DialogPromptFg);
     con.PrintText(p.text);
   }
   con.MoveCursor(5, kLeft);
   con.PrintLine(kExitHint);
   con.MoveCursor(6, kLeft);
   con.PrintText(std::string(kFaceWidth, ' '));
-  con.SetColors(sc::kInputFg);
+  con.SetColors(DialogInputFg);
 }
 
 // The mode a menu key chooses, 0 for any other key.
@@ -108,7 +107,7 @@ void EnterTerms(Console& con, std::string_view prompt, TermList& terms, int& cou
     con.PrintText(std::string(kFaceWidth, ' '));
     con.MoveCursor(6, kLeft);
     const std::string line = con.ReadLine("");
-    terms[size_t(count)] = Lower(line);
+    terms[size_t(count)] = LowerAscii(line);
     if (line.empty()) {
       --count;
       return;
@@ -125,10 +124,10 @@ void MultiSearch(Console& con, int fileNumber, int32_t& bottomLine, int continue
   PopupPanel panel;
   OpenPanel(con, panel, panels::kMultiSearch);
   if (continueSearch == 1) {
-    con.SetColors(sc::kMultiBusyFg, sc::kMultiBusyBg);
+    con.SetColors(MultiBusyColors.fg, MultiBusyColors.bg);
     con.MoveCursor(4, kBusyCol);
     con.PrintLine(kBusy);
-    con.SetColors(sc::kInputFg, sc::kFaceBg);
+    con.SetColors(DialogInputFg, PanelFaceColors.bg);
   } else {
     DrawMenu(con);
     for (;;) {

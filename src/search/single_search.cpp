@@ -2,17 +2,16 @@
 
 #include <string_view>
 
-#include "driver/timing.h"
+#include "console/ascii.h"
 #include "search/case_fold.h"
-#include "search/panel.h"
-#include "search/search_colors.h"
-#include "search/terms.h"
+#include "ui/layout.h"
+#include "ui/not_found.h"
+#include "ui/palette.h"
+#include "ui/panel.h"
 
 namespace ravelo {
 
 namespace {
-
-namespace sc = search_colors;
 
 constexpr std::string_view kTitle = " SEARCH: Enter text string (line by line search only)  ";
 constexpr std::string_view kTitleTag = " SEARCH:";
@@ -33,19 +32,19 @@ void PrintAt(Console& con, int row, int col, std::string_view s) {
 
 // Asks for a text; returns false when the user typed none.
 bool AskForText(Console& con, std::string& searchText) {
-  con.SetColors(sc::kPromptFg);
+  con.SetColors(DialogPromptFg);
   PrintAt(con, 3, kLeft, kTitle);
   con.LineEnd();
-  con.SetColors(sc::kSingleTagFg, sc::kSingleTagBg);
+  con.SetColors(SingleTagColors.fg, SingleTagColors.bg);
   PrintAt(con, 3, kLeft, kTitleTag);
-  con.SetColors(sc::kPromptFg, sc::kFaceBg);
+  con.SetColors(DialogPromptFg, PanelFaceColors.bg);
   PrintAt(con, 4, kLeft, kExitHint);
   con.LineEnd();
-  con.SetColors(sc::kInputFg);
+  con.SetColors(DialogInputFg);
   con.MoveCursor(5, kLeft);
-  searchText = Lower(con.ReadLine(""));
+  searchText = LowerAscii(con.ReadLine(""));
   if (searchText.empty()) {
-    searchText = "@#$";
+    searchText = kNoSearchText;
     return false;
   }
   return true;
@@ -56,7 +55,7 @@ bool AskForText(Console& con, std::string& searchText) {
 int64_t FindText(Console& con, int fileNumber, std::string_view text, int64_t bottomLine,
                  int& pos) {
   std::string folded;
-  folded.reserve(80);
+  folded.reserve(kRecordLength);
   bool wrapped = false;
   for (int64_t n = bottomLine;;) {
     ++n;
@@ -84,24 +83,20 @@ void SingleSearch(Console& con, int fileNumber, std::string& searchText, int32_t
   OpenPanel(con, panel, panels::kSingleSearch);
   bool scan = true;
   if (continueSearch == 1) {
-    con.SetColors(sc::kSingleTagFg, sc::kSingleTagBg);
+    con.SetColors(SingleTagColors.fg, SingleTagColors.bg);
     PrintAt(con, 4, kBusyCol, kBusy);
     con.LineEnd();
-    con.SetColors(sc::kInputFg, sc::kFaceBg);
+    con.SetColors(DialogInputFg, PanelFaceColors.bg);
   } else {
     scan = AskForText(con, searchText);
   }
   if (scan) {
-    searchText = Lower(searchText);
+    searchText = LowerAscii(searchText);
     int pos = 0;
     const int64_t hit = FindText(con, fileNumber, searchText, bottomLine, pos);
     if (hit == kNoText) {
       con.ReadRecord(fileNumber, bottomLine);
-      con.SetColors(sc::kInputFg);
-      PrintAt(con, 4, kLeft, kNotFound);
-      con.LineEnd();
-      con.Tone(50, 1);
-      Pause(con, delayFactor, 1000);
+      ShowNotFound(con, 4, kLeft, kNotFound, delayFactor);
     } else {
       // The view shows the text as the record spells it.
       searchText = con.RecordBuffer(fileNumber).substr(size_t(pos - 1), searchText.size());

@@ -9,11 +9,4 @@ namespace ravelo {
 constexpr int kMaxTerms = 20;
 using TermList = std::array<std::string, 51>;
 
-// Letters A to Z to a to z; nothing else changes.
-inline std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  return s;
-}
-
 }  // namespace ravelo

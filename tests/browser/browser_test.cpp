@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "driver/animations.h"
 #include "support/screen_helpers.h"
 
 namespace ravelo {
@@ -13,6 +14,12 @@ namespace {
 using test::Bg;
 using test::Fg;
 using test::RowText;
+
+// The browser as the program starts it: right after the intro.
+void StartBrowser(Console& con, TermList& orTerms, TermList& andTerms) {
+  IntroAnimation(con, 0.001f);
+  Browser(con, 0.001f, orTerms, andTerms);
+}
 
 std::string Lines(int n) {
   std::string bytes;
@@ -32,7 +39,7 @@ struct BrowserKeysTest : ::testing::Test {
 
   void Run(std::initializer_list<std::string> keys) {
     h.keys.Keys(keys);
-    Browser(con, 0.001f, orTerms, andTerms);
+    StartBrowser(con, orTerms, andTerms);
   }
   // The record on row 23 by its text, and BottomLine by the counter.
   std::string Bottom() { return RowText(con, 23, 1, 12); }
@@ -61,7 +68,7 @@ TEST_F(BrowserKeysTest, FirstViewShowsRecordsStatusRowsAndTheClock) {
   test::HeadlessConsole run;
   run.dir.Write("RAVELO-D.RND", bytes);
   run.keys.Keys({"x", key::kEsc});
-  Browser(run.con, 0.001f, orTerms, andTerms);
+  StartBrowser(run.con, orTerms, andTerms);
   EXPECT_EQ(RowText(run.con, 2, 11, 13), "@#$");
   EXPECT_EQ(Fg(run.con, 2, 11), 13);
   EXPECT_EQ(run.keys.flushes, 23);
@@ -98,7 +105,7 @@ TEST_F(BrowserKeysTest, MovesKeepTheViewOnTheFile) {
     run.dir.Write("RAVELO-D.RND", Lines(100));
     for (const auto& k : c.keys) run.keys.Keys({k});
     run.keys.Keys({key::kEsc});
-    Browser(run.con, 0.001f, orTerms, andTerms);
+    StartBrowser(run.con, orTerms, andTerms);
     EXPECT_EQ(std::stol(RowText(run.con, 24, 1, 8)), c.bottom) << c.what;
     const std::string row23 = c.bottom > 100 ? "" : "line " + std::to_string(c.bottom);
     EXPECT_EQ(RowText(run.con, 23, 1, 10), (row23 + "          ").substr(0, 10)) << c.what;
@@ -124,7 +131,7 @@ TEST_F(BrowserKeysTest, DialogKeysInEitherCaseOpenTheirDialogs) {
     test::HeadlessConsole run;
     run.dir.Write("RAVELO-D.RND", Lines(100));
     run.keys.Keys({k, key::kDown, key::kEnter, key::kEsc});
-    ASSERT_NO_THROW(Browser(run.con, 0.001f, orTerms, andTerms)) << k;
+    ASSERT_NO_THROW(StartBrowser(run.con, orTerms, andTerms)) << k;
     EXPECT_TRUE(run.keys.script.empty()) << k;
     EXPECT_EQ(std::stol(RowText(run.con, 24, 1, 8)), 23) << k;
     EXPECT_EQ(RowText(run.con, 1, 1, 7), "line 1 ") << k;
@@ -158,7 +165,7 @@ TEST_F(BrowserKeysTest, AHundredThousandLinesBrowseToTheirEnd) {
   test::HeadlessConsole run;
   run.dir.Write("RAVELO-D.RND", Lines(100000));
   run.keys.Keys({key::kEnd, key::kEsc});
-  Browser(run.con, 0.001f, orTerms, andTerms);
+  StartBrowser(run.con, orTerms, andTerms);
   EXPECT_EQ(RowText(run.con, 24, 1, 8), " 100000 ");
   EXPECT_EQ(RowText(run.con, 23, 1, 11), "line 100000");
 }

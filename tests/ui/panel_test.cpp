@@ -1,4 +1,4 @@
-#include "search/panel.h"
+#include "ui/panel.h"
 
 #include <gtest/gtest.h>
 

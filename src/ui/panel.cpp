@@ -1,17 +1,10 @@
-#include "search/panel.h"
+#include "ui/panel.h"
 
 #include <string>
-
-#include "search/search_colors.h"
 
 namespace ravelo {
 
 namespace {
-
-using search_colors::kFaceBg;
-using search_colors::kFaceFg;
-using search_colors::kShadowBg;
-using search_colors::kShadowFg;
 
 // Keeps the character of the cell, takes the colours in force.
 void Repaint(Console& con, int row, int col) {
@@ -20,7 +13,26 @@ void Repaint(Console& con, int row, int col) {
   con.PrintText(std::string(1, char(ch)));
 }
 
+void SetFaceColors(Console& con, const PanelFace& face) {
+  con.SetColors(face.fg, face.bg);
+}
+
 }  // namespace
+
+void DrawPanel(Console& con, const PanelGeometry& g, const PanelFace& face) {
+  const std::string row(size_t(g.width + 1), face.fill);
+  for (int r = 0; r <= g.depth; ++r) {
+    SetFaceColors(con, face);
+    con.MoveCursor(g.top + r, g.left);
+    con.PrintText(row);
+    if (r > 0) {
+      con.SetColors(ShadowColors.fg, ShadowColors.bg);
+      for (int c = g.left + g.width + 1; c <= g.left + g.width + 2; ++c) Repaint(con, g.top + r, c);
+    }
+  }
+  for (int c = g.left + 2; c <= g.left + g.width + 2; ++c) Repaint(con, g.top + g.depth + 1, c);
+  SetFaceColors(con, face);
+}
 
 void OpenPanel(Console& con, PopupPanel& panel, const PanelGeometry& g) {
   panel.geometry = g;
@@ -42,18 +54,7 @@ void OpenPanel(Console& con, PopupPanel& panel, const PanelGeometry& g) {
       }
     }
   }
-  const std::string face(size_t(g.width + 1), ' ');
-  for (int r = 0; r <= g.depth; ++r) {
-    con.SetColors(kFaceFg, kFaceBg);
-    con.MoveCursor(g.top + r, g.left);
-    con.PrintText(face);
-    if (r > 0) {
-      con.SetColors(kShadowFg, kShadowBg);
-      for (int c = g.left + g.width + 1; c <= g.left + g.width + 2; ++c) Repaint(con, g.top + r, c);
-    }
-  }
-  for (int c = g.left + 2; c <= g.left + g.width + 2; ++c) Repaint(con, g.top + g.depth + 1, c);
-  con.SetColors(kFaceFg, kFaceBg);
+  DrawPanel(con, g);
 }
 
 void ClosePanel(Console& con, const PopupPanel& panel) {

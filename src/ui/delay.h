@@ -1,4 +1,4 @@
-// The calibrated busy wait and the animations built on it.
+// The calibrated busy wait that every timed step of the program runs on.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,5 @@ float CalibrateDelay(Console& con);
 
 // Busy-waits about ms milliseconds: DelayFactor x ms iterations of CountLoop.
 void Pause(Console& con, float delayFactor, double ms);
-
-// Returns with rows 1 to 24 blank in 15 on 1, those colours in force, cursor at 1,1.
-void IntroAnimation(Console& con, float delayFactor);
-
-// The black frame that closes in on the centre after Esc.
-void ClosingCurtain(Console& con, float delayFactor);
 
 }  // namespace ravelo

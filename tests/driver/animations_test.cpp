@@ -1,8 +1,7 @@
-#include "driver/timing.h"
+#include "driver/animations.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "support/screen_helpers.h"
@@ -24,7 +23,7 @@ struct FrameRecorder : HeadlessBackend {
   std::vector<CellGrid> frames;
 };
 
-struct TimingTest : ::testing::Test {
+struct AnimationTest : ::testing::Test {
   test::TempDir dir;
   FrameRecorder keys;
   Console con{keys, dir.path()};
@@ -39,65 +38,7 @@ struct TimingTest : ::testing::Test {
   }
 };
 
-LocalTime At(int h, int m, int s, int hundredths) {
-  return {2026, 12, 31, h, m, s, hundredths};
-}
-
-// Each script ends in one spare try of 100 s, so that a calibration that tries too often ends
-// (with a wrong factor) instead of doubling for ever on a clock that stands still.
-TEST_F(TimingTest, CalibrationDoublesTheCountUntilARunLastsLongEnough) {
-  struct Case {
-    const char* what;
-    std::vector<double> readings;  // start and end of each try
-    float factor;
-  };
-  for (const Case& c : {
-           // 10000, 20000 and 40000 iterations; the third run lasts 60 ms.
-           Case{"third try", {5.0, 5.01, 6.0, 6.049, 7.0, 7.06}, 40000.0f / 60.0f},
-           // The first run already spans several ticks: it is final.
-           Case{"first try", {1.0, 1.22}, 10000.0f / 220.0f},
-           // Exactly 50 ms is long enough; a run of 12.5 ms or more also counts as a measure,
-           // and the fastest measure wins (another program can only slow a run down).
-           Case{"boundary", {0.0, 0.02, 0.0, 0.05}, 10000.0f / 20.0f},
-           Case{"disturbed last run", {0.0, 0.0124, 0.0, 0.025, 0.0, 0.09}, 20000.0f / 25.0f},
-           Case{"steady", {0.0, 0.0124, 0.0, 0.025, 0.0, 0.05}, 40000.0f / 50.0f},
-       }) {
-    SCOPED_TRACE(c.what);
-    keys.monotonicReadings.assign(c.readings.begin(), c.readings.end());
-    keys.monotonicReadings.insert(keys.monotonicReadings.end(), {1000.0, 1100.0});
-    EXPECT_NEAR(CalibrateDelay(con), c.factor, c.factor * 1e-4);
-    EXPECT_EQ(keys.monotonicReadings.size(), 2u);  // no try more, none less
-  }
-}
-
-TEST_F(TimingTest, CalibrationWaitsPastMidnightOnlyAfter86395Seconds) {
-  const LocalTime morning = At(9, 0, 0, 0);  // ends the wait of a wrong comparison too
-  keys.monotonicReadings = {0.0, 0.1};
-  keys.timeReadings = {At(23, 59, 56, 0), At(23, 59, 59, 99), At(0, 0, 0, 5), morning};
-  CalibrateDelay(con);
-  EXPECT_EQ(keys.timeReadings.size(), 1u);  // read until the clock had wrapped, and no further
-
-  keys.monotonicReadings = {0.0, 0.1};
-  keys.timeReadings = {At(23, 59, 55, 0), morning, morning};
-  CalibrateDelay(con);
-  EXPECT_EQ(keys.timeReadings.size(), 2u);  // 86395 itself is not waited on
-}
-
-TEST_F(TimingTest, PauseBelowOneIterationReturnsAtOnceAndReadsNoKeys) {
-  con.PrintText("x");
-  const auto start = std::chrono::steady_clock::now();
-  Pause(con, 3e9f, 0.0003);  // 0.9 iterations; a whole millisecond would be 3e9
-  Pause(con, 3e9f, 0);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 0.1);
-  EXPECT_EQ(keys.polls, 0);
-  EXPECT_EQ(RowText(con, 1, 1, 1), std::string(1, 'x'));
-  ASSERT_EQ(keys.frames.size(), 1u);  // the picture is brought up to date before waiting
-  EXPECT_EQ(keys.frames[0][0][0].ch, 'x');
-}
-
-TEST_F(TimingTest, IntroGrowsFromTheCentreAndEndsOnABlankBlueWindow) {
+TEST_F(AnimationTest, IntroGrowsFromTheCentreAndEndsOnABlankBlueWindow) {
   FillScreen();
   const CellGrid before = con.Cells();
   IntroAnimation(con, kNoDelay);
@@ -150,7 +91,7 @@ TEST_F(TimingTest, IntroGrowsFromTheCentreAndEndsOnABlankBlueWindow) {
   EXPECT_EQ(con.Background(), 1);
 }
 
-TEST_F(TimingTest, ClosingCurtainClosesInOnTheCentreAndLeavesAllBlack) {
+TEST_F(AnimationTest, ClosingCurtainClosesInOnTheCentreAndLeavesAllBlack) {
   FillScreen();
   con.SetColors(7, 0);
   ClosingCurtain(con, kNoDelay);

@@ -1,10 +1,13 @@
-// The boxed dialog window that saves the cells it covers and writes them back.
+// The popup panel of every dialog: a face with a shadow, saving the cells it covers so that
+// closing it writes them back.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "console/console.h"
+#include "ui/palette.h"
 
 namespace ravelo {
 
@@ -19,7 +22,15 @@ namespace panels {
 inline constexpr PanelGeometry kSingleSearch{20, 54, 3, 2};
 inline constexpr PanelGeometry kMultiSearch{10, 54, 3, 3};
 inline constexpr PanelGeometry kAppendNotice{10, 54, 10, 2};
+inline constexpr PanelGeometry kHelpWindow{10, 54, 3, 10};  // its last face row is the key line
 }  // namespace panels
+
+// How the face is filled: blanks in the face colours, unless a dialog asks for another look.
+struct PanelFace {
+  char fill = ' ';
+  int fg = PanelFaceColors.fg;
+  std::optional<int> bg = PanelFaceColors.bg;  // none: each row keeps the background in force
+};
 
 struct PopupPanel {
   PanelGeometry geometry{};
@@ -27,7 +38,10 @@ struct PopupPanel {
   std::vector<int16_t> chars, foregrounds, backgrounds;
 };
 
-// Saves the area, draws face and shadows, leaves the face colours 15 on 7 in force.
+// Draws face and shadows without saving anything; leaves the face colours in force.
+void DrawPanel(Console& con, const PanelGeometry& geometry, const PanelFace& face = {});
+
+// Saves the area, then draws the panel with a plain face.
 void OpenPanel(Console& con, PopupPanel& panel, const PanelGeometry& geometry);
 // Writes every saved cell back; may run more than once for one opening.
 void ClosePanel(Console& con, const PopupPanel& panel);

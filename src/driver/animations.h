@@ -1,0 +1,14 @@
+// The two animations that open and close the program.
+#pragma once
+
+#include "console/console.h"
+
+namespace ravelo {
+
+// Returns with rows 1 to 24 blank in 15 on 1, those colours in force, cursor at 1,1.
+void IntroAnimation(Console& con, float delayFactor);
+
+// The black frame that closes in on the centre after Esc.
+void ClosingCurtain(Console& con, float delayFactor);
+
+}  // namespace ravelo
