@@ -7,13 +7,14 @@
 #include "records/record_file.h"
 #include "search/terms.h"
 #include "ui/delay.h"
+#include "ui/layout.h"
 #include "ui/palette.h"
 
 namespace ravelo {
 
 int RunProgram(Console& con, Rebuild rebuild) {
   // The view, rows 1 to 23, moves by one line on most keys: the terminal scrolls it itself.
-  con.SetScrollRegion(23);
+  con.SetScrollRegion(kViewRows);
   con.ClearScreen();
   con.SetColors(StartFg);
   const float delayFactor = CalibrateDelay(con);
