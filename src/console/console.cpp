@@ -322,6 +322,9 @@ void Console::SetRecordText(int number, std::string_view s) {
 const std::string& Console::RecordBuffer(int number) {
   return files_.RecordBuffer(number);
 }
+size_t Console::ReadRecordBytes(int number, int64_t first, char* out, size_t size) {
+  return files_.ReadRecordBytes(number, first, out, size);
+}
 bool Console::AtEndOfFile(int number) {
   return files_.AtEndOfFile(number);
 }

@@ -83,6 +83,9 @@ class Console {
   void WriteNextRecord(int number);
   void SetRecordText(int number, std::string_view s);
   const std::string& RecordBuffer(int number);
+  // Bytes of the record file from record first on, read afresh for a scan; leaves the record
+  // buffer and the end-of-file state alone. Returns how many, fewer at the file's end.
+  size_t ReadRecordBytes(int number, int64_t first, char* out, size_t size);
   bool AtEndOfFile(int number);
   std::string ReadTextLine(int number);
   // From now on each LF ends a line of this text input, and a CR is a character like any other.

@@ -16,6 +16,9 @@ namespace ravelo {
 namespace {
 
 constexpr size_t kWriteChunk = 1 << 16;
+// The bytes kept of a record file around the last read, and of a text file being read.
+constexpr size_t kWindowBytes = 1 << 16;
+constexpr size_t kTextChunk = 1 << 16;
 // How often a read looks whether another program changed the record file's length.
 constexpr double kSizeCheckSeconds = 0.1;
 constexpr int kReadsPerClockLook = 16;
@@ -46,24 +49,24 @@ void WriteAll(int fd, const char* data, size_t size, off_t offset, bool position
   }
 }
 
-std::string ReadWhole(int fd, const char* where) {
-  if (fd < 0) return {};  // a missing file reads as empty
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) Fail(errno, where);
-  std::string data;
-  data.resize(size_t(st.st_size));
+// Reads up to size bytes at offset; fewer only at the end of the file.
+size_t ReadAt(int fd, char* out, size_t size, int64_t offset, const char* where) {
+  if (fd < 0) return 0;  // a missing file reads as empty
   size_t got = 0;
-  while (got < data.size()) {
-    ssize_t n = ::pread(fd, data.data() + got, data.size() - got, off_t(got));
+  while (got < size) {
+    ssize_t n = ::pread(fd, out + got, size - got, off_t(offset + int64_t(got)));
     if (n < 0) {
       if (errno == EINTR) continue;
       Fail(errno, where);
     }
-    if (n == 0) break;  // shrank while we read
+    if (n == 0) break;
     got += size_t(n);
   }
-  data.resize(got);
-  return data;
+  return got;
+}
+
+int64_t ChangeTime(const struct stat& st) {
+  return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 // fsync that tolerates files that cannot be synced (pipes, /dev/full and the like).
@@ -87,7 +90,7 @@ FileTable::~FileTable() {
 // A file being built that will not be committed: it goes, name and all.
 void FileTable::ForgetTemp(OpenFile& f) {
   f.fd = -1;
-  f.unwrittenFrom = f.unwrittenTo = 0;
+  f.pending.clear();
   f.building = false;
   folder_.Discard(f.temp);
   g_tempPath[0] = 0;
@@ -124,12 +127,14 @@ void FileTable::OpenRecordFile(std::string_view name, int number, int length) {
   f.fd = folder_.OpenToRead(f.entry, where);
   f.recordLength = length;
   f.buffer.assign(size_t(length), ' ');
-  try {
-    f.content = ReadWhole(f.fd, where);
-  } catch (...) {
-    if (f.fd >= 0) ::close(f.fd);
-    throw;
+  struct stat st {};
+  if (f.fd >= 0 && ::fstat(f.fd, &st) != 0) {  // no file: it reads as empty
+    const int err = errno;
+    ::close(f.fd);
+    Fail(err, where);
   }
+  f.size = st.st_size;
+  f.changed = ChangeTime(st);
   f.lastSizeCheck = SteadyNow();
   open_.emplace(number, std::move(f));
 }
@@ -180,14 +185,8 @@ void FileTable::OpenTextInput(std::string_view name, int number) {
   f.entry = folder_.Resolve(name);
   f.fd = folder_.OpenToRead(f.entry, where);
   if (f.fd < 0) Fail(ENOENT, where);
-  try {
-    f.text = ReadWhole(f.fd, where);
-  } catch (...) {
-    ::close(f.fd);
-    throw;
-  }
-  size_t z = f.text.find(char(ctrl::kEndOfText));
-  f.end = z == std::string::npos ? f.text.size() : z;
+  struct stat st {};
+  if (::fstat(f.fd, &st) == 0) f.textLength = st.st_size;
   open_.emplace(number, std::move(f));
 }
 
@@ -204,10 +203,12 @@ void FileTable::OpenTextAppend(std::string_view name, int number) {
 }
 
 void FileTable::FlushRecords(OpenFile& f, const char* where) {
-  if (f.unwrittenTo == f.unwrittenFrom) return;
-  const size_t from = f.unwrittenFrom, to = f.unwrittenTo;
-  f.unwrittenFrom = f.unwrittenTo = 0;
-  WriteAll(f.fd, f.content.data() + from, to - from, off_t(from), true, where);
+  if (f.pending.empty()) return;
+  std::string data;
+  data.swap(f.pending);  // a failed write is not tried again on close
+  WriteAll(f.fd, data.data(), data.size(), off_t(f.pendingAt), true, where);
+  data.clear();
+  data.swap(f.pending);  // keeps its capacity for the next records
 }
 
 void FileTable::FlushText(OpenFile& f, const char* where) {
@@ -272,9 +273,9 @@ int64_t FileTable::FileLength(int number) {
   OpenFile& f = Get(number, "FileLength");
   if (f.kind == OpenFile::Kind::kRecord) {
     RefreshIfChanged(f);
-    return int64_t(f.content.size());
+    return f.size;
   }
-  if (f.kind == OpenFile::Kind::kTextInput) return int64_t(f.text.size());
+  if (f.kind == OpenFile::Kind::kTextInput) return f.textLength;
   return f.originalSize + int64_t(f.out.size());
 }
 
@@ -289,37 +290,86 @@ void FileTable::RefreshIfChanged(OpenFile& f) {
   f.lastSizeCheck = now;
   struct stat st {};
   if (::fstat(f.fd, &st) != 0) return;
-  if (st.st_size != off_t(f.content.size())) f.content = ReadWhole(f.fd, "ReadRecord");
+  if (st.st_size != f.size || ChangeTime(st) != f.changed) {
+    f.size = st.st_size;
+    f.changed = ChangeTime(st);
+    f.window.clear();
+  }
+}
+
+// What a read of asked bytes at offset that got got bytes tells of the file's length now.
+void FileTable::SawEnd(OpenFile& f, int64_t offset, size_t got, size_t asked) {
+  const int64_t reached = offset + int64_t(got);
+  if (got == asked) {
+    f.size = std::max(f.size, reached);
+  } else if (got > 0) {
+    f.size = reached;
+  } else if (f.size > offset) {  // nothing from offset on: the file shrank, to where we ask
+    struct stat st {};
+    f.size = ::fstat(f.fd, &st) == 0 ? std::min<int64_t>(st.st_size, offset) : offset;
+  }
+}
+
+// Reads the window of whole records that holds offset. A short read is the file's end as it is
+// now, whatever an earlier look at its length said.
+void FileTable::FillWindow(OpenFile& f, int64_t offset) {
+  const size_t len = size_t(f.recordLength);
+  const size_t bytes = std::max<size_t>(1, kWindowBytes / len) * len;
+  f.windowAt = offset - offset % int64_t(bytes);
+  f.window.resize(bytes);
+  const size_t got = ReadAt(f.fd, f.window.data(), bytes, f.windowAt, "ReadRecord");
+  f.window.resize(got);
+  SawEnd(f, f.windowAt, got, bytes);
 }
 
 void FileTable::ReadRecord(int number, int64_t n) {
   OpenFile& f = Record(number, "ReadRecord");
   if (n < 1) throw ConsoleError(msg::kBadRecordNumber, "ReadRecord");
+  FlushRecords(f, "ReadRecord");
   RefreshIfChanged(f);
   const size_t len = size_t(f.recordLength);
-  const uint64_t offset = uint64_t(n - 1) * len;
+  const int64_t offset = (n - 1) * int64_t(len);
+  const int64_t windowEnd = f.windowAt + int64_t(f.window.size());
+  if (offset < f.windowAt || offset + int64_t(len) > windowEnd) FillWindow(f, offset);
   size_t have = 0;
-  if (offset < f.content.size()) have = std::min(len, f.content.size() - size_t(offset));
-  if (have) f.buffer.replace(0, have, f.content, size_t(offset), have);
+  const int64_t inWindow = offset - f.windowAt;
+  if (inWindow >= 0 && inWindow < int64_t(f.window.size())) {
+    have = std::min(len, f.window.size() - size_t(inWindow));
+    f.buffer.replace(0, have, f.window, size_t(inWindow), have);
+  }
   if (have < len) f.buffer.replace(have, len - have, len - have, '\0');
   f.shortRead = have < len;
   f.lastRecord = n;
+}
+
+size_t FileTable::ReadRecordBytes(int number, int64_t first, char* out, size_t size) {
+  const char* where = "ReadRecord";
+  OpenFile& f = Record(number, where);
+  if (first < 1) throw ConsoleError(msg::kBadRecordNumber, where);
+  FlushRecords(f, where);
+  const int64_t offset = (first - 1) * int64_t(f.recordLength);
+  const size_t got = ReadAt(f.fd, out, size, offset, where);
+  const int64_t before = f.size;
+  SawEnd(f, offset, got, size);
+  if (f.size != before) f.window.clear();  // another program changed the file
+  return got;
 }
 
 void FileTable::WriteNextRecord(int number) {
   const char* where = "WriteNextRecord";
   OpenFile& f = Record(number, where);
   if (!f.building) throw ConsoleError(msg::kBadFileMode, where);
-  const size_t len = size_t(f.recordLength);
-  const uint64_t offset = uint64_t(f.lastRecord) * len;
-  if (f.unwrittenTo != f.unwrittenFrom && f.unwrittenTo != offset) FlushRecords(f, where);
-  if (f.unwrittenTo == f.unwrittenFrom) f.unwrittenFrom = f.unwrittenTo = size_t(offset);
-  if (f.content.size() < offset + len) f.content.resize(offset + len, '\0');
-  f.content.replace(size_t(offset), len, f.buffer);
-  f.unwrittenTo = size_t(offset + len);
+  const int64_t offset = f.lastRecord * int64_t(f.recordLength);
+  if (!f.pending.empty() && f.pendingAt + int64_t(f.pending.size()) != offset) {
+    FlushRecords(f, where);
+  }
+  if (f.pending.empty()) f.pendingAt = offset;
+  f.pending.append(f.buffer);
+  f.window.clear();
+  f.size = std::max(f.size, offset + int64_t(f.recordLength));
   f.lastRecord += 1;
   f.shortRead = false;
-  if (f.unwrittenTo - f.unwrittenFrom >= kWriteChunk) FlushRecords(f, where);
+  if (f.pending.size() >= kWriteChunk) FlushRecords(f, where);
 }
 
 void FileTable::SetRecordText(int number, std::string_view s) {
@@ -340,54 +390,86 @@ bool FileTable::AtEndOfFile(int number) {
     case OpenFile::Kind::kRecord:
       return f.shortRead;
     case OpenFile::Kind::kTextInput:
-      return f.pos >= f.end;
+      return !FillText(f, "AtEndOfFile");
     case OpenFile::Kind::kTextAppend:
       break;
   }
   throw ConsoleError(msg::kBadFileMode, "AtEndOfFile");
 }
 
+// Makes sure that text[pos, end) holds something, reading the next chunk when it is used up;
+// false once the text has ended (the file's end or a Ctrl-Z).
+bool FileTable::FillText(OpenFile& f, const char* where) {
+  if (f.pos < f.end) return true;
+  if (f.textEnded) return false;
+  f.text.resize(kTextChunk);
+  const size_t got = ReadAt(f.fd, f.text.data(), kTextChunk, f.readTo, where);
+  f.readTo += int64_t(got);
+  f.pos = 0;
+  f.end = got;
+  if (const void* z = std::memchr(f.text.data(), ctrl::kEndOfText, got)) {
+    f.end = size_t(static_cast<const char*>(z) - f.text.data());
+    f.textEnded = true;
+  }
+  if (got < kTextChunk) f.textEnded = true;
+  return f.pos < f.end;
+}
+
+// A text without any CR: each LF ends a line, NULs are dropped.
+std::string FileTable::ReadUnixLine(OpenFile& f, const char* where) {
+  std::string line;
+  while (FillText(f, where)) {
+    const char* start = f.text.data() + f.pos;
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', f.end - f.pos));
+    const size_t len = lf ? size_t(lf - start) : f.end - f.pos;
+    if (!std::memchr(start, '\0', len)) {
+      line.append(start, len);
+    } else {
+      for (size_t i = 0; i < len; ++i)
+        if (start[i] != '\0') line += start[i];
+    }
+    f.pos += len;
+    if (lf) {
+      ++f.pos;
+      return line;
+    }
+  }
+  return line;
+}
+
 std::string FileTable::ReadTextLine(int number) {
   const char* where = "ReadTextLine";
   OpenFile& f = Get(number, where);
   if (f.kind != OpenFile::Kind::kTextInput) throw ConsoleError(msg::kBadFileMode, where);
-  if (f.pos >= f.end) throw ConsoleError(msg::kInputPastEnd, where);
-  if (f.unixLineEnds) {
-    const char* start = f.text.data() + f.pos;
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', f.end - f.pos));
-    const size_t len = lf ? size_t(lf - start) : f.end - f.pos;
-    std::string line;
-    line.reserve(len);
-    for (size_t i = 0; i < len; ++i)
-      if (start[i] != '\0') line += start[i];
-    f.pos += lf ? len + 1 : len;
-    return line;
-  }
-  // Most lines hold neither a LF nor a NUL: take them whole.
-  const char* start = f.text.data() + f.pos;
-  const size_t rest = f.end - f.pos;
-  const char* cr = static_cast<const char*>(std::memchr(start, '\r', rest));
-  const size_t len = cr ? size_t(cr - start) : rest;
-  if (!std::memchr(start, '\n', len) && !std::memchr(start, '\0', len)) {
-    std::string line(start, len);
-    f.pos += len;
-    if (cr) {
-      ++f.pos;
-      if (f.pos < f.end && f.text[f.pos] == '\n') ++f.pos;
-    }
-    return line;
-  }
+  if (!FillText(f, where)) throw ConsoleError(msg::kInputPastEnd, where);
+  if (f.unixLineEnds) return ReadUnixLine(f, where);
   std::string line;
-  bool afterLineFeed = false;
-  while (f.pos < f.end) {
-    char c = f.text[f.pos++];
-    if (c == '\r' && !afterLineFeed) {
-      if (f.pos < f.end && f.text[f.pos] == '\n') ++f.pos;
+  bool afterLineFeed = false;  // a CR right after a LF inside the line does not end it
+  while (FillText(f, where)) {
+    const char* start = f.text.data() + f.pos;
+    const size_t rest = f.end - f.pos;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', rest));
+    const size_t len = cr ? size_t(cr - start) : rest;
+    if (len > 0 && !std::memchr(start, '\n', len) && !std::memchr(start, '\0', len)) {
+      // Most lines hold neither a LF nor a NUL: take them whole.
+      line.append(start, len);
+      f.pos += len;
+      afterLineFeed = false;
+    } else if (len > 0 || afterLineFeed) {
+      while (f.pos < f.end) {
+        const char c = f.text[f.pos];
+        if (c == '\r' && !afterLineFeed) break;
+        ++f.pos;
+        if (c == '\0') continue;
+        afterLineFeed = c == '\n';
+        line += c;
+      }
+    }
+    if (f.pos < f.end && f.text[f.pos] == '\r' && !afterLineFeed) {
+      ++f.pos;
+      if (FillText(f, where) && f.text[f.pos] == '\n') ++f.pos;
       return line;
     }
-    if (c == '\0') continue;
-    afterLineFeed = c == '\n';
-    line += c;
   }
   return line;
 }

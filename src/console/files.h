@@ -18,15 +18,19 @@ struct OpenFile {
   int fd = -1;        // -1 for a record file opened to read that does not exist: it reads as empty
   std::string entry;  // its name in the folder
 
-  // Record files. The content is mirrored in memory: the record file is read far more often than
-  // written, and a search reads every record twice.
+  // Record files are read where they lie, a window of records at a time, so that memory does not
+  // grow with the file; reads with pread, never a mapping, so a file cut short by another program
+  // only gives short reads.
   int recordLength = 128;
   std::string buffer;
   int64_t lastRecord = 0;
   bool shortRead = false;
-  std::string content;
-  // Bytes [unwrittenFrom, unwrittenTo) of content are written records not yet on disk.
-  size_t unwrittenFrom = 0, unwrittenTo = 0;
+  int64_t size = 0;     // the file's length as last seen, records written included
+  int64_t changed = 0;  // its modification time in ns as last seen
+  std::string window;   // bytes [windowAt, windowAt + window.size()) as last read
+  int64_t windowAt = 0;
+  std::string pending;  // written records not yet on disk, from byte pendingAt
+  int64_t pendingAt = 0;
   double lastSizeCheck = 0;  // steady seconds of the last look at the file's real size
   int readsSinceClock = 0;
   // A record file being built: the file, and the name it takes when committed. Record files
@@ -35,11 +39,14 @@ struct OpenFile {
   TempFile temp;
   std::string finalEntry;
 
-  // Text input.
+  // Text input, read a chunk at a time: text[pos, end) is what is left of the chunk.
   std::string text;
   size_t pos = 0;
   size_t end = 0;
   bool unixLineEnds = false;  // each LF ends a line (a text without any CR)
+  int64_t readTo = 0;         // the file offset after the chunk
+  bool textEnded = false;     // the file's end or a Ctrl-Z is in the chunk
+  int64_t textLength = 0;     // the file's length when opened
 
   // Text append.
   std::string out;
@@ -66,6 +73,9 @@ class FileTable {
   void WriteNextRecord(int number);
   void SetRecordText(int number, std::string_view s);
   const std::string& RecordBuffer(int number);
+  // Up to size bytes of the file from the start of record first, read afresh, for the scans; the
+  // record buffer and the end-of-file state are left alone. Fewer bytes at the end of the file.
+  size_t ReadRecordBytes(int number, int64_t first, char* out, size_t size);
   bool AtEndOfFile(int number);
   std::string ReadTextLine(int number);
   void UseUnixLineEnds(int number);
@@ -78,6 +88,10 @@ class FileTable {
   void CheckNew(int number, const char* where);
   void FlushRecords(OpenFile& f, const char* where);
   void RefreshIfChanged(OpenFile& f);
+  void FillWindow(OpenFile& f, int64_t offset);
+  void SawEnd(OpenFile& f, int64_t offset, size_t got, size_t asked);
+  bool FillText(OpenFile& f, const char* where);
+  std::string ReadUnixLine(OpenFile& f, const char* where);
   void FlushText(OpenFile& f, const char* where);
   void Close(OpenFile& f, const char* where);
 

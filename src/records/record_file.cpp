@@ -1,5 +1,6 @@
 #include "records/record_file.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,37 @@ TextFormat ScanTextFormat(Console& con, int number) {
   return scanner.Result();
 }
 
+// The import streams: one line read, made a record and written at a time, so that its memory
+// does not grow with the text.
+bool NextLine(Console& con, std::string& line) {
+  if (con.AtEndOfFile(kSourceFile)) return false;
+  line = con.ReadTextLine(kSourceFile);
+  return true;
+}
+
+// The record text a line becomes: a UTF-8 line in code page 437 (its BOM dropped), cut at 80
+// (SetRecordText pads it with blanks).
+std::string_view RecordText(const TextFormat& format, std::string& line, bool first) {
+  if (format.utf8) {
+    std::string_view text = line;
+    if (first && format.startsWithBom && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    line = Utf8LineToCp437(text, kRecordLength);
+  }
+  return std::string_view(line).substr(0, std::min<size_t>(line.size(), kRecordLength));
+}
+
+void WriteRecord(Console& con, std::string_view text) {
+  con.SetRecordText(kBuildFile, text);
+  con.WriteNextRecord(kBuildFile);
+}
+
+void CopyLines(Console& con, const TextFormat& format) {
+  std::string line;
+  for (bool first = true; NextLine(con, line); first = false) {
+    WriteRecord(con, RecordText(format, line, first));
+  }
+}
+
 }  // namespace
 
 ImportResult OpenRecordFileForStart(Console& con, Rebuild rebuild) {
@@ -65,18 +97,7 @@ ImportResult BuildRecordFile(Console& con) {
   if (format.unixLineEnds) con.UseUnixLineEnds(kSourceFile);
 
   con.OpenTempRecordFile(kRecordFileName, kBuildFile, kRecordLength);
-  bool first = true;
-  while (!con.AtEndOfFile(kSourceFile)) {
-    std::string line = con.ReadTextLine(kSourceFile);
-    if (format.utf8) {
-      std::string_view text = line;
-      if (first && format.startsWithBom && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-      line = Utf8LineToCp437(text, kRecordLength);
-    }
-    first = false;
-    con.SetRecordText(kBuildFile, line);
-    con.WriteNextRecord(kBuildFile);
-  }
+  CopyLines(con, format);
   con.CommitFile(kBuildFile);
   con.CloseFile(kSourceFile);
 

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "support/screen_helpers.h"
 
 namespace ravelo {
@@ -184,6 +186,94 @@ TEST_F(FilesTest, ReadsSeeARecordFileThatAnotherProgramTruncated) {
   EXPECT_TRUE(con.AtEndOfFile(1));
   EXPECT_EQ(con.RecordBuffer(1), std::string(80, '\0'));
   EXPECT_EQ(con.FileLength(1), 160);
+}
+
+// The text is read in chunks of 64 KiB: line ends, NULs and Ctrl-Z that fall on a chunk's edge.
+TEST_F(FilesTest, TextLinesAcrossChunkEdges) {
+  const size_t chunk = 1 << 16;
+  const std::string a(chunk - 1, 'a');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {a + "\r\nnext\r\n", {a, "next"}},              // CR last in a chunk, LF first in the next
+      {a + "b" + "\r\n", {a + "b"}},                  // a line that fills the chunk exactly
+      {a + "\n\rb\r\n", {a + "\n\rb"}},               // LF last, the CR after it stays in
+      {a + std::string("\0b\r", 3), {a + "b"}},       // NUL first in the next chunk
+      {a + "b" + "\x1a" + "after\r\n", {a + "b"}},    // Ctrl-Z first in the next chunk
+      {a + "bc" + a + a + "\r", {a + "bc" + a + a}},  // a line over three chunks
+  };
+  for (const auto& c : cases) {
+    dir.Write("T.TXT", c.bytes);
+    con.OpenTextInput("T.TXT", 2);
+    EXPECT_EQ(con.FileLength(2), int64_t(c.bytes.size()));
+    std::vector<std::string> got;
+    while (!con.AtEndOfFile(2)) got.push_back(con.ReadTextLine(2));
+    EXPECT_EQ(got, c.lines) << c.bytes.substr(chunk - 4, 12);
+    con.CloseFile(2);
+  }
+}
+
+// Reads go to the file each time they leave the window kept around the last one, so another
+// program's growing or cutting of the file shows at once there, and a read never fails on it.
+TEST_F(FilesTest, ReadsFollowTheFileAsItIsNow) {
+  const int records = 3000;  // more than one window
+  std::string bytes;
+  for (int r = 1; r <= records; ++r)
+    bytes += std::to_string(r) + std::string(80 - std::to_string(r).size(), ' ');
+  dir.Write("R.RND", bytes);
+  con.OpenRecordFile("R.RND", 1, 80);
+  con.ReadRecord(1, 2999);
+  EXPECT_EQ(con.RecordBuffer(1).substr(0, 4), "2999");
+  ASSERT_EQ(::truncate((dir.path() / "R.RND").c_str(), 80 * 100 + 7), 0);
+  con.ReadRecord(1, 1);  // another window: the short file
+  EXPECT_EQ(con.RecordBuffer(1).substr(0, 2), "1 ");
+  con.ReadRecord(1, 2999);
+  EXPECT_TRUE(con.AtEndOfFile(1));
+  EXPECT_EQ(con.RecordBuffer(1), std::string(80, '\0'));
+  con.ReadRecord(1, 101);  // the partial record
+  EXPECT_EQ(con.RecordBuffer(1), bytes.substr(8000, 7) + std::string(73, '\0'));
+  EXPECT_TRUE(con.AtEndOfFile(1));
+  EXPECT_EQ(con.FileLength(1), 8007);
+
+  std::ofstream(dir.path() / "R.RND", std::ios::binary | std::ios::app)
+      << std::string(80 * 5000, 'g');
+  con.ReadRecord(1, 5000);
+  EXPECT_FALSE(con.AtEndOfFile(1));
+  EXPECT_EQ(con.RecordBuffer(1), std::string(73, 'g') + std::string(7, 'g'));
+  EXPECT_EQ(con.FileLength(1), 8007 + 80 * 5000);
+
+  // The scans' reads of many records at once see the same file, and leave the buffer alone.
+  std::string block(80 * 4, '?');
+  EXPECT_EQ(con.ReadRecordBytes(1, 100, block.data(), block.size()), size_t(80 * 4));
+  EXPECT_EQ(block.substr(0, 3), "100");
+  EXPECT_EQ(block.substr(80, 7), bytes.substr(8000, 7));
+  EXPECT_EQ(con.ReadRecordBytes(1, 6000, block.data(), block.size()), 0u);
+  EXPECT_EQ(con.FileLength(1), 8007 + 80 * 5000);
+  EXPECT_EQ(con.RecordBuffer(1), std::string(80, 'g'));
+  EXPECT_FALSE(con.AtEndOfFile(1));
+}
+
+// Records written and read back through one file number before and after they reach the disk.
+TEST_F(FilesTest, WrittenRecordsReadBack) {
+  con.OpenTempRecordFile("W.RND", 3, 80);
+  for (int r = 1; r <= 2000; ++r) {
+    con.SetRecordText(3, std::to_string(r));
+    con.WriteNextRecord(3);
+  }
+  EXPECT_EQ(con.FileLength(3), 80 * 2000);
+  con.ReadRecord(3, 1999);
+  EXPECT_EQ(con.RecordBuffer(3).substr(0, 5), "1999 ");
+  con.SetRecordText(3, "last");
+  con.WriteNextRecord(3);  // record 2000 again
+  con.ReadRecord(3, 2000);
+  EXPECT_EQ(con.RecordBuffer(3).substr(0, 5), "last ");
+  con.ReadRecord(3, 2001);
+  EXPECT_TRUE(con.AtEndOfFile(3));
+  con.CommitFile(3);
+  const std::string written = dir.Read("W.RND");
+  EXPECT_EQ(written.size(), 80u * 2000);
+  EXPECT_EQ(written.substr(80 * 1999, 5), "last ");
 }
 
 }  // namespace
