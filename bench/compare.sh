@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# ravelo beside the programs a user would pick instead (less, grep, awk), on one generated
-# directory of 30,000 lines, every program on a pseudo-terminal of 80 x 25 in the same run.
-# Prints one Markdown table: ravelo's figure, the peer's, their ratio (ravelo / peer) and the
-# target. Medians of RAVELO_BENCH_RUNS runs (5).
+# ravelo beside the programs a user would pick instead (less, grep, awk), on two directories of
+# the same generator, 30,000 and 1,000,000 lines, every program on a pseudo-terminal of 80 x 25,
+# all in the same run. Prints one Markdown table: for each size ravelo's figure, the peer's and
+# their ratio (ravelo / peer), then the targets. Medians of RAVELO_BENCH_RUNS runs (5); the wait
+# for a key lasts RAVELO_BENCH_IDLE seconds (10).
 #
 #   bash bench/compare.sh            builds into build-bench (Release) first
 #   cmake --build B --target bench   the same on build B, already built
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RAVELO_BENCH_RUNS:-5}
-lines=30000
-idle=4
+sizes=(30000 1000000)
+idle=${RAVELO_BENCH_IDLE:-10}
 
 # Install only what is missing.
 missing=()
@@ -46,10 +47,6 @@ tools=$build/bench
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelo-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/dir"
-"$tools/gen_directory" "$root/examples/RAVELO-D.TXT" "$lines" >"$work/dir/RAVELO-D.TXT"
-
-echo "Measuring: ravelo and less on the terminal ($runs runs each), then the searches and the import..." >&2
 
 # The same keys for both: three Downs, three Page Downs, one End. ravelo's run starts from its
 # record file, built by the warm-up run; its clock ticks once a second, so each key is sent just
@@ -58,22 +55,32 @@ ravelo_keys=(--key down=ti:kcud1 --key down=ti:kcud1 --key down=ti:kcud1
              --key pgdn=ti:knp --key pgdn=ti:knp --key pgdn=ti:knp --key end=ti:kend)
 less_keys=(--key down=j --key down=j --key down=j
            --key "pgdn= " --key "pgdn= " --key "pgdn= " --key end=G)
-"$tools/ptydrive" --dir "$work/dir" --ready '[Esc] EXIT' --mark '░' --tick-sync --idle "$idle" \
-  --runs "$runs" --warmup 1 "${ravelo_keys[@]}" --quit '\e' -- "$build/ravelo" >"$work/ravelo"
-env -u LESSOPEN -u LESSCLOSE LESSHISTFILE=- \
-  "$tools/ptydrive" --dir "$work/dir" --ready 'RAVELO-D.TXT' --idle "$idle" \
-  --runs "$runs" --warmup 1 "${less_keys[@]}" --quit q -- less RAVELO-D.TXT >"$work/less"
 
-"$tools/lib_figures" "$work/dir" >"$work/lib"
-single_text=$(awk '$1 == "single_text" {print $2}' "$work/lib")
-terms=()
-for t in $(awk '$1 == "terms" {$1 = ""; print}' "$work/lib"); do terms+=(-e "$t"); done
-"$tools/ptydrive" --exec 21 --dir "$work/dir" -- grep -i -c "$single_text" RAVELO-D.TXT \
-  >"$work/grep1"
-"$tools/ptydrive" --exec 21 --dir "$work/dir" -- grep -i -c "${terms[@]}" RAVELO-D.TXT \
-  >"$work/grep40"
-"$tools/ptydrive" --exec 7 --dir "$work/dir" --stdout "$work/awk.out" -- \
-  awk '{printf "%-80.80s", $0}' RAVELO-D.TXT >"$work/awk"
+# measure LINES: every figure of one directory size, into $work/LINES/.
+measure() {
+  local out=$work/$1 d=$work/$1/dir
+  mkdir -p "$d"
+  "$tools/gen_directory" "$root/examples/RAVELO-D.TXT" "$1" >"$d/RAVELO-D.TXT"
+  echo "Measuring $1 lines: ravelo and less on the terminal ($runs runs each), then the searches and the import..." >&2
+  "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --mark '░' --tick-sync --idle "$idle" \
+    --runs "$runs" --warmup 1 "${ravelo_keys[@]}" --quit '\e' -- "$build/ravelo" >"$out/ravelo"
+  env -u LESSOPEN -u LESSCLOSE LESSHISTFILE=- \
+    "$tools/ptydrive" --dir "$d" --ready 'RAVELO-D.TXT' --idle "$idle" \
+    --runs "$runs" --warmup 1 "${less_keys[@]}" --quit q -- less RAVELO-D.TXT >"$out/less"
+
+  "$tools/lib_figures" "$d" >"$out/lib"
+  local single_text t terms=()
+  single_text=$(awk '$1 == "single_text" {print $2}' "$out/lib")
+  for t in $(awk '$1 == "terms" {$1 = ""; print}' "$out/lib"); do terms+=(-e "$t"); done
+  "$tools/ptydrive" --exec 21 --dir "$d" -- grep -i -c "$single_text" RAVELO-D.TXT >"$out/grep1"
+  "$tools/ptydrive" --exec 21 --dir "$d" -- grep -i -c "${terms[@]}" RAVELO-D.TXT >"$out/grep40"
+  "$tools/ptydrive" --exec 7 --dir "$d" --stdout "$work/awk.out" -- \
+    awk '{printf "%-80.80s", $0}' RAVELO-D.TXT >"$out/awk"
+  "$tools/ptydrive" --exec 3 --watch-anon --dir "$d" --stdout "$work/awk.out" -- \
+    awk '{printf "%-80.80s", $0}' RAVELO-D.TXT >"$out/awk_memory"
+  rm -rf "$d" "$work/awk.out"
+}
+for lines in "${sizes[@]}"; do measure "$lines"; done
 
 calibration=""
 if [ -x "$build/timing_bench" ]; then
@@ -91,50 +98,109 @@ if [ -x "$build/browser_bench" ]; then
   lib_pgdn=$(ms BM_PageDown)
 fi
 
-get() { awk -v k="$2" '$1 == k {print $2}' "$work/$1"; }
+small=${sizes[0]}
+large=${sizes[1]}
+# get SIZE FILE KEY [SCALE]: one figure, divided by SCALE.
+get() { awk -v k="$3" -v s="${4:-1}" '$1 == k {print $2 / s}' "$work/$1/$2"; }
+# both FILE KEY [SCALE] [PEERFILE PEERKEY]: "ravelo small|peer small|ravelo large|peer large",
+# the peer "-" when there is none.
+both() {
+  local n r p
+  for n in "$small" "$large"; do
+    r=$(get "$n" "$1" "$2" "${3:-1}")
+    p=-
+    [ -n "${4:-}" ] && p=$(get "$n" "$4" "$5" "${3:-1}")
+    printf '%s|%s' "$r" "$p"
+    [ "$n" = "$small" ] && printf '|'
+  done
+}
+# terminal FIGURE: ravelo's and less's figure of the terminal runs at both sizes.
+terminal() { both ravelo "$1" 1 less "$1"; }
+startup() { awk -v s="$(get "$1" "$2" startup_s)" -v i="$3" 'BEGIN {print (s - i) * 1000}'; }
+anon_mb() { # the more of the two anonymous memory figures of a terminal run, in MB
+  awk -v a="$(get "$1" "$2" start_anon_kb)" -v b="$(get "$1" "$2" anon_kb)" \
+    'BEGIN {print (a > b ? a : b) / 1024}'
+}
 
-# figure, ravelo, peer, unit, target (ravelo must stay below it; empty: none), peer's name
+# The figures of 311429e at 30,000 lines, which the searches must not be slower than.
+before_single=1.07
+before_multi=3.46
+
+# figure | unit | ravelo small | peer small | ravelo large | peer large | target small | target
+# large | peer's name. A target is "lt N" (below N), "le N" (at most N), "peer F" (at most F
+# times the peer), "plus N" (at most the peer's figure plus N) or "-".
 rows=$(
   cat <<EOF
-start-up to the first full view, minus the 0.85 s intro|$(awk -v s="$(get ravelo startup_s)" 'BEGIN {print (s - 0.85) * 1000}')|$(awk -v s="$(get less startup_s)" 'BEGIN {print s * 1000}')|ms||less, first screen
-CPU while waiting for a key|$(get ravelo idle_cpu_pct)|$(get less idle_cpu_pct)|% of a core|1|less waiting
-bytes to the terminal, one Down|$(get ravelo down_bytes)|$(get less down_bytes)|bytes|600|less j
-bytes to the terminal, one Page Down|$(get ravelo pgdn_bytes)|$(get less pgdn_bytes)|bytes||less space
-bytes to the terminal, one End|$(get ravelo end_bytes)|$(get less end_bytes)|bytes||less G
-CPU of one Down with the redraw, whole process|$(get ravelo down_cpu_ms)|$(get less down_cpu_ms)|ms||less j
-CPU of one Page Down with the redraw, whole process|$(get ravelo pgdn_cpu_ms)|$(get less pgdn_cpu_ms)|ms||less space
-single search, finds nothing|$(get lib single_ms)|$(get grep1 wall_ms)|ms|5|grep -i -c, whole process
-multi-search, 20 AND + 20 OR terms, finds nothing|$(get lib multi_ms)|$(get grep40 wall_ms)|ms|20|grep -i -c with 40 -e
-import of the $lines lines into records|$(get lib import_ms)|$(get awk wall_ms)|ms|peer|awk printf %-80.80s into a file
-peak memory|$(awk -v k="$(get ravelo peak_rss_kb)" 'BEGIN {print k / 1024}')|$(awk -v k="$(get less peak_rss_kb)" 'BEGIN {print k / 1024}')|MB|16|less
+start-up to the first full view, minus the 0.85 s intro|ms|$(startup "$small" ravelo 0.85)|$(startup "$small" less 0)|$(startup "$large" ravelo 0.85)|$(startup "$large" less 0)|-|-|less, first screen
+CPU while waiting for a key, over $idle s|% of a core|$(terminal idle_cpu_pct)|le 0.05|le 0.05|less waiting
+wake-ups a second while waiting for a key|/s|$(terminal idle_wakeups_per_s)|le 2|le 2|less waiting
+bytes to the terminal, one Down|bytes|$(terminal down_bytes)|lt 600|lt 600|less j
+bytes to the terminal, one Page Down|bytes|$(terminal pgdn_bytes)|-|-|less space
+bytes to the terminal, one End|bytes|$(terminal end_bytes)|-|-|less G
+CPU of one Down with the redraw, whole process|ms|$(terminal down_cpu_ms)|-|-|less j
+CPU of one Page Down with the redraw, whole process|ms|$(terminal pgdn_cpu_ms)|-|-|less space
+single search, finds nothing|ms|$(both lib single_ms 1 grep1 wall_ms)|le $before_single|peer 1|grep -i -c, whole process
+multi-search, 20 AND + 20 OR terms, finds nothing|ms|$(both lib multi_ms 1 grep40 wall_ms)|le $before_multi|peer 1.5|grep -i -c with 40 -e
+import of the lines into records|ms|$(both lib import_ms 1 awk wall_ms)|peer 1|peer 1|awk printf %-80.80s into a file
+anonymous memory (RssAnon) while browsing, End included|MB|$(anon_mb "$small" ravelo)|$(anon_mb "$small" less)|$(anon_mb "$large" ravelo)|$(anon_mb "$large" less)|le 4|le 4|less
+anonymous memory (RssAnon) after both searches, library|MB|$(both lib search_anon_kb 1024)|le 4|le 4|-
+anonymous memory (RssAnon) during the import|MB|$(both lib import_anon_kb 1024 awk_memory anon_kb)|le 4|le 4|awk printf into a file
+peak memory of the import (VmHWM)|MB|$(both lib import_peak_kb 1024 awk_memory peak_rss_kb)|-|-|awk printf into a file
+peak memory of the whole process (VmHWM)|MB|$(both ravelo peak_rss_kb 1024 less peak_rss_kb)|plus 4|-|less
 EOF
 )
 
 echo
 echo "ravelo beside its peers, $(date +%Y-%m-%d), $(nproc) cores ($(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)), medians of $runs runs"
 echo
-echo "| figure | ravelo | peer | ratio | target | peer measured |"
-echo "|---|---:|---:|---:|---|---|"
+echo "| figure | ravelo, $small lines | peer | ratio | ravelo, $large lines | peer | ratio | target | peer measured |"
+echo "|---|---:|---:|---:|---:|---:|---:|---|---|"
 printf '%s\n' "$rows" | awk -F'|' '
   function num(x) { return x < 10 ? sprintf("%.3g", x) : sprintf("%.0f", x) }
+  function cell(x, unit) { return (x == "-" || x == "") ? "-" : num(x + 0) " " unit }
+  function ratio(r, p) { return (p == "-" || p == "" || p + 0 <= 0) ? "-" : sprintf("%.2f", r / p) }
+  function label(t, unit,   k) {
+    split(t, k, " ")
+    if (k[1] == "lt") return "< " k[2] " " unit
+    if (k[1] == "le") return "at most " k[2] " " unit
+    if (k[1] == "peer") return k[2] == 1 ? "at most the peer" : "at most " k[2] " x the peer"
+    if (k[1] == "plus") return "at most the peer + " k[2] " " unit
+    return ""
+  }
+  function met(t, r, p,   k, ok) {
+    split(t, k, " ")
+    if (k[1] == "lt") ok = r + 0 < k[2] + 0
+    else if (k[1] == "le") ok = r + 0 <= k[2] + 0
+    else if (k[1] == "peer") ok = p != "-" && r + 0 <= k[2] * p
+    else if (k[1] == "plus") ok = p != "-" && r + 0 <= p + k[2]
+    return ok ? "met" : "MISSED"
+  }
   {
-    r = $2 + 0; p = $3 + 0
-    ratio = p > 0 ? sprintf("%.2f", r / p) : "-"
-    if ($5 == "") target = "-"
-    else if ($5 == "peer") target = (r <= p ? "at most the peer: met" : "at most the peer: MISSED")
-    else target = sprintf("< %s %s: %s", $5, $4, r < $5 ? "met" : "MISSED")
-    printf "| %s | %s %s | %s %s | %s | %s | %s |\n", $1, num(r), $4, num(p), $4, ratio, target, $6
+    unit = $2
+    if ($7 == "-" && $8 == "-") target = "-"
+    else if ($7 == $8) target = label($7, unit) ": " met($7, $3, $4) ", " met($8, $5, $6)
+    else {
+      target = ""
+      if ($7 != "-") target = "small: " label($7, unit) ": " met($7, $3, $4)
+      if ($8 != "-") target = target (target == "" ? "" : "; ") "large: " label($8, unit) ": " met($8, $5, $6)
+    }
+    printf "| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, cell($3, unit), cell($4, unit),
+      ratio($3, $4), cell($5, unit), cell($6, unit), ratio($5, $6), target, $9
   }'
 if [ -n "$lib_down" ] && [ -n "$lib_pgdn" ]; then
   awk -v d="$lib_down" -v p="$lib_pgdn" 'BEGIN {
-    printf "| CPU of one Down, library only (headless screen) | %.3g ms | - | - | < 0.2 ms: %s | - |\n", d, d < 0.2 ? "met" : "MISSED"
-    printf "| CPU of one Page Down, library only (headless screen) | %.3g ms | - | - | < 0.2 ms: %s | - |\n", p, p < 0.2 ? "met" : "MISSED" }'
+    printf "| CPU of one Down, library only (headless screen) | %.3g ms | - | - | - | - | - | < 0.2 ms: %s | - |\n", d, d < 0.2 ? "met" : "MISSED"
+    printf "| CPU of one Page Down, library only (headless screen) | %.3g ms | - | - | - | - | - | < 0.2 ms: %s | - |\n", p, p < 0.2 ? "met" : "MISSED" }'
 fi
 if [ -n "$calibration" ]; then
   awk -v c="$calibration" 'BEGIN {
-    printf "| delay calibration (no peer) | %.3g s | - | - | < 0.25 s: %s | - |\n", c, c < 0.25 ? "met" : "MISSED" }'
+    printf "| delay calibration (no peer) | %.3g s | - | - | - | - | - | < 0.25 s: %s | - |\n", c, c < 0.25 ? "met" : "MISSED" }'
 fi
 echo
-awk -v m="$(get ravelo mark_s)" -v s="$(get ravelo startup_s)" 'BEGIN {
-  printf "ravelo: first intro frame after %.0f ms (calibration and terminal set-up); intro as played %.0f ms.\n", m * 1000, (s - m) * 1000 }'
+for lines in "${sizes[@]}"; do
+  awk -v n="$lines" -v m="$(get "$lines" ravelo mark_s)" -v s="$(get "$lines" ravelo startup_s)" 'BEGIN {
+    printf "ravelo at %d lines: first intro frame after %.0f ms (calibration and terminal set-up); intro as played %.0f ms.\n", n, m * 1000, (s - m) * 1000 }'
+done
+echo "Targets: the first verdict for $small lines, the second for $large (small and large name them where they differ)."
 echo "Searches and import: ravelo through its library, in process, no terminal; grep and awk as whole processes."
+echo "RssAnon on the terminal: the most after the start and after each key; wake-ups: the context switches while waiting."

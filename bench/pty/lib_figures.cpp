@@ -3,7 +3,14 @@
 //   import_ms   RAVELO-D.TXT into a new RAVELO-D.RND (written, flushed and renamed)
 //   single_ms   a single search for a text that no line holds (both passes)
 //   multi_ms    a multi-search, AND/OR, 20 AND and 20 OR terms that no entry holds (both passes)
+//   import_anon_kb, import_peak_kb   the most anonymous memory (RssAnon) seen during one more
+//               import in a child process, looked at every 0.5 ms, and that child's peak RSS
+//   search_anon_kb   this process's anonymous memory after both searches
 // The texts searched for are printed too, so that the peers look for the same ones.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +44,42 @@ double MedianMs(std::vector<double> v) {
   return v[v.size() / 2] * 1000;
 }
 
+long StatusKb(pid_t pid, const std::string& name) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long kb = -1;
+  while (std::fgets(line, sizeof line, f)) {
+    if (name.compare(0, name.size(), line, name.size()) == 0) kb = std::atol(line + name.size());
+  }
+  std::fclose(f);
+  return kb;
+}
+
+// One import in a child process, watched from here: the most RssAnon seen and the peak RSS.
+bool ImportMemory(const fs::path& dir, long& anonKb, long& peakKb) {
+  fs::remove(dir / kRecordFileName);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    HeadlessBackend backend;
+    Console con{backend, dir};
+    const bool ok = OpenRecordFileForStart(con) == ImportResult::kReady;
+    con.CloseFile();
+    std::fflush(nullptr);
+    _exit(ok ? 0 : 1);
+  }
+  anonKb = 0;
+  int status = 0;
+  rusage ru{};
+  pid_t r;
+  while ((r = ::wait4(pid, &status, WNOHANG, &ru)) == 0) {
+    anonKb = std::max(anonKb, StatusKb(pid, "RssAnon:"));
+    ::usleep(500);
+  }
+  peakKb = ru.ru_maxrss;
+  return r == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string Term(const char* kind, int k) {
   return std::string("zq") + kind + (k < 10 ? "0" : "") + std::to_string(k);
 }
@@ -60,6 +103,12 @@ int Run(const fs::path& source) {
     }
     con.CloseFile();
     import.push_back(Now() - start);
+  }
+
+  long importAnon = 0, importPeak = 0;
+  if (!ImportMemory(dir, importAnon, importPeak)) {
+    std::fprintf(stderr, "lib_figures: the watched import failed\n");
+    return 1;
   }
 
   HeadlessBackend backend;
@@ -97,8 +146,11 @@ int Run(const fs::path& source) {
       return 1;
     }
   }
+  const long searchAnon = StatusKb(getpid(), "RssAnon:");
   con.CloseFile();
 
+  std::printf("import_anon_kb %ld\nimport_peak_kb %ld\nsearch_anon_kb %ld\n", importAnon,
+              importPeak, searchAnon);
   std::printf("import_ms %.3f\nsingle_ms %.3f\nmulti_ms %.3f\nsingle_text %s\n", MedianMs(import),
               MedianMs(single), MedianMs(multi), kAbsent);
   std::printf("terms");

@@ -19,6 +19,12 @@
 //     --dump FILE      append everything the program writes to FILE, to see what was counted
 //   ptydrive --exec N [--stdout FILE] -- PROGRAM ARGS...
 //     runs the command N times without a terminal and prints the median wall time and peak RSS
+//     --watch-anon   also the most anonymous memory (RssAnon) seen while it ran, looked at every
+//                    0.5 ms (which makes the wall time less exact)
+//
+// Figures of a terminal run: start-up, the idle CPU, wake-ups a second and bytes a second while
+// waiting, bytes and CPU of each key, RssAnon after the start (start_anon_kb) and the most after
+// any key (anon_kb), and the peak RSS.
 //
 // Output: "name value" lines.
 #include <dirent.h>
@@ -94,6 +100,15 @@ double CpuSeconds(pid_t pid) {
   return double(ut + st) / double(::sysconf(_SC_CLK_TCK));
 }
 
+long StatusField(pid_t pid, const char* name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  const size_t len = std::strlen(name);
+  while (std::getline(in, line))
+    if (line.compare(0, len, name) == 0) return std::atol(line.c_str() + len);
+  return -1;
+}
+
 // Decodes \e \r \n \t \\ \xHH, or looks up ti:CAP in the terminfo entry the child is given.
 std::string KeyBytes(const std::string& keyText) {
   if (keyText.rfind("ti:", 0) == 0) {
@@ -145,6 +160,7 @@ struct Options {
   int warmup = 1;
   int execRuns = 0;
   std::string execStdout = "/dev/null";
+  bool watchAnon = false;
   std::string dump;
   std::vector<std::string> argv;
 };
@@ -230,13 +246,16 @@ class Session {
     if (::write(fd_, bytes.data(), bytes.size()) != ssize_t(bytes.size())) Fail("write to pty");
   }
 
+  // A "Name: value" line of /proc/PID/status, as a number (kB for the memory lines); -1 when
+  // there is none.
+  long Status(const char* name) const { return StatusField(pid_, name); }
   // Peak resident memory so far, in kB, from the kernel's own high-water mark.
-  long PeakKb() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
+  long PeakKb() const { return Status("VmHWM:"); }
+  // Anonymous memory now (heap and stack, not the mapped program and files), in kB.
+  long AnonKb() const { return Status("RssAnon:"); }
+  // Times the process was put to sleep or taken off the CPU: each wait that ends is a wake-up.
+  long Switches() const {
+    return Status("voluntary_ctxt_switches:") + Status("nonvoluntary_ctxt_switches:");
   }
 
   // After the quit key: waits for the exit, reading what the program still writes.
@@ -291,12 +310,16 @@ bool OneRun(const Options& o, Samples& s) {
   ses.UntilQuiet(10);
   s["startup_s"].push_back(ses.LastByte() - ses.Start());
 
+  long anon = ses.AnonKb();
+  s["start_anon_kb"].push_back(double(anon));
   const double cpu0 = CpuSeconds(ses.Pid()), t0 = Now();
+  const long switches0 = ses.Switches();
   long idleBytes = 0;
   while (Now() < t0 + o.idleSeconds)
     idleBytes += std::max(0L, ses.ReadOnce(t0 + o.idleSeconds - Now()));
   const double wall = Now() - t0;
   s["idle_cpu_pct"].push_back((CpuSeconds(ses.Pid()) - cpu0) / wall * 100);
+  s["idle_wakeups_per_s"].push_back(double(ses.Switches() - switches0) / wall);
   s["idle_bytes_per_s"].push_back(double(idleBytes) / wall);
 
   for (const auto& [name, bytes] : o.keys) {
@@ -309,7 +332,9 @@ bool OneRun(const Options& o, Samples& s) {
     s[name + "_bytes"].push_back(double(n));
     s[name + "_cpu_ms"].push_back(n > 0 ? (ses.LastCpu() - before) * 1000 : 0);
     if (n == 0) ::usleep(useconds_t(quiet * 1e6));
+    anon = std::max(anon, ses.AnonKb());
   }
+  s["anon_kb"].push_back(double(anon));
 
   const long hwm = ses.PeakKb();
   ses.Send(o.quit);
@@ -336,7 +361,7 @@ int Drive(const Options& o) {
 
 // Whole-process wall time of a command, its standard output sent to a file.
 int Exec(const Options& o) {
-  std::vector<double> wall, rss;
+  std::vector<double> wall, rss, anon;
   for (int i = 0; i < o.execRuns; ++i) {
     const double start = Now();
     const pid_t pid = ::fork();
@@ -353,12 +378,25 @@ int Exec(const Options& o) {
     }
     int status = 0;
     rusage ru{};
-    if (::wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    long mostAnon = 0;
+    pid_t r;
+    if (!o.watchAnon) {
+      r = ::wait4(pid, &status, 0, &ru);
+    } else {
+      while ((r = ::wait4(pid, &status, WNOHANG, &ru)) == 0) {
+        mostAnon = std::max(mostAnon, StatusField(pid, "RssAnon:"));
+        ::usleep(500);
+      }
+    }
+    const double took = Now() - start;
+    if (r != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
       Fail("command failed: " + o.argv[0]);
-    wall.push_back(Now() - start);
+    wall.push_back(took);
     rss.push_back(double(ru.ru_maxrss));
+    anon.push_back(double(mostAnon));
   }
-  std::printf("wall_ms %.4f\npeak_rss_kb %.0f\n", Median(wall) * 1000, Median(rss));
+  std::printf("wall_ms %.4f\npeak_rss_kb %.0f\nanon_kb %.0f\n", Median(wall) * 1000, Median(rss),
+              Median(anon));
   return 0;
 }
 
@@ -397,6 +435,8 @@ int main(int argc, char** argv) {
       o.quit = KeyBytes(value("--quit"));
     else if (a == "--exec")
       o.execRuns = std::stoi(value("--exec"));
+    else if (a == "--watch-anon")
+      o.watchAnon = true;
     else if (a == "--stdout")
       o.execStdout = value("--stdout");
     else if (a == "--dump")

@@ -214,6 +214,16 @@ TEST_F(FilesTest, TextLinesAcrossChunkEdges) {
   }
 }
 
+TEST_F(FilesTest, UnixLinesAcrossChunkEdges) {
+  const std::string a((1 << 16) - 1, 'a');
+  dir.Write("T.TXT", a + "\nb\n" + a + std::string("\0\0c", 3) + "\n\nlast");
+  con.OpenTextInput("T.TXT", 2);
+  con.UseUnixLineEnds(2);
+  std::vector<std::string> got;
+  while (!con.AtEndOfFile(2)) got.push_back(con.ReadTextLine(2));
+  EXPECT_EQ(got, (std::vector<std::string>{a, "b", a + "c", "", "last"}));
+}
+
 // Reads go to the file each time they leave the window kept around the last one, so another
 // program's growing or cutting of the file shows at once there, and a read never fails on it.
 TEST_F(FilesTest, ReadsFollowTheFileAsItIsNow) {
