@@ -26,11 +26,24 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== end-to-end tests in tmux"
 bash "$root/tests/e2e/run.sh" "$root/build/ravelo"
 
+echo "== manual page, checked for groff warnings"
+if command -v man >/dev/null; then
+  warnings=$(man --warnings -l "$root/docs/ravelo.1" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then
+    echo "$warnings" >&2
+    exit 1
+  fi
+  echo "man: no warning on docs/ravelo.1"
+else
+  echo "man: skipped, not installed"
+fi
+
 echo "== Debian package, checked by lintian"
 if command -v lintian >/dev/null; then
   cmake -S "$root" -B "$root/build-pkg" -DCMAKE_BUILD_TYPE=Release -DRAVELO_TESTS=OFF >/dev/null
   rm -f "$root"/build-pkg/ravelo_*.deb
-  cmake --build "$root/build-pkg" -j "$jobs" --target package >/dev/null
+  cmake --build "$root/build-pkg" -j "$jobs" --target package >"$root/build-pkg/package.log" 2>&1 ||
+    { cat "$root/build-pkg/package.log" >&2; exit 1; }
   deb=$(ls "$root"/build-pkg/ravelo_*.deb)
   version=$(sed -n 's/^project(ravelo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
   head -n 1 "$root/packaging/changelog" | grep -q "^ravelo ($version) " ||
