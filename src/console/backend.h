@@ -13,6 +13,10 @@ struct LocalTime {
   int hour = 0, minute = 0, second = 0, hundredths = 0;
 };
 
+// How long a key poll that finds no key may sleep: not at all; the short wait of a busy loop;
+// or until the next moment at which the clock or the date on the screen can change.
+enum class PollWait { kNone, kShort, kClockMoment };
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -25,6 +29,9 @@ class Backend {
   // One KeyCode: "" when no key waits (may wait up to 10 ms for one), one character, or NUL +
   // scan character.
   virtual std::string PollKey() = 0;
+  // PollKey that, when no key waits, may sleep for one as long as wait allows. A key, a resize
+  // or the terminal going away ends the sleep at once.
+  virtual std::string WaitKey(PollWait) { return PollKey(); }
   virtual void FlushKeyboard() = 0;
   // Waits for an earlier tone to end, then starts this one and returns.
   virtual void Tone(int hz, double seconds) = 0;

@@ -166,8 +166,11 @@ void Console::SetScrollRegion(int rows) {
 // ---- keyboard --------------------------------------------------------------------------------
 
 std::string Console::PollKey() {
+  const PollWait wait = pace_.Next(dirty_);
   Present();
-  return backend_.PollKey();
+  std::string k = backend_.WaitKey(wait);
+  if (!k.empty()) pace_.GotKey();
+  return k;
 }
 
 void Console::FlushKeyboard() {

@@ -13,6 +13,7 @@
 #include "console/backend.h"
 #include "console/console_error.h"
 #include "console/files.h"
+#include "console/idle_pace.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
 
@@ -119,6 +120,7 @@ class Console {
   int row_ = 1, col_ = 1;
   int fg_ = 7, bg_ = 0;
   bool dirty_ = true;
+  IdlePace pace_;
   int shownRow_ = 0, shownCol_ = 0;
   int64_t scrolls_ = 0;
   uint32_t random_ = 1;

@@ -37,6 +37,10 @@ class HeadlessBackend : public Backend {
     presented = cells;
   }
   void SetScrollRegion(int rows) override { scrollRegion = rows; }
+  std::string WaitKey(PollWait wait) override {
+    waits.push_back(wait);
+    return PollKey();
+  }
   std::string PollKey() override {
     ++polls;
     if (advancePerPoll > 0) AdvanceTime(advancePerPoll);
@@ -98,6 +102,7 @@ class HeadlessBackend : public Backend {
   int presents = 0;
   int polls = 0;
   int flushes = 0;
+  std::vector<PollWait> waits;  // one a poll through the console
   int scrollRegion = 0;
   CellGrid presented{};
 };

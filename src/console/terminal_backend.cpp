@@ -19,6 +19,8 @@
 
 #include "console/cp437.h"
 #include "console/files.h"
+#include "console/idle_pace.h"
+#include "console/keys.h"
 #include "console/terminal_keys.h"
 
 #define NCURSES_WIDECHAR 1
@@ -45,6 +47,11 @@ struct SignalSafe {
   char text[2][kTextCap] = {};
   volatile sig_atomic_t textLen[2] = {0, 0};
   volatile sig_atomic_t textIndex = 0;
+  // Signals that the key poll must act on wake it through this pipe.
+  int wakeRead = -1, wakeWrite = -1;
+  volatile sig_atomic_t resized = 0, stopAsked = 0, continued = 0;
+  // Started with Ctrl-Z ignored (no job control): then it does nothing here either.
+  volatile sig_atomic_t stopIgnored = 0;
 };
 SignalSafe g_safe;
 
@@ -79,6 +86,18 @@ extern "C" void OnStopSignal(int sig) {
   sigaddset(&only, sig);
   ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
   ::raise(sig);
+}
+
+extern "C" void OnWakeSignal(int sig) {
+  const int savedErrno = errno;
+  if (sig == SIGWINCH) g_safe.resized = 1;
+  if (sig == SIGTSTP) g_safe.stopAsked = 1;
+  if (sig == SIGCONT) g_safe.continued = 1;
+  if (g_safe.wakeWrite >= 0) {
+    const char b = 0;
+    [[maybe_unused]] const ssize_t w = ::write(g_safe.wakeWrite, &b, 1);  // full: awake already
+  }
+  errno = savedErrno;
 }
 
 // A terminfo string without its "$<...>" padding, or "" when the terminal lacks it.
@@ -116,8 +135,9 @@ enum class Palette { kNone, kEight, kSixteen };
 
 Palette SetUpColours() {
   if (!has_colors() || start_color() == ERR) return Palette::kNone;
-  // Pair 0 is the terminal's own default colours, which need not be grey on black, so it is
-  // never used.
+  // Pair 0 is the terminal's own default colours, which need not be grey on black: the screen's
+  // cells never use it; only the margin of a larger window does, which must stay unpainted.
+  use_default_colors();
   if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
     for (int fg = 0; fg < 16; ++fg)
       for (int bg = 0; bg < 8; ++bg)
@@ -174,11 +194,23 @@ bool IsBlank(uint8_t ch) {
 
 // ---- the backend -----------------------------------------------------------------------------
 
+// A lone ESC is Esc once no further byte has come for this long.
+constexpr double kEscDelay = 0.025;
+// The wait of a poll in a busy loop.
+constexpr double kShortWait = 0.010;
+
+double MonotonicNow() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 struct TerminalBackend::State {
   bool utf8 = false;  // the locale's character set
   SCREEN* screen = nullptr;
   bool restored = false;
-  int ctrlEnd = 0;
+  KeyParser keys;
+  double lastByteAt = 0;  // when the terminal last sent bytes (monotonic seconds)
   std::array<wchar_t, 256> glyph{};
   std::array<CellStyle, 256> style{};
 
@@ -188,13 +220,31 @@ struct TerminalBackend::State {
   bool needFull = true;
   bool tooSmall = false;
   int scrollRows = 0;  // rows 1 to scrollRows may be region-scrolled
+  // Where the screen stands in the window: centred in a larger one; at 24 rows, row 25 is left
+  // out.
+  int top = 0, left = 0, shownRows = kRows;
+  bool cursorVisible = true;
 
   timespec toneEnd{};
 
   bool Fits() const {
     int h, w;
     getmaxyx(stdscr, h, w);
-    return h >= kRows && w >= kCols;
+    return h >= kRows - 1 && w >= kCols;
+  }
+
+  void Place() {
+    int h, w;
+    getmaxyx(stdscr, h, w);
+    top = h > kRows ? (h - kRows) / 2 : 0;
+    left = w > kCols ? (w - kCols) / 2 : 0;
+    shownRows = h >= kRows ? kRows : kRows - 1;
+  }
+
+  void ShowCursor(bool on) {
+    if (on == cursorVisible) return;
+    curs_set(on ? 1 : 0);
+    cursorVisible = on;
   }
 
   void PutCell(int r, int c, Cell cell) {
@@ -212,21 +262,115 @@ struct TerminalBackend::State {
   }
 
   void Draw() {
+    Place();
     if (needFull) {
+      // The margin of a larger window keeps the terminal's own colours: blanks of pair 0.
       werase(stdscr);
       clearok(stdscr, TRUE);
     }
     std::array<bool, kRows> redrawRow{};
     if (!needFull) ScrollView(redrawRow);
-    for (int r = 0; r < kRows; ++r)
+    for (int r = 0; r < shownRows; ++r)
       for (int c = 0; c < kCols; ++c)
         if (needFull || redrawRow[size_t(r)] || !(last[r][c] == shown[r][c]))
-          PutCell(r, c, last[r][c]);
+          PutCell(top + r, left + c, last[r][c]);
     shown = last;
     needFull = false;
-    wmove(stdscr, row - 1, (col > kCols ? kCols : col) - 1);
+    // A cursor on the row that is left out is not shown.
+    ShowCursor(row <= shownRows);
+    wmove(stdscr, top + (row <= shownRows ? row : shownRows) - 1,
+          left + (col > kCols ? kCols : col) - 1);
     wnoutrefresh(stdscr);
     doupdate();
+  }
+
+  // Shows the picture again from scratch, at the window's present size.
+  void Redraw() {
+    winsize ws{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+        is_term_resized(ws.ws_row, ws.ws_col))
+      resizeterm(ws.ws_row, ws.ws_col);
+    needFull = true;
+    tooSmall = !Fits();
+    if (tooSmall)
+      ShowTooSmall();
+    else
+      Draw();
+  }
+
+  // Ctrl-Z: the terminal goes back to the shell while the program is stopped, and the whole
+  // screen is drawn again when it goes on.
+  void Suspend() {
+    if (g_safe.stopIgnored) return;
+    g_safe.active = 0;
+    def_prog_mode();
+    endwin();
+    if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_safe.savedTermios);
+    struct sigaction dfl {
+    }, ours{};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(SIGTSTP, &dfl, &ours);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    // The whole process group stops, as the shell's job control expects.
+    ::kill(0, SIGTSTP);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+    g_safe.stopAsked = 0;
+    g_safe.continued = 0;
+    g_safe.resized = 0;
+    g_safe.active = 1;
+    Redraw();
+  }
+
+  // Acts on the signals that woke the poll.
+  void TakeSignals() {
+    char drain[64];
+    while (g_safe.wakeRead >= 0 && ::read(g_safe.wakeRead, drain, sizeof drain) > 0) {
+    }
+    if (g_safe.stopAsked) {
+      g_safe.stopAsked = 0;
+      Suspend();
+    }
+    if (g_safe.resized || g_safe.continued) {
+      g_safe.resized = 0;
+      g_safe.continued = 0;
+      Redraw();
+    }
+  }
+
+  // Takes what the terminal has sent, without waiting. Its end, a hang-up or a read error is
+  // the terminal going away.
+  void ReadInput() {
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int r;
+    do {
+      r = ::poll(&p, 1, 0);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) throw TerminalLost("the terminal has gone");
+    if (r == 0) return;
+    if (!(p.revents & POLLIN)) throw TerminalLost("the terminal has gone");
+    char buf[4096];
+    ssize_t n;
+    do {
+      n = ::read(STDIN_FILENO, buf, sizeof buf);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) throw TerminalLost("end of input on the terminal");
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      throw TerminalLost("the terminal has gone");
+    }
+    keys.Feed(std::string_view(buf, size_t(n)));
+    lastByteAt = MonotonicNow();
+  }
+
+  // Sleeps until the terminal sends something, a signal wakes the poll, or seconds have passed.
+  static void Sleep(double seconds) {
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_safe.wakeRead, POLLIN, 0}};
+    const int ms = seconds <= 0 ? 0 : int(seconds * 1000.0) + 1;
+    ::poll(p, g_safe.wakeRead >= 0 ? 2 : 1, ms);  // EINTR: the caller looks again
   }
 
   // The scroll region moved by one line: scroll what the window holds instead of rewriting all
@@ -247,11 +391,12 @@ struct TerminalBackend::State {
     else if (rowsEqual(1, 0, rows - 1))
       by = -1;  // up: rows move down
     if (by == 0) return;
-    wsetscrreg(stdscr, 0, rows - 1);
+    // The region spans the window's width: its margin is blank, so scrolling it changes nothing.
+    wsetscrreg(stdscr, top, top + rows - 1);
     scrollok(stdscr, TRUE);
     wscrl(stdscr, by);
     scrollok(stdscr, FALSE);
-    wsetscrreg(stdscr, 0, kRows - 1);
+    wsetscrreg(stdscr, 0, getmaxy(stdscr) - 1);
     if (by == 1) {
       for (int r = 0; r + 1 < rows; ++r) shown[size_t(r)] = shown[size_t(r + 1)];
       redrawRow[rows - 1] = true;
@@ -264,7 +409,7 @@ struct TerminalBackend::State {
   void ShowTooSmall() {
     int h, w;
     getmaxyx(stdscr, h, w);
-    const std::string message = "ravelo needs a terminal of at least 80x25; this one is " +
+    const std::string message = "ravelo needs a terminal of at least 80x24; this one is " +
                                 std::to_string(w) + "x" + std::to_string(h) + ".";
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
@@ -325,6 +470,8 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
                              "\"");
   }
   set_term(s.screen);
+  // Keys are read here, not by ncurses: it must not look at the input to cut an update short.
+  typeahead(-1);
   // A full-screen program needs a terminal that can place its cursor (not "dumb", say).
   if (Capability("cup").empty()) {
     endwin();
@@ -336,12 +483,12 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   raw();
   noecho();
   nonl();
+  // The terminal sends its keys as its description says (application cursor keys, mostly);
+  // the key reader knows both modes anyway.
   keypad(stdscr, TRUE);
-  set_escdelay(25);
   // Lets ncurses move the view by one line with the terminal's own scrolling.
   idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
-  wtimeout(stdscr, 10);
   const Palette palette = SetUpColours();
   curs_set(1);
 
@@ -352,10 +499,8 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
     s.style[size_t(b)] = StyleOf(uint8_t(b), palette);
   }
 
-  std::string ctrlEnd = Capability("kEND5");
-  if (ctrlEnd.empty()) ctrlEnd = "\x1b[1;5F";  // what xterm and its kind send
-  const int code = key_defined(ctrlEnd.c_str());
-  s.ctrlEnd = code > 0 ? code : 0;
+  s.keys = KeyParser(utf8);
+  for (KeySpelling& k : TerminfoKeySpellings()) s.keys.AddSpelling(std::move(k));
 
   std::string reset = Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
   const std::string rmcup = Capability("rmcup");
@@ -420,42 +565,42 @@ void TerminalBackend::SetScrollRegion(int rows) {
 }
 
 std::string TerminalBackend::PollKey() {
+  return WaitKey(PollWait::kShort);
+}
+
+std::string TerminalBackend::WaitKey(PollWait wait) {
   State& s = *state_;
   if (s.restored) throw TerminalLost("the terminal has been given back");
-  wint_t wc = 0;
-  const int got = wget_wch(stdscr, &wc);
-  if (got == KEY_CODE_YES) {
-    if (wc == KEY_RESIZE) {
-      s.needFull = true;
-      s.tooSmall = !s.Fits();
-      if (s.tooSmall)
-        s.ShowTooSmall();
-      else
-        s.Draw();
-      return {};
+  double until = MonotonicNow();
+  if (wait == PollWait::kShort) until += kShortWait;
+  if (wait == PollWait::kClockMoment) until += SecondsToNextClockMoment(Now());
+  for (;;) {
+    s.TakeSignals();
+    s.ReadInput();
+    const bool escDelayOver = MonotonicNow() - s.lastByteAt >= kEscDelay;
+    while (std::optional<std::string> k = s.keys.Next(escDelayOver)) {
+      if (k->size() == 1 && (*k)[0] == char(ctrl::kEndOfText)) {
+        s.Suspend();  // Ctrl-Z
+        continue;
+      }
+      if (!k->empty()) return *k;
     }
-    return MapTerminalKey(true, uint32_t(wc), s.ctrlEnd);
+    const double now = MonotonicNow();
+    // Bytes that may begin a longer sequence: the Esc delay runs out before the poll ends.
+    if (s.keys.Waiting()) {
+      State::Sleep(s.lastByteAt + kEscDelay - now);
+      continue;
+    }
+    if (now >= until) return {};
+    State::Sleep(until - now);
   }
-  if (got == OK) return MapTerminalKey(false, uint32_t(wc), s.ctrlEnd);
-
-  // No key within the wait, or the terminal is gone: a hang-up, or readable with nothing to read.
-  pollfd p{STDIN_FILENO, POLLIN, 0};
-  int r;
-  do {
-    r = ::poll(&p, 1, 0);
-  } while (r < 0 && errno == EINTR);
-  if (r < 0 || (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-    throw TerminalLost("the terminal has gone");
-  if (p.revents & POLLIN) {
-    int waiting = 0;
-    if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0)
-      throw TerminalLost("end of input on the terminal");
-  }
-  return {};
 }
 
 void TerminalBackend::FlushKeyboard() {
-  if (!state_->restored) flushinp();
+  State& s = *state_;
+  if (s.restored) return;
+  s.ReadInput();
+  s.keys.DropKeys();
 }
 
 void TerminalBackend::Tone(int, double seconds) {
@@ -495,9 +640,7 @@ bool TerminalBackend::Utf8Locale() const {
 }
 
 double TerminalBackend::Monotonic() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+  return MonotonicNow();
 }
 
 void InstallSignalHandlers() {
@@ -515,6 +658,26 @@ void InstallSignalHandlers() {
   sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
   for (int s : kStopSignals) ::sigaction(s, &sa, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+
+  // A resize, Ctrl-Z sent as a signal and the return from a stop wake the key poll. Installed
+  // before ncurses starts, so that it leaves these signals to us.
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    g_safe.wakeRead = fds[0];
+    g_safe.wakeWrite = fds[1];
+  }
+  struct sigaction wake {};
+  wake.sa_handler = OnWakeSignal;
+  sigemptyset(&wake.sa_mask);
+  wake.sa_flags = SA_RESTART;  // file reads and writes go on undisturbed
+  ::sigaction(SIGWINCH, &wake, nullptr);
+  ::sigaction(SIGCONT, &wake, nullptr);
+  struct sigaction before {};
+  ::sigaction(SIGTSTP, nullptr, &before);
+  if (before.sa_handler == SIG_IGN)
+    g_safe.stopIgnored = 1;
+  else
+    ::sigaction(SIGTSTP, &wake, nullptr);
   // Under a file-size limit a write past it fails with EFBIG, which stops the program with the
   // service's message like any other refusal, instead of killing it with the terminal left raw
   // and a half-written temporary record file behind.

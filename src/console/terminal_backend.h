@@ -18,6 +18,7 @@ class TerminalBackend : public Backend {
   void Present(const CellGrid& cells, int cursorRow, int cursorCol) override;
   void SetScrollRegion(int rows) override;
   std::string PollKey() override;
+  std::string WaitKey(PollWait wait) override;
   void FlushKeyboard() override;
   void Tone(int hz, double seconds) override;
   void Bell() override;

@@ -1,14 +1,71 @@
-// What ncurses reads from the keyboard, as our KeyCode strings.
+// The bytes a terminal sends for its keys, read as KeyCode strings whatever TERM says.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ravelo {
 
-// One result of wget_wch: isKeyCode when it returned KEY_CODE_YES (value is a KEY_* code),
-// otherwise value is the character typed. ctrlEndCode is the key code that this terminal's
-// Ctrl+End has ("kEND5"), or 0 when it has none. "" means no key of ours.
-std::string MapTerminalKey(bool isKeyCode, uint32_t value, int ctrlEndCode);
+// A key and the bytes that one terminal sends for it.
+struct KeySpelling {
+  std::string bytes;
+  std::string key;
+};
+
+// Reads keys out of the byte stream of a terminal. Everything that begins with ESC is taken whole
+// as one key sequence: the spellings of xterm, PuTTY, rxvt, the Linux console, VT100/VT220, tmux
+// and screen become their keys (with Shift, Ctrl or Alt too, as the plain key; only Ctrl+End keeps
+// its own code, the line editor's erase to the end); every other CSI or SS3 sequence and Alt with
+// any key is dropped whole, so neither turns into an Esc or into typed characters. A lone ESC is
+// Esc once the Esc delay has passed without a further byte.
+class KeyParser {
+ public:
+  // utf8: typed characters come as UTF-8; otherwise one byte a character in the locale's own set.
+  explicit KeyParser(bool utf8 = true) : utf8_(utf8) {}
+
+  // A spelling from the terminal's own description, tried before the common ones.
+  void AddSpelling(KeySpelling spelling);
+
+  void Feed(std::string_view bytes);
+
+  // The next key from the bytes fed so far, consumed: a KeyCode, or "" for a character or
+  // sequence that is no key of ours. nullopt when no whole key is there. With escDelayOver, bytes
+  // that could still grow into a longer sequence are taken as they are: a lone ESC is Esc, ESC
+  // and a part of a sequence are dropped.
+  std::optional<std::string> Next(bool escDelayOver);
+
+  // Bytes are held that may be the start of a longer sequence: the caller waits the Esc delay for
+  // more before it calls Next with escDelayOver.
+  bool Waiting() const { return pos_ < buf_.size(); }
+
+  // Drops every whole key that is held; an unfinished sequence stays, so that its tail, when it
+  // comes, is not read as typed characters.
+  void DropKeys();
+
+ private:
+  struct Parsed {
+    size_t length = 0;  // 0: not complete yet
+    std::string key;
+  };
+  Parsed ParseAt(std::string_view b, bool force) const;
+  Parsed ParseCharacter(std::string_view b, bool force) const;
+  Parsed ParseSequence(std::string_view b, size_t start, bool ss3, bool force) const;
+
+  bool utf8_;
+  std::vector<KeySpelling> spellings_;
+  std::string buf_;
+  size_t pos_ = 0;
+  // A sequence grew past any real key's length: its remaining bytes, up to its final byte, are
+  // dropped as they come.
+  bool skippingTail_ = false;
+};
+
+// The spellings that the terminal description in force (set up by ncurses) gives for the keys the
+// program uses.
+std::vector<KeySpelling> TerminfoKeySpellings();
 
 }  // namespace ravelo

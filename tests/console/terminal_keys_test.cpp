@@ -1,93 +1,271 @@
 #include "console/terminal_keys.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "console/keys.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
+#include <term.h>
 
 namespace ravelo {
 namespace {
 
-constexpr int kCtrlEnd = KEY_MAX + 7;  // an extended key code as ncurses hands them out
+struct Case {
+  std::string bytes;
+  std::string key;  // "" when the bytes are no key of ours and are dropped
+};
 
-TEST(TerminalKeysTest, KeyCodesBecomeExtendedKeys) {
-  const struct {
-    int code;
-    std::string key;
-  } cases[] = {
-      {KEY_F(1), key::kF1},
-      {KEY_F(2), key::kF2},
-      {KEY_F(3), key::Ext('=')},
-      {KEY_F(4), key::Ext('>')},
-      {KEY_F(5), key::kF5},
-      {KEY_F(6), key::Ext('@')},
-      {KEY_F(7), key::Ext('A')},
-      {KEY_F(8), key::Ext('B')},
-      {KEY_F(9), key::Ext('C')},
-      {KEY_F(10), key::kF10},
-      {KEY_F(11), ""},
-      {KEY_HOME, key::kHome},
-      {KEY_UP, key::kUp},
-      {KEY_PPAGE, key::kPageUp},
-      {KEY_LEFT, key::kLeft},
-      {KEY_RIGHT, key::kRight},
-      {KEY_END, key::kEnd},
-      {KEY_DOWN, key::kDown},
-      {KEY_NPAGE, key::kPageDown},
-      {KEY_IC, key::kIns},
-      {KEY_DC, key::kDel},
-      {kCtrlEnd, key::kCtrlEnd},
-      {KEY_ENTER, key::kEnter},
-      {KEY_BACKSPACE, key::kBackspace},
-      {KEY_RESIZE, ""},
-      {KEY_MOUSE, ""},
+// What xterm, PuTTY, rxvt, the Linux console, VT100/VT220, tmux and screen send.
+const std::vector<Case>& CommonSpellings() {
+  static const std::vector<Case> cases = {
+      // Home, End
+      {"\e[1~", key::kHome},
+      {"\e[7~", key::kHome},
+      {"\e[H", key::kHome},
+      {"\eOH", key::kHome},
+      {"\e[4~", key::kEnd},
+      {"\e[8~", key::kEnd},
+      {"\e[F", key::kEnd},
+      {"\eOF", key::kEnd},
+      // F1 to F5, F10
+      {"\eOP", key::kF1},
+      {"\eOQ", key::kF2},
+      {"\eOR", key::Ext('=')},
+      {"\eOS", key::Ext('>')},
+      {"\e[11~", key::kF1},
+      {"\e[12~", key::kF2},
+      {"\e[13~", key::Ext('=')},
+      {"\e[14~", key::Ext('>')},
+      {"\e[[A", key::kF1},
+      {"\e[[B", key::kF2},
+      {"\e[[C", key::Ext('=')},
+      {"\e[[D", key::Ext('>')},
+      {"\e[15~", key::kF5},
+      {"\e[[E", key::kF5},
+      {"\e[17~", key::Ext('@')},
+      {"\e[21~", key::kF10},
+      // arrows and pages in both cursor-key modes; Ins, Del
+      {"\e[A", key::kUp},
+      {"\eOA", key::kUp},
+      {"\e[B", key::kDown},
+      {"\eOB", key::kDown},
+      {"\e[C", key::kRight},
+      {"\eOC", key::kRight},
+      {"\e[D", key::kLeft},
+      {"\eOD", key::kLeft},
+      {"\e[5~", key::kPageUp},
+      {"\e[6~", key::kPageDown},
+      {"\e[2~", key::kIns},
+      {"\e[3~", key::kDel},
+      // with Shift, Ctrl or Alt: the plain key
+      {"\e[1;5A", key::kUp},
+      {"\e[1;2B", key::kDown},
+      {"\e[5;3~", key::kPageUp},
+      {"\e[6;5~", key::kPageDown},
+      {"\e[1;3H", key::kHome},
+      {"\e[1;2F", key::kEnd},
+      {"\e[1;2P", key::kF1},
+      {"\e[11;2~", key::kF1},
+      {"\e[21;5~", key::kF10},
+      {"\eO5A", key::kUp},  // old xterm
+      {"\eO2P", key::kF1},
+      {"\e[a", key::kUp},    // rxvt Shift
+      {"\eOb", key::kDown},  // rxvt Ctrl
+      {"\e[7$", key::kHome},
+      {"\e[5^", key::kPageUp},
+      {"\e\e[A", key::kUp},  // Alt as ESC before the key
+      {"\e\eOB", key::kDown},
+      {"\e\e[21~", key::kF10},
+      // Ctrl+End keeps its own code
+      {"\e[1;5F", key::kCtrlEnd},
+      {"\e[4;5~", key::kCtrlEnd},
+      {"\e[8^", key::kCtrlEnd},
+      // the keypad in application mode
+      {"\eOM", key::kEnter},
+      {"\eOq", "1"},
+      {"\eOk", "+"},
+      // every other sequence, Alt with a key: nothing
+      {"\e[99~", ""},
+      {"\e[1;5Z", ""},
+      {"\e[Z", ""},
+      {"\e[E", ""},
+      {"\eOE", ""},
+      {"\e[[Z", ""},
+      {"\e[200~", ""},
+      {"\e[<0;3;4M", ""},
+      {"\e[?1;2c", ""},
+      {"\e[97;3u", ""},
+      {"\e[3 q", ""},
+      {"\e[25A", ""},
+      {"\ea", ""},
+      {"\eA", ""},
+      {"\e\xc3\xa9", ""},  // Alt+é
+      {"\e\r", ""},
+      {"\e\x7f", ""},
+      // typed characters
+      {"a", "a"},
+      {"\r", key::kEnter},
+      {"\n", key::kEnter},
+      {"\x7f", key::kBackspace},
+      {"\b", key::kBackspace},
+      {"\x03", "\x03"},
+      {std::string(1, '\0'), ""},
+      {"\xc3\xa9", "\x82"},      // é
+      {"\xc3\x9f", "\xE1"},      // ß
+      {"\xe2\x95\x90", "\xCD"},  // ═
+      {"\xc2\xa0", "\xFF"},      // no-break space
+      // what code page 437 lacks, transliterated as the import does it
+      {"\xc5\x81", "L"},          // Ł
+      {"\xe2\x80\xa6", "..."},    // …
+      {"\xe2\x82\xac", "EUR"},    // €
+      {"\xf0\x9f\x98\x80", "?"},  // an emoji
+      // glyphs of control bytes never become those keys: ← is no Esc, ♪ no Enter
+      {"\xe2\x86\x90", "<-"},
+      {"\xe2\x99\xaa", "?"},
+      {"\xe2\x98\xba", ":)"},
+      {"\xff", ""},
+      {"\xc0\xaf", ""},  // overlong
   };
-  for (const auto& c : cases) {
-    const std::string got = MapTerminalKey(true, uint32_t(c.code), kCtrlEnd);
-    EXPECT_EQ(got, c.key) << c.code;
-    if (got.size() == 2) {
-      EXPECT_EQ(got[0], '\0');  // both halves in one poll
-    }
-  }
-  // A terminal without a Ctrl+End: no code may be taken for it.
-  EXPECT_EQ(MapTerminalKey(true, uint32_t(kCtrlEnd), 0), "");
+  return cases;
 }
 
-TEST(TerminalKeysTest, CharactersBecomeThemselvesTheirPcByteOrATransliteration) {
-  const struct {
-    uint32_t ch;
-    std::string key;
-  } cases[] = {
-      {'a', "a"},
-      {'Z', "Z"},
-      {'1', "1"},
-      {'+', "+"},
-      {'\r', "\r"},
-      {'\n', "\r"},
-      {127, "\b"},
-      {8, "\b"},
-      {27, "\x1b"},
-      {3, "\x03"},
-      {0, ""},
-      {U'é', "\x82"},
-      {U'ß', "\xE1"},
-      {U'═', "\xCD"},
-      {U'\u00A0', "\xFF"},
-      // What code page 437 lacks is transliterated as the import does it.
-      {U'Ł', "L"},
-      {U'ł', "l"},
-      {U'…', "..."},
-      {U'€', "EUR"},
-      {U'😀', "?"},
-      // Glyphs of control bytes never become those keys: ← is not an Esc, ♪ not an Enter.
-      {U'←', "<-"},
-      {U'♪', "?"},
-      {U'☺', ":)"},
-      {U'⌂', "?"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(MapTerminalKey(false, c.ch, kCtrlEnd), c.key) << c.ch;
+// Each spelling is one key, read whole, and the key typed after it comes through as itself.
+void ExpectSpellings(KeyParser& p, const std::vector<Case>& cases, const std::string& label) {
+  for (const Case& c : cases) {
+    p.Feed(c.bytes + "x");
+    std::vector<std::string> got;
+    while (auto k = p.Next(false)) {
+      if (!k->empty()) got.push_back(*k);
+    }
+    std::vector<std::string> want;
+    if (!c.key.empty()) want.push_back(c.key);
+    want.push_back("x");
+    EXPECT_EQ(got, want) << label << ": " << testing::PrintToString(c.bytes);
+    EXPECT_FALSE(p.Waiting()) << label << ": " << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeyParserTest, CommonSpellingsAreOneKeyEach) {
+  KeyParser p;
+  ExpectSpellings(p, CommonSpellings(), "no terminfo");
+}
+
+TEST(KeyParserTest, CompleteSequencesNeedNoWait) {
+  for (const Case& c : CommonSpellings()) {
+    KeyParser p;
+    p.Feed(c.bytes);
+    std::vector<std::string> got;
+    while (auto k = p.Next(false))
+      if (!k->empty()) got.push_back(*k);
+    EXPECT_EQ(got, c.key.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.key})
+        << testing::PrintToString(c.bytes);
+    EXPECT_FALSE(p.Waiting()) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(KeyParserTest, EscAloneOnlyOnceTheDelayIsOver) {
+  KeyParser p;
+  p.Feed("\e");
+  EXPECT_FALSE(p.Next(false).has_value());
+  EXPECT_TRUE(p.Waiting());
+  EXPECT_EQ(p.Next(true), key::kEsc);
+  EXPECT_FALSE(p.Waiting());
+
+  // Cut off by the delay: Alt+[ and Alt+O, Alt+Esc, half a sequence: dropped, never Esc; the next
+  // key is read afresh.
+  for (const char* cut : {"\e[", "\eO", "\e\e", "\e[1;5", "\e[[", "\e\e[", "\xc3"}) {
+    p.Feed(cut);
+    EXPECT_FALSE(p.Next(false).has_value()) << testing::PrintToString(cut);
+    EXPECT_EQ(p.Next(true), "") << testing::PrintToString(cut);
+    EXPECT_FALSE(p.Next(true).has_value()) << testing::PrintToString(cut);
+    p.Feed("\e[B");
+    EXPECT_EQ(p.Next(false), key::kDown) << testing::PrintToString(cut);
+  }
+}
+
+TEST(KeyParserTest, SequencesSplitAcrossReadsAreJoined) {
+  KeyParser p;
+  for (const std::string part : {"\e", "[", "1", ";", "5", "F"}) {
+    EXPECT_FALSE(p.Next(false).has_value());
+    p.Feed(part);
+  }
+  EXPECT_EQ(p.Next(false), key::kCtrlEnd);
+  p.Feed("\xe2\x95");
+  EXPECT_FALSE(p.Next(false).has_value());
+  p.Feed("\x90");
+  EXPECT_EQ(p.Next(false), "\xCD");
+}
+
+TEST(KeyParserTest, BrokenSequenceGivesWayToTheNextKey) {
+  KeyParser p;
+  p.Feed("\e[1\e[B\xc3q");
+  std::vector<std::string> got;
+  while (auto k = p.Next(false)) got.push_back(*k);
+  EXPECT_EQ(got, (std::vector<std::string>{"", key::kDown, "", "q"}));
+}
+
+TEST(KeyParserTest, FloodOfUnknownSequencesLosesNoKeyAfterIt) {
+  KeyParser p;
+  std::string flood;
+  for (int i = 0; i < 5000; ++i)
+    flood += "\e[" + std::to_string(90 + i % 9) + ";" + std::to_string(i % 7) + "~\e[?" + "1;2c\ez";
+  // and one run of parameters longer than any key, arriving in pieces
+  flood += "\e[";
+  for (int i = 0; i < 500; ++i) flood += "1;";
+  p.Feed(flood);
+  std::vector<std::string> got;
+  while (auto k = p.Next(false))
+    if (!k->empty()) got.push_back(*k);
+  p.Feed("1;1;1~s\e[6~");
+  while (auto k = p.Next(false))
+    if (!k->empty()) got.push_back(*k);
+  EXPECT_EQ(got, (std::vector<std::string>{"s", key::kPageDown}));
+}
+
+TEST(KeyParserTest, DropKeysKeepsAnUnfinishedSequence) {
+  KeyParser p;
+  p.Feed("ab\e[6~\e[2");
+  p.DropKeys();
+  p.Feed("1~");
+  EXPECT_EQ(p.Next(false), key::kF10);  // not "1" and "~"
+  EXPECT_FALSE(p.Next(false).has_value());
+}
+
+// Whatever TERM says, the common spellings keep their keys, and the terminal's own spellings
+// give theirs.
+TEST(KeyParserTest, EveryCommonTerminalDescription) {
+  for (const char* term : {"xterm", "xterm-256color", "vt100", "vt220", "screen", "screen-256color",
+                           "tmux", "tmux-256color", "linux", "rxvt", "rxvt-unicode"}) {
+    int err = 0;
+    if (setupterm(term, STDERR_FILENO, &err) != OK) {
+      ADD_FAILURE() << "no terminal description for " << term;
+      continue;
+    }
+    const std::vector<KeySpelling> own = TerminfoKeySpellings();
+    del_curterm(cur_term);
+    EXPECT_FALSE(own.empty()) << term;
+    KeyParser p;
+    std::vector<Case> ownCases;
+    for (const KeySpelling& s : own) {
+      p.AddSpelling(s);
+      ownCases.push_back({s.bytes, s.key});
+    }
+    ExpectSpellings(p, CommonSpellings(), term);
+    ExpectSpellings(p, ownCases, std::string(term) + " own");
+  }
+}
+
+TEST(KeyParserTest, OwnSpellingOutsideTheCommonOnes) {
+  KeyParser p;
+  p.AddSpelling({"\eA", key::kUp});  // a VT52's Up, otherwise Alt+A
+  p.AddSpelling({"\e[M", key::kF1});
+  p.AddSpelling({"x", key::kF2});  // not a sequence: ignored
+  p.Feed("\eA\e[Mx\ea");
+  std::vector<std::string> got;
+  while (auto k = p.Next(false)) got.push_back(*k);
+  EXPECT_EQ(got, (std::vector<std::string>{key::kUp, key::kF1, "x", ""}));
 }
 
 }  // namespace

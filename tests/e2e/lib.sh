@@ -31,7 +31,7 @@ start_shell() {
   local term=tmux-256color
   infocmp "$term" >/dev/null 2>&1 || term=screen-256color
   tm -f /dev/null new-session -d -s e2e -x "$cols" -y "$rows" -c "$dir" \
-    "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=$term LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
+    "env -i HOME=$WORK HISTFILE=/dev/null PATH=/usr/bin:/bin TERM=$term LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile"
   tm set -g escape-time 0
   tm set -g default-terminal "$term"
   tm set -g status off

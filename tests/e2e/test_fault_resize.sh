@@ -21,7 +21,7 @@ shrink_and_back() {
   before=$(picture)
   tm resize-window -t e2e -x 40 -y 10
   wait_for 'ravelo needs a terminal' 5
-  screen | tr '\n' ' ' | tr -s ' ' | grep -q 'at least 80x25' || fail "$what: message: $(screen)"
+  screen | tr '\n' ' ' | tr -s ' ' | grep -q 'at least 80x24' || fail "$what: message: $(screen)"
   [ "$(tm display-message -p -t e2e '#{window_width}x#{window_height}')" = 40x10 ] ||
     fail "$what: the window did not shrink"
   tm resize-window -t e2e -x 80 -y 25

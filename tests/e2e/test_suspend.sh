@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Ctrl-Z in an interactive shell: the program stops with the terminal given back to the shell
+# (its line mode and echo, the shell's screen); after fg the whole screen is there again, and a
+# prompt keeps what was typed into it.
+source "$(dirname "$0")/lib.sh"
+
+# Run as a command of its own: in a list, the shell would go on with the list once it stops.
+with_sample
+start_shell
+keys "clear" Enter
+keys "'$RAVELO_BIN'" Enter
+wait_for '\[Esc\] EXIT' 10
+keys PageDown
+wait_counter 46
+
+stopped_and_back() {
+  local what=$1 before after i
+  before=$(screen | sed '25s/^.\{8\}/--:--:--/')
+  keys C-z
+  wait_for 'Stopped' 5
+  wait_gone '\[Esc\] EXIT' 5
+  # The shell reads lines again: a command typed now is echoed and runs.
+  keys 'stty -a | tr " " "\n" | grep -x -e -icanon -e echo -e icanon | sort | tr "\n" " "; echo' Enter
+  wait_for '^echo icanon *$' 5
+  keys 'clear; fg' Enter
+  for ((i = 0; i < 60; i++)); do
+    after=$(screen | sed '25s/^.\{8\}/--:--:--/')
+    [ "$after" = "$before" ] && break
+    sleep 0.05
+  done
+  [ "$after" = "$before" ] || fail "$what: the screen after fg differs:
+$(diff <(echo "$before") <(echo "$after") | head -n 20)"
+  echo "$what: stopped and drawn again"
+}
+
+stopped_and_back "the view"
+keys Down
+wait_counter 47
+
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l 'quil'
+wait_for 'quil' 5
+stopped_and_back "the search prompt"
+# The prompt goes on with its text: one more letter and Enter search for "quill".
+keys -l 'l'
+keys Enter
+wait_gone 'SEARCH: Enter text string' 5
+grep -qi 'quill' <<<"$(row 23)" || fail "the search after fg did not find quill: $(row 23)"
+
+keys Escape
+wait_gone '\[Esc\] EXIT' 10
+keys 'echo "rc=$?"' Enter
+wait_for '^rc=0$' 10
+echo "suspend ok"
