@@ -46,11 +46,11 @@ struct Setup {
     view.lastRecord = kLines;
     view.bottomLine = 23;
     view.statusText = BuildStatusText(con);
-    view.searchText = "statistics";
+    view.search.text = "statistics";
     orTerms[1] = "north building";
     andTerms[1] = "doe jane";
-    view.orCount = 1;
-    view.andCount = 1;
+    view.search.orCount = 1;
+    view.search.andCount = 1;
   }
   ~Setup() {
     con.CloseFile();

@@ -76,9 +76,9 @@ void BM_SingleSearchNotFound(benchmark::State& state) {
   for (auto _ : state) {
     std::string text = "quokka";
     int32_t bottom = 23;
-    int foundAt = 0;
-    SingleSearch(s.con, 1, text, bottom, 1, foundAt, 0.0f);
-    if (foundAt != 0) state.SkipWithError("found");
+    if (SingleSearch(s.con, text, bottom, ContinueSearch::kContinue, 0.0f) != 0) {
+      state.SkipWithError("found");
+    }
     s.keys.tones.clear();
   }
 }
@@ -96,9 +96,12 @@ void BM_MultiSearchNotFound(benchmark::State& state) {
   Session s;
   for (auto _ : state) {
     int32_t bottom = 23;
-    int foundAt = 0, mode = 4, orCount = 20, andCount = 20;
-    MultiSearch(s.con, 1, bottom, 1, foundAt, 0.0f, ors, ands, mode, orCount, andCount);
-    if (foundAt != 0) state.SkipWithError("found");
+    SearchState search(ors, ands);
+    search.mode = SearchMode::kAndSlashOr;
+    search.orCount = search.andCount = 20;
+    if (MultiSearch(s.con, search, bottom, ContinueSearch::kContinue, 0.0f)) {
+      state.SkipWithError("found");
+    }
     s.keys.tones.clear();
   }
 }

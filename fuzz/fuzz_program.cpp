@@ -222,41 +222,40 @@ void RunDialog(Bytes& in, int which, bool ragged) {
   // Views from the first page to a few records past the end, where the rows are empty.
   int32_t bottomLine = 23 + in.next() % 70;
   ravelo::TermList orTerms{}, andTerms{};
-  std::string searchText = "@#$";
+  ravelo::SearchState search(orTerms, andTerms);
   // A highlight or two in the view, so that the restored cells carry several colours.
   const uint8_t h = in.next();
-  if (h & 1) searchText = "room";
-  int orCount = 0, andCount = 0, mode = 0, foundAt = 0;
+  if (h & 1) search.text = "room";
   if (h & 2) {
     orTerms[1] = "e-mail";
     andTerms[1] = "040";
-    orCount = andCount = 1;
-    mode = 1 + (h >> 2) % 4;
+    search.orCount = search.andCount = 1;
+    search.mode = ravelo::SearchMode(1 + (h >> 2) % 4);
   }
   ravelo::StatusRows(con, bottomLine, "status text of the fuzzing run   ...");
   const auto used = [](const ravelo::TermList& t, int count) {
     return std::span<const std::string>(t).subspan(1, size_t(count));
   };
   ravelo::RedrawView(con, bottomLine,
-                     {searchText, used(orTerms, orCount), used(andTerms, andCount)});
+                     {search.text, used(orTerms, search.orCount), used(andTerms, search.andCount)});
   const ravelo::CellGrid before = con.Cells();
 
-  const int continueSearch = (in.next() & 1) ? 1 : 0;
+  const auto how =
+      (in.next() & 1) ? ravelo::ContinueSearch::kContinue : ravelo::ContinueSearch::kAsk;
   switch (which) {
     case 0:
-      if (!continueSearch) TypeShortLine(keys, in);
-      ravelo::SingleSearch(con, 1, searchText, bottomLine, continueSearch, foundAt, kDelayFactor);
+      if (how == ravelo::ContinueSearch::kAsk) TypeShortLine(keys, in);
+      ravelo::SingleSearch(con, search.text, bottomLine, how, kDelayFactor);
       break;
     case 1:
-      if (!continueSearch) {
+      if (how == ravelo::ContinueSearch::kAsk) {
         // The menu: a few keys (wrong ones give a tone), then the terms, each line short.
         const int menuKeys = 1 + in.next() % 3;
         for (int i = 0; i < menuKeys; ++i) keys.script.push_back(BrowserKey(in.next()));
         while (!in.empty()) TypeShortLine(keys, in);
         for (int i = 0; i < 4; ++i) keys.script.push_back(key::kEnter);
       }
-      ravelo::MultiSearch(con, 1, bottomLine, continueSearch, foundAt, kDelayFactor, orTerms,
-                          andTerms, mode, orCount, andCount);
+      ravelo::MultiSearch(con, search, bottomLine, how, kDelayFactor);
       break;
     default:
       ravelo::AppendBlock(con, bottomLine, kDelayFactor);

@@ -119,9 +119,8 @@ int Run(const fs::path& source) {
   for (int i = 0; i < kSearchRuns; ++i) {
     std::string text = kAbsent;
     int32_t bottom = 23;
-    int foundAt = 0;
     const double start = Now();
-    SingleSearch(con, kRecordFile, text, bottom, 1, foundAt, 0.0f);
+    const int foundAt = SingleSearch(con, text, bottom, ContinueSearch::kContinue, 0.0f);
     single.push_back(Now() - start);
     if (foundAt != 0) {
       std::fprintf(stderr, "lib_figures: \"%s\" was found\n", kAbsent);
@@ -137,11 +136,13 @@ int Run(const fs::path& source) {
   std::vector<double> multi;
   for (int i = 0; i < kSearchRuns; ++i) {
     int32_t bottom = 23;
-    int foundAt = 0, mode = 4, orCount = kMaxTerms, andCount = kMaxTerms;
+    SearchState search(ors, ands);
+    search.mode = SearchMode::kAndSlashOr;
+    search.orCount = search.andCount = kMaxTerms;
     const double start = Now();
-    MultiSearch(con, kRecordFile, bottom, 1, foundAt, 0.0f, ors, ands, mode, orCount, andCount);
+    const bool found = MultiSearch(con, search, bottom, ContinueSearch::kContinue, 0.0f);
     multi.push_back(Now() - start);
-    if (foundAt != 0) {
+    if (found) {
       std::fprintf(stderr, "lib_figures: the multi-search found an entry\n");
       return 1;
     }

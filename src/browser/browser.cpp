@@ -58,7 +58,7 @@ void FirstView(Console& con, BrowserView& v) {
 void Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTerms) {
   BrowserView v(orTerms, andTerms);
   v.statusText = BuildStatusText(con);
-  v.searchText = kNoSearchText;
+  v.search.text = kNoSearchText;
   con.CloseFile();
   // Opened by its name in lower case: file names match without regard to case, so this is the
   // file the start-up opened.

@@ -34,9 +34,8 @@ enum class RunEnd { kFound, kNotFound, kPastEnd };
 
 // One run of the scan. On a find, bottomLine is placed on the entry and the record buffer is
 // left on a record that exists.
-RunEnd ScanRun(Console& con, int fileNumber, int32_t& bottomLine, const EntryTest& test,
-               std::string& text) {
-  con.ReadRecord(fileNumber, bottomLine);
+RunEnd ScanRun(Console& con, int32_t& bottomLine, const EntryTest& test, std::string& text) {
+  con.ReadRecord(kRecordFile, bottomLine);
   int64_t n = bottomLine, blockStart = 0;
   bool wrapped = false;
   text.clear();
@@ -51,11 +50,11 @@ RunEnd ScanRun(Console& con, int fileNumber, int32_t& bottomLine, const EntryTes
   };
 
   for (;;) {
-    if (con.AtEndOfFile(fileNumber)) return RunEnd::kPastEnd;
+    if (con.AtEndOfFile(kRecordFile)) return RunEnd::kPastEnd;
     ++n;
-    con.ReadRecord(fileNumber, n);
-    const bool pastEnd = con.AtEndOfFile(fileNumber);
-    const std::string& record = con.RecordBuffer(fileNumber);
+    con.ReadRecord(kRecordFile, n);
+    const bool pastEnd = con.AtEndOfFile(kRecordFile);
+    const std::string& record = con.RecordBuffer(kRecordFile);
     int hitPosition = 0;
     if (record.find(kEntryMark) != std::string::npos) {
       if (blockStart == 0) {
@@ -76,7 +75,7 @@ RunEnd ScanRun(Console& con, int fileNumber, int32_t& bottomLine, const EntryTes
       if (blockStart > 0 && blockStart < n && test.Passes(text, hitPosition)) {
         place(hitPosition);
         // The entry's last record, so that the browser does not take the view back one record.
-        con.ReadRecord(fileNumber, n - 1);
+        con.ReadRecord(kRecordFile, n - 1);
         return RunEnd::kFound;
       }
       blockStart = 0;
@@ -84,7 +83,7 @@ RunEnd ScanRun(Console& con, int fileNumber, int32_t& bottomLine, const EntryTes
       if (wrapped) return RunEnd::kNotFound;
       wrapped = true;
       n = 0;
-      con.ReadRecord(fileNumber, 1);
+      con.ReadRecord(kRecordFile, 1);
       continue;
     }
     if (blockStart > 0) Collect(record, text);
@@ -93,12 +92,11 @@ RunEnd ScanRun(Console& con, int fileNumber, int32_t& bottomLine, const EntryTes
 
 }  // namespace
 
-EntryTest::EntryTest(const TermList& orTerms, int orCount, const TermList& andTerms, int andCount,
-                     int searchMode)
-    : mode_(searchMode) {
-  for (int k = 1; k <= orCount && k <= kMaxTerms; ++k) or_.push_back(Prepare(orTerms[size_t(k)]));
-  for (int k = 1; k <= andCount && k <= kMaxTerms; ++k) {
-    and_.push_back(Prepare(andTerms[size_t(k)]));
+EntryTest::EntryTest(const SearchState& s) : mode_(s.mode) {
+  for (int k = 1; k <= s.orCount && k <= kMaxTerms; ++k)
+    or_.push_back(Prepare(s.orTerms[size_t(k)]));
+  for (int k = 1; k <= s.andCount && k <= kMaxTerms; ++k) {
+    and_.push_back(Prepare(s.andTerms[size_t(k)]));
   }
 }
 
@@ -128,7 +126,8 @@ bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
   const uint8_t stamp = stamp_;
   for (size_t i = 1; i < text.size(); ++i) stamps[Pair(text[i - 1], text[i])] = stamp;
   bool orHit = false;
-  if (mode_ == 1 || mode_ == 3 || mode_ == 4) {
+  if (mode_ == SearchMode::kOr || mode_ == SearchMode::kAndPlusOr ||
+      mode_ == SearchMode::kAndSlashOr) {
     for (const auto& term : or_) {
       if (Occurs(text, term, hitPosition)) {
         orHit = true;
@@ -136,34 +135,35 @@ bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
       }
     }
   }
-  if (mode_ == 1) return orHit;
+  if (mode_ == SearchMode::kOr) return orHit;
   // Without an OR hit, a missing AND term fails the entry, so the rest need not be looked for;
   // an entry that fails has no hit position to place the view by.
-  if (mode_ == 3 && !orHit) return false;
+  if (mode_ == SearchMode::kAndPlusOr && !orHit) return false;
   for (const auto& term : and_) {
-    if (!Occurs(text, term, hitPosition) && !(mode_ == 4 && orHit)) return false;
+    if (!Occurs(text, term, hitPosition) && !(mode_ == SearchMode::kAndSlashOr && orHit))
+      return false;
   }
   return true;
 }
 
-void BlockScan(Console& con, int fileNumber, const PopupPanel& panel, int32_t& bottomLine,
-               int& foundAt, float delayFactor, const EntryTest& test) {
-  foundAt = 0;
+bool BlockScan(Console& con, const PopupPanel& panel, int32_t& bottomLine, float delayFactor,
+               const EntryTest& test) {
+  bool found = false;
   std::string text;
   text.reserve(4096);
   bool restarted = false;
   for (;;) {
-    const RunEnd end = ScanRun(con, fileNumber, bottomLine, test, text);
+    const RunEnd end = ScanRun(con, bottomLine, test, text);
     if (end == RunEnd::kFound) {
-      foundAt = 1;
+      found = true;
     } else {
-      con.ReadRecord(fileNumber, bottomLine);
+      con.ReadRecord(kRecordFile, bottomLine);
       ShowNotFound(con, 4, panel.geometry.left, kNotFound, delayFactor);
     }
     ClosePanel(con, panel);
     // A view past the end of the file starts again from the first page, once: a file too short
     // to hold a first page must not loop for ever.
-    if (end != RunEnd::kPastEnd || restarted) return;
+    if (end != RunEnd::kPastEnd || restarted) return found;
     restarted = true;
     bottomLine = kFirstBottomLine;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "search/search_state.h"
 #include "search/terms.h"
 #include "ui/panel.h"
 
@@ -16,8 +17,8 @@ namespace ravelo {
 // The terms of one scan, folded once, tested against one entry's folded text.
 class EntryTest {
  public:
-  EntryTest(const TermList& orTerms, int orCount, const TermList& andTerms, int andCount,
-            int searchMode);
+  // The terms in use (slots 1 to each count, at most 20) and the mode of search.
+  explicit EntryTest(const SearchState& search);
 
   // Whether the entry passes; on a pass, hitPosition is the 1-based place of the hit that the
   // view is placed by (0 when the entry passed without any occurrence).
@@ -33,7 +34,7 @@ class EntryTest {
   bool Occurs(std::string_view text, const Term& term, int& position) const;
 
   std::vector<Term> or_, and_;
-  int mode_;
+  SearchMode mode_;
   // The character pairs of the entry under test, marked with the entry's stamp: a term with a
   // pair that is not there cannot occur, and most terms are ruled out so without a search.
   mutable std::vector<uint8_t> pairStamp_ = std::vector<uint8_t>(4096);
@@ -43,7 +44,8 @@ class EntryTest {
 // Scans from the record after bottomLine, wrapping once to record 1, and ends by closing the
 // open panel (twice when the view lay past the end of the file and the scan restarts from the
 // first page).
-void BlockScan(Console& con, int fileNumber, const PopupPanel& panel, int32_t& bottomLine,
-               int& foundAt, float delayFactor, const EntryTest& test);
+// Returns whether an entry passed.
+bool BlockScan(Console& con, const PopupPanel& panel, int32_t& bottomLine, float delayFactor,
+               const EntryTest& test);
 
 }  // namespace ravelo

@@ -59,36 +59,36 @@ void DrawMenu(Console& con) {
   con.SetColors(DialogInputFg);
 }
 
-// The mode a menu key chooses, 0 for any other key.
-int MenuMode(const std::string& key) {
-  if (key.size() != 1) return 0;
+// The mode a menu key chooses, kNone for any other key.
+SearchMode MenuMode(const std::string& key) {
+  if (key.size() != 1) return SearchMode::kNone;
   switch (key[0]) {
     case '1':
     case 'o':
     case 'O':
-      return 1;
+      return SearchMode::kOr;
     case '2':
     case 'a':
     case 'A':
-      return 2;
+      return SearchMode::kAnd;
     case '3':
     case '+':
-      return 3;
+      return SearchMode::kAndPlusOr;
     case '4':
     case '/':
-      return 4;
+      return SearchMode::kAndSlashOr;
     default:
-      return 0;
+      return SearchMode::kNone;
   }
 }
 
-void ClearTerms(TermList& orTerms, TermList& andTerms, int& orCount, int& andCount) {
+void ClearTerms(SearchState& s) {
   for (int k = 1; k <= kMaxTerms; ++k) {
-    orTerms[size_t(k)].clear();
-    andTerms[size_t(k)].clear();
+    s.orTerms[size_t(k)].clear();
+    s.andTerms[size_t(k)].clear();
   }
-  orCount = 0;
-  andCount = 0;
+  s.orCount = 0;
+  s.andCount = 0;
 }
 
 // Up to 20 terms, one per line on row 6; an empty line ends the list early.
@@ -117,13 +117,11 @@ void EnterTerms(Console& con, std::string_view prompt, TermList& terms, int& cou
 
 }  // namespace
 
-void MultiSearch(Console& con, int fileNumber, int32_t& bottomLine, int continueSearch,
-                 int& foundAt, float delayFactor, TermList& orTerms, TermList& andTerms,
-                 int& searchMode, int& orCount, int& andCount) {
-  foundAt = 0;
+bool MultiSearch(Console& con, SearchState& search, int32_t& bottomLine, ContinueSearch how,
+                 float delayFactor) {
   PopupPanel panel;
   OpenPanel(con, panel, panels::kMultiSearch);
-  if (continueSearch == 1) {
+  if (how == ContinueSearch::kContinue) {
     con.SetColors(MultiBusyColors.fg, MultiBusyColors.bg);
     con.MoveCursor(4, kBusyCol);
     con.PrintLine(kBusy);
@@ -135,20 +133,20 @@ void MultiSearch(Console& con, int fileNumber, int32_t& bottomLine, int continue
       while (key.empty()) key = con.PollKey();
       if (key == "\r") {
         ClosePanel(con, panel);
-        return;
+        return false;
       }
-      ClearTerms(orTerms, andTerms, orCount, andCount);
-      if (const int mode = MenuMode(key)) {
-        searchMode = mode;
+      ClearTerms(search);
+      if (const SearchMode mode = MenuMode(key); mode != SearchMode::kNone) {
+        search.mode = mode;
         break;
       }
       con.Tone(50, 1);
     }
-    if (searchMode != 1) EnterTerms(con, kAndPrompt, andTerms, andCount);
-    if (searchMode != 2) EnterTerms(con, kOrPrompt, orTerms, orCount);
+    if (search.mode != SearchMode::kOr)
+      EnterTerms(con, kAndPrompt, search.andTerms, search.andCount);
+    if (search.mode != SearchMode::kAnd) EnterTerms(con, kOrPrompt, search.orTerms, search.orCount);
   }
-  const EntryTest test(orTerms, orCount, andTerms, andCount, searchMode);
-  BlockScan(con, fileNumber, panel, bottomLine, foundAt, delayFactor, test);
+  return BlockScan(con, panel, bottomLine, delayFactor, EntryTest(search));
 }
 
 }  // namespace ravelo

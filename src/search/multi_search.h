@@ -1,15 +1,16 @@
+// The multi-search dialog: the menu of modes, the AND and OR terms, then the scan.
 #pragma once
 
 #include <cstdint>
 
 #include "console/console.h"
-#include "search/terms.h"
+#include "search/search_state.h"
 
 namespace ravelo {
 
-// The menu and term entry (continueSearch 0) or none (1), then the scan over whole entries.
-void MultiSearch(Console& con, int fileNumber, int32_t& bottomLine, int continueSearch,
-                 int& foundAt, float delayFactor, TermList& orTerms, TermList& andTerms,
-                 int& searchMode, int& orCount, int& andCount);
+// The menu and term entry (kAsk) or none (kContinue), then the scan over whole entries. Changes
+// the terms, their counts and the mode of search. Returns whether an entry passed.
+bool MultiSearch(Console& con, SearchState& search, int32_t& bottomLine, ContinueSearch how,
+                 float delayFactor);
 
 }  // namespace ravelo

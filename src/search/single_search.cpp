@@ -52,21 +52,20 @@ bool AskForText(Console& con, std::string& searchText) {
 
 // The records after bottomLine to the end, then the whole file once more. Returns the record
 // number of the first hit and sets pos to its 1-based column, or returns kNoText.
-int64_t FindText(Console& con, int fileNumber, std::string_view text, int64_t bottomLine,
-                 int& pos) {
+int64_t FindText(Console& con, std::string_view text, int64_t bottomLine, int& pos) {
   std::string folded;
   folded.reserve(kRecordLength);
   bool wrapped = false;
   for (int64_t n = bottomLine;;) {
     ++n;
-    con.ReadRecord(fileNumber, n);
-    FoldInto(con.RecordBuffer(fileNumber), folded);
+    con.ReadRecord(kRecordFile, n);
+    FoldInto(con.RecordBuffer(kRecordFile), folded);
     const size_t at = std::string_view(folded).find(text);
     if (at != std::string_view::npos) {
       pos = int(at) + 1;
       return n;
     }
-    if (con.AtEndOfFile(fileNumber)) {
+    if (con.AtEndOfFile(kRecordFile)) {
       if (wrapped) return kNoText;
       wrapped = true;
       n = 0;
@@ -76,13 +75,13 @@ int64_t FindText(Console& con, int fileNumber, std::string_view text, int64_t bo
 
 }  // namespace
 
-void SingleSearch(Console& con, int fileNumber, std::string& searchText, int32_t& bottomLine,
-                  int continueSearch, int& foundAt, float delayFactor) {
-  foundAt = 0;
+int SingleSearch(Console& con, std::string& searchText, int32_t& bottomLine, ContinueSearch how,
+                 float delayFactor) {
+  int foundAt = 0;
   PopupPanel panel;
   OpenPanel(con, panel, panels::kSingleSearch);
   bool scan = true;
-  if (continueSearch == 1) {
+  if (how == ContinueSearch::kContinue) {
     con.SetColors(SingleTagColors.fg, SingleTagColors.bg);
     PrintAt(con, 4, kBusyCol, kBusy);
     con.LineEnd();
@@ -93,18 +92,19 @@ void SingleSearch(Console& con, int fileNumber, std::string& searchText, int32_t
   if (scan) {
     searchText = LowerAscii(searchText);
     int pos = 0;
-    const int64_t hit = FindText(con, fileNumber, searchText, bottomLine, pos);
+    const int64_t hit = FindText(con, searchText, bottomLine, pos);
     if (hit == kNoText) {
-      con.ReadRecord(fileNumber, bottomLine);
+      con.ReadRecord(kRecordFile, bottomLine);
       ShowNotFound(con, 4, kLeft, kNotFound, delayFactor);
     } else {
       // The view shows the text as the record spells it.
-      searchText = con.RecordBuffer(fileNumber).substr(size_t(pos - 1), searchText.size());
+      searchText = con.RecordBuffer(kRecordFile).substr(size_t(pos - 1), searchText.size());
       bottomLine = int32_t(hit);
       foundAt = pos;
     }
   }
   ClosePanel(con, panel);
+  return foundAt;
 }
 
 }  // namespace ravelo

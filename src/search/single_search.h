@@ -1,15 +1,18 @@
+// The single search: one text, looked for record by record.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "console/console.h"
+#include "search/search_state.h"
 
 namespace ravelo {
 
-// Finds searchText line by line after bottomLine, wrapping once to record 1. continueSearch 0
-// asks for a new text, 1 continues with searchText.
-void SingleSearch(Console& con, int fileNumber, std::string& searchText, int32_t& bottomLine,
-                  int continueSearch, int& foundAt, float delayFactor);
+// Finds searchText line by line after bottomLine, wrapping once to record 1: kAsk asks for a new
+// text first, kContinue goes on with searchText. Returns the 1-based column of the hit in its
+// record, 0 when nothing was found or no text was typed.
+int SingleSearch(Console& con, std::string& searchText, int32_t& bottomLine, ContinueSearch how,
+                 float delayFactor);
 
 }  // namespace ravelo

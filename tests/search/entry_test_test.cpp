@@ -12,6 +12,16 @@ TermList Terms(std::initializer_list<const char*> terms) {
   return list;
 }
 
+// The test of a search with the first orCount and andCount slots in use.
+EntryTest MakeTest(const TermList& ors, int orCount, const TermList& ands, int andCount, int mode) {
+  TermList o = ors, a = ands;
+  SearchState s(o, a);
+  s.orCount = orCount;
+  s.andCount = andCount;
+  s.mode = SearchMode(mode);
+  return EntryTest(s);
+}
+
 // The four combinations and the hit that places the view, on one entry's folded text.
 TEST(EntryTestTest, CombinationsAndHitPosition) {
   //                         1         2         3         4
@@ -49,7 +59,7 @@ TEST(EntryTestTest, CombinationsAndHitPosition) {
   };
   for (const auto& c : cases) {
     const TermList ors = Terms(c.ors), ands = Terms(c.ands);
-    const EntryTest test(ors, int(c.ors.size()), ands, int(c.ands.size()), c.mode);
+    const EntryTest test = MakeTest(ors, int(c.ors.size()), ands, int(c.ands.size()), c.mode);
     int hit = -1;
     const bool passes = test.Passes(text, hit);
     SCOPED_TRACE(::testing::Message()
@@ -63,24 +73,24 @@ TEST(EntryTestTest, CombinationsAndHitPosition) {
 
 TEST(EntryTestTest, StoredTermsAreFoldedAgainAndSlotsBeyondTheCountAreIgnored) {
   const TermList ors = Terms({"ADA", "nobody"});
-  const EntryTest upper(ors, 1, {}, 0, 1);
+  const EntryTest upper = MakeTest(ors, 1, {}, 0, 1);
   int hit = 0;
   EXPECT_TRUE(upper.Passes("x ada ", hit));
   EXPECT_EQ(hit, 3);
   const TermList accented =
       Terms({"\x81"
              "BER"});  // code page 437 letters pass unchanged
-  EXPECT_TRUE(EntryTest(accented, 1, {}, 0, 1)
+  EXPECT_TRUE(MakeTest(accented, 1, {}, 0, 1)
                   .Passes("x \x81"
                           "ber ",
                           hit));
   EXPECT_EQ(hit, 3);
-  EXPECT_FALSE(EntryTest(accented, 1, {}, 0, 1)
+  EXPECT_FALSE(MakeTest(accented, 1, {}, 0, 1)
                    .Passes("x \x9a"
                            "ber ",
                            hit));
   const TermList ands = Terms({"ada", "nobody"});
-  EXPECT_TRUE(EntryTest({}, 0, ands, 1, 2).Passes("x ada ", hit));
+  EXPECT_TRUE(MakeTest({}, 0, ands, 1, 2).Passes("x ada ", hit));
 }
 
 }  // namespace

@@ -47,18 +47,21 @@ struct MultiSearchTest : test::SearchFixture {
   MultiSearchTest() { OpenRecords(Directory()); }
 
   TermList ors, ands;
-  int mode = 0, orCount = 0, andCount = 0, foundAt = -1;
+  SearchState search{ors, ands};
+  int& orCount = search.orCount;
+  int& andCount = search.andCount;
+  bool found = false;
 
+  int Mode() const { return int(search.mode); }
   void SetTerms(int m, std::initializer_list<const char*> o, std::initializer_list<const char*> a) {
-    mode = m;
+    search.mode = SearchMode(m);
     ors = Terms(o);
     ands = Terms(a);
     orCount = int(o.size());
     andCount = int(a.size());
   }
-  int32_t Run(int32_t bottom, int continueSearch) {
-    MultiSearch(con, 1, bottom, continueSearch, foundAt, kQuick, ors, ands, mode, orCount,
-                andCount);
+  int32_t Run(int32_t bottom, ContinueSearch how) {
+    found = MultiSearch(con, search, bottom, how, kQuick);
     return bottom;
   }
   // The first picture caught at a key poll whose row 5 starts with prefix.
@@ -73,7 +76,7 @@ TEST_F(MultiSearchTest, MenuTextsAndColours) {
   PaintView();
   const CellGrid before = con.Cells();
   keys.Keys({key::kEnter});
-  Run(23, 0);
+  Run(23, ContinueSearch::kAsk);
   const CellGrid& menu = keys.atPoll.at(0);
   EXPECT_EQ(GridText(menu, 3, 10, 64), " Multi-SEARCH:" + std::string(41, ' '));
   EXPECT_EQ(GridColors(menu, 3, 10, 64), "0/3 4/7");
@@ -95,23 +98,23 @@ TEST_F(MultiSearchTest, MenuKeys) {
     int modeAfter;
     bool cleared;
     size_t tones;
-    int foundAt;
+    bool found;
   } cases[] = {
-      {{"\r"}, 2, false, 0, 0},                // Enter leaves everything, scans nothing
-      {{"=", "\r"}, 2, true, 1, 0},            // a wrong key clears the terms, keeps the mode
-      {{key::kF1, "x", "\r"}, 2, true, 2, 0},  // two-character keys are wrong too
+      {{"\r"}, 2, false, 0, false},                // Enter leaves everything, scans nothing
+      {{"=", "\r"}, 2, true, 1, false},            // a wrong key clears the terms, keeps the mode
+      {{key::kF1, "x", "\r"}, 2, true, 2, false},  // two-character keys are wrong too
       // Each choice asks for its terms (Enter only: none) and scans; with no terms, modes 1 and
       // 3 find nothing, modes 2 and 4 the first complete entry.
-      {{"o", "\r"}, 1, true, 1, 0},
-      {{"O", "\r"}, 1, true, 1, 0},
-      {{"1", "\r"}, 1, true, 1, 0},
-      {{"a", "\r"}, 2, true, 0, 1},
-      {{"A", "\r"}, 2, true, 0, 1},
-      {{"2", "\r"}, 2, true, 0, 1},
-      {{"3", "\r", "\r"}, 3, true, 1, 0},
-      {{"+", "\r", "\r"}, 3, true, 1, 0},
-      {{"4", "\r", "\r"}, 4, true, 0, 1},
-      {{"/", "\r", "\r"}, 4, true, 0, 1},
+      {{"o", "\r"}, 1, true, 1, false},
+      {{"O", "\r"}, 1, true, 1, false},
+      {{"1", "\r"}, 1, true, 1, false},
+      {{"a", "\r"}, 2, true, 0, true},
+      {{"A", "\r"}, 2, true, 0, true},
+      {{"2", "\r"}, 2, true, 0, true},
+      {{"3", "\r", "\r"}, 3, true, 1, false},
+      {{"+", "\r", "\r"}, 3, true, 1, false},
+      {{"4", "\r", "\r"}, 4, true, 0, true},
+      {{"/", "\r", "\r"}, 4, true, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script[0]);
@@ -119,20 +122,20 @@ TEST_F(MultiSearchTest, MenuKeys) {
     keys.tones.clear();
     con.ReadRecord(1, 7);
     for (const auto& k : c.script) keys.script.push_back(k);
-    const int32_t bottom = Run(23, 0);
+    const int32_t bottom = Run(23, ContinueSearch::kAsk);
     EXPECT_TRUE(keys.script.empty());
-    EXPECT_EQ(mode, c.modeAfter);
+    EXPECT_EQ(Mode(), c.modeAfter);
     EXPECT_EQ(orCount, c.cleared ? 0 : 1);
     EXPECT_EQ(andCount, c.cleared ? 0 : 1);
     EXPECT_EQ(ors[1], c.cleared ? "" : "keep1");
     EXPECT_EQ(ands[1], c.cleared ? "" : "keep2");
     EXPECT_EQ(keys.tones.size(), c.tones);
     for (const auto& t : keys.tones) EXPECT_EQ(t.first, 50);
-    EXPECT_EQ(foundAt, c.foundAt);
-    if (c.foundAt) {
+    EXPECT_EQ(found, c.found);
+    if (c.found) {
       EXPECT_EQ(bottom, 31 + 22);  // Dora, the first entry after the view
     }
-    if (c.modeAfter == 2 && c.foundAt == 0) {
+    if (c.modeAfter == 2 && !c.found) {
       EXPECT_EQ(bottom, 23);
       EXPECT_EQ(con.RecordBuffer(1).substr(0, 8), "filler 7");  // nothing was read
     }
@@ -151,8 +154,8 @@ TEST_F(MultiSearchTest, TermEntryAndThenOr) {
     keys.Keys({key::kEnter});
   }
   SetTerms(0, {}, {});
-  const int32_t bottom = Run(23, 0);
-  EXPECT_EQ(mode, 3);
+  const int32_t bottom = Run(23, ContinueSearch::kAsk);
+  EXPECT_EQ(Mode(), 3);
   ASSERT_EQ(andCount, 2);
   EXPECT_EQ(ands[1], "keeper");
   EXPECT_EQ(ands[2], "   ");  // blanks only: a term, not the end of the list
@@ -163,7 +166,7 @@ TEST_F(MultiSearchTest, TermEntryAndThenOr) {
             "ber");  // letters outside A to Z as typed
   // Fay is the only entry with "keeper", three blanks in a row and "smith"; her last AND hit,
   // the blanks before "indented", lies in the second half of her text.
-  EXPECT_EQ(foundAt, 1);
+  EXPECT_TRUE(found);
   EXPECT_EQ(bottom, 46);
   EXPECT_EQ(con.Cells(), before);
 
@@ -192,11 +195,11 @@ TEST_F(MultiSearchTest, TwentyTermsEndTheListWithoutAnEmptyLine) {
     keys.Keys({key::kEnter});
   }
   SetTerms(0, {}, {});
-  Run(23, 0);  // a further line would be asked of an empty script and throw
+  Run(23, ContinueSearch::kAsk);  // a further line would be asked of an empty script and throw
   EXPECT_EQ(andCount, 20);
   EXPECT_EQ(ands[20], "t20");
   EXPECT_EQ(orCount, 0);
-  EXPECT_EQ(foundAt, 0);
+  EXPECT_FALSE(found);
 }
 
 TEST_F(MultiSearchTest, ScanFindsAndPlacesTheEntry) {
@@ -262,8 +265,8 @@ TEST_F(MultiSearchTest, ScanFindsAndPlacesTheEntry) {
     SCOPED_TRACE(c.what);
     SetTerms(c.mode, c.ors, c.ands);
     keys.tones.clear();
-    EXPECT_EQ(Run(c.bottom, 1), c.bottomAfter);
-    EXPECT_EQ(foundAt, 1);
+    EXPECT_EQ(Run(c.bottom, ContinueSearch::kContinue), c.bottomAfter);
+    EXPECT_TRUE(found);
     EXPECT_TRUE(keys.tones.empty());
     EXPECT_EQ(con.RecordBuffer(1).substr(0, c.recordAfter.size()), c.recordAfter);
     EXPECT_FALSE(con.AtEndOfFile(1));
@@ -275,7 +278,7 @@ TEST_F(MultiSearchTest, EnterGoesFromEntryToEntryAndWrapsOnce) {
   // Ed and Fay end with their hits on row 23; then Hal, the last entry; then round to Ed.
   int32_t bottom = 23;
   for (int32_t expected : {42, 46, 60, 42}) {
-    bottom = Run(bottom, 1);
+    bottom = Run(bottom, ContinueSearch::kContinue);
     EXPECT_EQ(bottom, expected);
   }
 }
@@ -298,8 +301,8 @@ TEST_F(MultiSearchTest, NothingFoundShowsTheMessageAndLeavesTheView) {
     SetTerms(c.mode, c.ors, c.ands);
     keys.tones.clear();
     keys.atTone.clear();
-    EXPECT_EQ(Run(27, 1), 27);
-    EXPECT_EQ(foundAt, 0);
+    EXPECT_EQ(Run(27, ContinueSearch::kContinue), 27);
+    EXPECT_FALSE(found);
     ASSERT_EQ(keys.tones.size(), 1u);
     EXPECT_EQ(keys.tones[0].first, 50);
     EXPECT_DOUBLE_EQ(keys.tones[0].second, 1 / 18.2);
@@ -317,8 +320,8 @@ TEST_F(MultiSearchTest, AViewPastTheEndRestartsFromTheFirstPage) {
   const CellGrid before = con.Cells();
   // Found again from the first page: one message, then the same entry.
   SetTerms(1, {"gus"}, {});
-  EXPECT_EQ(Run(47 + 22, 1), 47 + 22);
-  EXPECT_EQ(foundAt, 1);
+  EXPECT_EQ(Run(47 + 22, ContinueSearch::kContinue), 47 + 22);
+  EXPECT_TRUE(found);
   ASSERT_EQ(keys.tones.size(), 1u);
   EXPECT_EQ(GridText(keys.atTone[0], 4, 10, 64),
             " text strings not found...                             ");
@@ -329,8 +332,8 @@ TEST_F(MultiSearchTest, AViewPastTheEndRestartsFromTheFirstPage) {
   SetTerms(1, {"nobody"}, {});
   keys.tones.clear();
   keys.atTone.clear();
-  EXPECT_EQ(Run(47 + 22, 1), 23);
-  EXPECT_EQ(foundAt, 0);
+  EXPECT_EQ(Run(47 + 22, ContinueSearch::kContinue), 23);
+  EXPECT_FALSE(found);
   ASSERT_EQ(keys.tones.size(), 2u);
   const CellGrid& second = keys.atTone[1];
   EXPECT_EQ(GridText(second, 4, 10, 64), " text strings not found...                             ");
@@ -373,10 +376,12 @@ TEST(MultiSearchSmallDirectoryTest, EntryStartsAndTheHalfwayMark) {
     con.OpenRecordFile("RAVELO-D.RND", 1, 80);
     TermList ors, ands;
     ands[1] = c.andTerm ? c.andTerm : "";
-    int mode = 2, orCount = 0, andCount = c.andTerm ? 1 : 0, foundAt = -1;
+    SearchState search(ors, ands);
+    search.mode = SearchMode::kAnd;
+    search.andCount = c.andTerm ? 1 : 0;
     int32_t bottom = 23;
-    MultiSearch(con, 1, bottom, 1, foundAt, 0.001f, ors, ands, mode, orCount, andCount);
-    EXPECT_EQ(foundAt, c.bottomAfter ? 1 : 0);
+    const bool found = MultiSearch(con, search, bottom, ContinueSearch::kContinue, 0.001f);
+    EXPECT_EQ(found, c.bottomAfter != 0);
     EXPECT_EQ(bottom, c.bottomAfter ? c.bottomAfter : 23);
     EXPECT_EQ(keys.tones.size(), c.bottomAfter ? 0u : 1u);
   }

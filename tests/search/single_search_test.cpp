@@ -25,6 +25,9 @@ std::vector<std::string> Directory() {
   return lines;
 }
 
+constexpr ContinueSearch kAsk = ContinueSearch::kAsk;
+constexpr ContinueSearch kContinue = ContinueSearch::kContinue;
+
 struct SingleSearchTest : test::SearchFixture {
   SingleSearchTest() { OpenRecords(Directory()); }
 };
@@ -33,38 +36,39 @@ TEST_F(SingleSearchTest, FindsTheFirstRecordInScanOrder) {
   struct Case {
     const char* what;
     int32_t bottom;
-    int continueSearch;
+    ContinueSearch how;
     std::string typedOrText;  // typed for F2, the current search text for Enter
     int32_t bottomAfter;
     std::string textAfter;
     int foundAt;
   } cases[] = {
-      {"hit after the view, typed in mixed case", 23, 0, "tArGeT", 30, "TARGET", 12},
-      {"Enter continues after the hit", 30, 1, "TARGET", 38, "Target", 1},
-      {"a second hit in the same record is never reached", 38, 1, "target", 30, "TARGET", 12},
-      {"only BottomLine itself holds it", 35, 0, "unique", 35, "Unique", 12},
-      {"hit among records 1 to 22 comes back below 23", 23, 0, "bird", 5, "Bird", 7},
-      {"bottom row on the last record: straight to the wrap", 40, 1, "early", 5, "Early", 1},
-      {"80 characters fit a record", 23, 0, std::string(80, 'X'), 12, std::string(80, 'x'), 1},
-      {"code page 437 letters and quotes as typed", 23, 0,
+      {"hit after the view, typed in mixed case", 23, kAsk, "tArGeT", 30, "TARGET", 12},
+      {"Enter continues after the hit", 30, kContinue, "TARGET", 38, "Target", 1},
+      {"a second hit in the same record is never reached", 38, kContinue, "target", 30, "TARGET",
+       12},
+      {"only BottomLine itself holds it", 35, kAsk, "unique", 35, "Unique", 12},
+      {"hit among records 1 to 22 comes back below 23", 23, kAsk, "bird", 5, "Bird", 7},
+      {"bottom row on the last record: straight to the wrap", 40, kContinue, "early", 5, "Early",
+       1},
+      {"80 characters fit a record", 23, kAsk, std::string(80, 'X'), 12, std::string(80, 'x'), 1},
+      {"code page 437 letters and quotes as typed", 23, kAsk,
        "\x81"
        "ber said \"q",
        20,
        "\x81"
        "ber said \"q",
        4},
-      {"blanks inside the text", 23, 0, "thing target", 30, "Thing TARGET", 6},
+      {"blanks inside the text", 23, kAsk, "thing target", 30, "Thing TARGET", 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string text = c.continueSearch ? c.typedOrText : "@#$";
-    if (!c.continueSearch) {
+    std::string text = c.how == ContinueSearch::kContinue ? c.typedOrText : "@#$";
+    if (c.how == ContinueSearch::kAsk) {
       keys.Type(c.typedOrText);
       keys.Keys({key::kEnter});
     }
     int32_t bottom = c.bottom;
-    int foundAt = -1;
-    SingleSearch(con, 1, text, bottom, c.continueSearch, foundAt, kQuick);
+    const int foundAt = SingleSearch(con, text, bottom, c.how, kQuick);
     EXPECT_EQ(bottom, c.bottomAfter);
     EXPECT_EQ(text, c.textAfter);
     EXPECT_EQ(foundAt, c.foundAt);
@@ -77,13 +81,13 @@ TEST_F(SingleSearchTest, FindsTheFirstRecordInScanOrder) {
 TEST_F(SingleSearchTest, NothingFoundShowsTheMessageSoundsTheToneAndRestoresTheView) {
   struct Case {
     const char* what;
-    int continueSearch;
+    ContinueSearch how;
     std::string typedOrText, textAfter;
   } cases[] = {
-      {"a text no record holds", 0, "Absent", "absent"},
-      {"81 characters never fit a record", 0, std::string(81, 'x'), std::string(81, 'x')},
-      {"Enter after a cleared search looks for @#$ itself", 1, "@#$", "@#$"},
-      {"only letters A to Z fold", 0,
+      {"a text no record holds", kAsk, "Absent", "absent"},
+      {"81 characters never fit a record", kAsk, std::string(81, 'x'), std::string(81, 'x')},
+      {"Enter after a cleared search looks for @#$ itself", kContinue, "@#$", "@#$"},
+      {"only letters A to Z fold", kAsk,
        "\x9a"
        "ber",
        "\x9a"
@@ -95,14 +99,13 @@ TEST_F(SingleSearchTest, NothingFoundShowsTheMessageSoundsTheToneAndRestoresTheV
     const CellGrid before = con.Cells();
     keys.tones.clear();
     keys.atTone.clear();
-    std::string text = c.continueSearch ? c.typedOrText : "@#$";
-    if (!c.continueSearch) {
+    std::string text = c.how == ContinueSearch::kContinue ? c.typedOrText : "@#$";
+    if (c.how == ContinueSearch::kAsk) {
       keys.Type(c.typedOrText);
       keys.Keys({key::kEnter});
     }
     int32_t bottom = 27;
-    int foundAt = -1;
-    SingleSearch(con, 1, text, bottom, c.continueSearch, foundAt, kQuick);
+    const int foundAt = SingleSearch(con, text, bottom, c.how, kQuick);
     EXPECT_EQ(bottom, 27);
     EXPECT_EQ(foundAt, 0);
     EXPECT_EQ(text, c.textAfter);
@@ -128,8 +131,7 @@ TEST_F(SingleSearchTest, EmptyInputClearsTheSearchWithoutScanning) {
   keys.Keys({key::kEnter});
   std::string text = "target";
   int32_t bottom = 25;
-  int foundAt = -1;
-  SingleSearch(con, 1, text, bottom, 0, foundAt, kQuick);
+  const int foundAt = SingleSearch(con, text, bottom, ContinueSearch::kAsk, kQuick);
   EXPECT_EQ(text, "@#$");
   EXPECT_EQ(bottom, 25);
   EXPECT_EQ(foundAt, 0);
@@ -144,8 +146,7 @@ TEST_F(SingleSearchTest, PromptPanelTextsAndColours) {
   keys.Keys({key::kEnter});
   std::string text;
   int32_t bottom = 23;
-  int foundAt = 0;
-  SingleSearch(con, 1, text, bottom, 0, foundAt, kQuick);
+  SingleSearch(con, text, bottom, ContinueSearch::kAsk, kQuick);
   const CellGrid& shown = keys.atPoll.back();  // waiting for Enter, "ab" typed
   EXPECT_EQ(GridText(shown, 3, 20, 74), " SEARCH: Enter text string (line by line search only)  ");
   EXPECT_EQ(GridColors(shown, 3, 20, 74), "15/4 4/7");

@@ -1,0 +1,22 @@
+// Everything the browser keeps from its set-up until Esc.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "search/search_state.h"
+#include "search/terms.h"
+
+namespace ravelo {
+
+struct BrowserView {
+  BrowserView(TermList& orList, TermList& andList) : search(orList, andList) {}
+
+  int32_t bottomLine = 0;  // the record on the view's last row
+  int32_t lastRecord = 0;  // where End goes
+  std::string statusText;
+  SearchState search;
+  double lastSecond = 0;  // the whole second the clock was last printed at
+};
+
+}  // namespace ravelo

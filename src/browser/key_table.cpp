@@ -1,0 +1,135 @@
+#include "browser/key_table.h"
+
+#include <algorithm>
+#include <span>
+
+#include "browser/status_rows.h"
+#include "console/ascii.h"
+#include "console/keys.h"
+#include "help/help_viewer.h"
+#include "output/append_block.h"
+#include "search/multi_search.h"
+#include "search/single_search.h"
+#include "ui/layout.h"
+#include "ui/palette.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr int32_t kPage = kViewRows;
+
+void RaiseToFirstPage(BrowserView& v) {
+  v.bottomLine = std::max(v.bottomLine, kFirstBottomLine);
+}
+
+void AfterMultiSearch(Console& con, BrowserView& v) {
+  RaiseToFirstPage(v);
+  StatusRows(con, v.bottomLine, v.statusText);
+  con.SetColors(ViewColors.fg, ViewColors.bg);
+}
+
+void Down(KeyContext& k) {
+  ++k.view.bottomLine;
+}
+
+void Up(KeyContext& k) {
+  k.view.bottomLine = std::max(k.view.bottomLine - 1, kFirstBottomLine);
+}
+
+// A page on while a page follows; otherwise one record, which the end check may take back.
+void PageDown(KeyContext& k) {
+  int32_t& bottom = k.view.bottomLine;
+  bottom += kPage;
+  k.con.ReadRecord(kRecordFile, bottom);
+  if (k.con.AtEndOfFile(kRecordFile)) {
+    bottom -= kPage - 1;
+    k.con.ReadRecord(kRecordFile, bottom);
+  }
+}
+
+void PageUp(KeyContext& k) {
+  k.view.bottomLine = std::max(k.view.bottomLine - kPage, kFirstBottomLine);
+}
+
+void Home(KeyContext& k) {
+  k.view.bottomLine = kFirstBottomLine;
+}
+
+void End(KeyContext& k) {
+  k.view.bottomLine = k.view.lastRecord;
+}
+
+void Leave(KeyContext& k) {
+  k.con.CloseFile(kRecordFile);
+}
+
+void Help(KeyContext& k) {
+  HelpViewer(k.con, ViewColors.bg);
+}
+
+void Append(KeyContext& k) {
+  AppendBlock(k.con, k.view.bottomLine, k.delayFactor);
+}
+
+void NewSingleSearch(KeyContext& k) {
+  BrowserView& v = k.view;
+  SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kAsk, k.delayFactor);
+  v.search.lastKind = SearchKind::kSingle;
+  RaiseToFirstPage(v);
+}
+
+void NewMultiSearch(KeyContext& k) {
+  BrowserView& v = k.view;
+  MultiSearch(k.con, v.search, v.bottomLine, ContinueSearch::kAsk, k.delayFactor);
+  AfterMultiSearch(k.con, v);
+  v.search.lastKind = SearchKind::kMulti;
+}
+
+void MoreSingleSearch(KeyContext& k) {
+  BrowserView& v = k.view;
+  SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kContinue, k.delayFactor);
+  RaiseToFirstPage(v);
+}
+
+void MoreMultiSearch(KeyContext& k) {
+  BrowserView& v = k.view;
+  MultiSearch(k.con, v.search, v.bottomLine, ContinueSearch::kContinue, k.delayFactor);
+  AfterMultiSearch(k.con, v);
+}
+
+// Built on first use: the key codes are strings set up with the program.
+std::span<const KeyBinding> KeyTable() {
+  static const KeyBinding kTable[] = {
+      {key::kDown, 0, {}, Down, AfterKey::kEndCheck},
+      {key::kUp, 0, {}, Up, AfterKey::kRedraw},
+      {key::kPageDown, 0, {}, PageDown, AfterKey::kEndCheck},
+      {key::kPageUp, 0, {}, PageUp, AfterKey::kEndCheck},
+      {key::kHome, 0, {}, Home, AfterKey::kRedraw},
+      {key::kEnd, 0, {}, End, AfterKey::kRedraw},
+      {key::kEsc, 0, {}, Leave, AfterKey::kLeave},
+      {key::kF1, 'h', {}, Help, AfterKey::kEndCheck},
+      {key::kF10, 0, {}, Append, AfterKey::kEndCheck},
+      {key::kF2, 's', {}, NewSingleSearch, AfterKey::kEndCheck},
+      {key::kF5, 'm', {}, NewMultiSearch, AfterKey::kEndCheck},
+      {key::kEnter, 0, SearchKind::kSingle, MoreSingleSearch, AfterKey::kEndCheck},
+      {key::kEnter, 0, SearchKind::kMulti, MoreMultiSearch, AfterKey::kEndCheck},
+  };
+  return kTable;
+}
+
+bool Matches(const KeyBinding& b, std::string_view key, SearchKind lastSearch) {
+  if (b.onlyAfter && *b.onlyAfter != lastSearch) return false;
+  if (key == b.code) return true;
+  return b.letter != 0 && key.size() == 1 && LowerAscii(key[0]) == b.letter;
+}
+
+}  // namespace
+
+const KeyBinding* FindKeyBinding(std::string_view key, SearchKind lastSearch) {
+  for (const KeyBinding& b : KeyTable())
+    if (Matches(b, key, lastSearch)) return &b;
+  return nullptr;
+}
+
+}  // namespace ravelo
