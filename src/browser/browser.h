@@ -1,3 +1,4 @@
+// The browser: the view over the record file, from its set-up to Esc.
 #pragma once
 
 #include "console/console.h"

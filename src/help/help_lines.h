@@ -1,3 +1,4 @@
+// The help text: 156 lines of 55 characters, built by two runs over their definitions.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The help window: the help text ten lines at a time, read with the cursor keys.
 #pragma once
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// F10: the entry around the view's bottom row appended to the file OUTPUT.
 #pragma once
 
 #include <cstdint>

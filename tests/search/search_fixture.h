@@ -24,35 +24,6 @@ class CapturingBackend : public HeadlessBackend {
   std::vector<CellGrid> atPoll, atTone;
 };
 
-inline std::string GridText(const CellGrid& g, int row, int from, int to) {
-  std::string s;
-  for (int c = from; c <= to; ++c) {
-    const uint8_t ch = g[size_t(row - 1)][size_t(c - 1)].ch;
-    s += char(ch == 0 ? 32 : ch);
-  }
-  return s;
-}
-inline int GridFg(const CellGrid& g, int row, int col) {
-  return g[size_t(row - 1)][size_t(col - 1)].attr & 15;
-}
-inline int GridBg(const CellGrid& g, int row, int col) {
-  return (g[size_t(row - 1)][size_t(col - 1)].attr >> 4) & 7;
-}
-
-// The foreground/background pairs of a run of cells, as "fg/bg" per run of equal colours.
-inline std::string GridColors(const CellGrid& g, int row, int from, int to) {
-  std::string s;
-  int last = -1;
-  for (int c = from; c <= to; ++c) {
-    const int a = g[size_t(row - 1)][size_t(c - 1)].attr;
-    if (a == last) continue;
-    if (!s.empty()) s += ' ';
-    s += std::to_string(a & 15) + "/" + std::to_string((a >> 4) & 7);
-    last = a;
-  }
-  return s;
-}
-
 // "filler k" for every record k unless lines gives it a text.
 inline std::vector<std::string> Filler(int count) {
   std::vector<std::string> lines;
@@ -67,13 +38,7 @@ struct SearchFixture : ::testing::Test {
   static constexpr float kQuick = 0.001f;  // DelayFactor: pauses cost nothing
 
   void OpenRecords(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const auto& l : lines) {
-      std::string r = l.substr(0, 80);
-      r.resize(80, ' ');
-      bytes += r;
-    }
-    dir.Write("RAVELO-D.RND", bytes);
+    dir.Write("RAVELO-D.RND", Records(lines));
     con.OpenRecordFile("RAVELO-D.RND", 1, 80);
   }
 

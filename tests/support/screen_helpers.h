@@ -1,4 +1,4 @@
-// Short ways to read the screen model back in tests.
+// Short ways for tests to pack record files and to read the screen model back.
 #pragma once
 
 #include <filesystem>
@@ -6,24 +6,53 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/headless_backend.h"
 
 namespace ravelo::test {
 
-// Row text, columns from..to (1-based, inclusive), cell code 0 as a blank.
-inline std::string RowText(const Console& con, int row, int from = 1, int to = kCols) {
+// Row text of a picture, columns from..to (1-based, inclusive), cell code 0 as a blank, as
+// ReadCellChar reads it.
+inline std::string GridText(const CellGrid& g, int row, int from = 1, int to = kCols) {
   std::string s;
-  for (int c = from; c <= to; ++c) s += char(con.ReadCellChar(row, c));
+  for (int c = from; c <= to; ++c) {
+    const uint8_t ch = g[size_t(row - 1)][size_t(c - 1)].ch;
+    s += char(ch == 0 ? 32 : ch);
+  }
+  return s;
+}
+inline int GridFg(const CellGrid& g, int row, int col) {
+  return g[size_t(row - 1)][size_t(col - 1)].attr & 15;
+}
+inline int GridBg(const CellGrid& g, int row, int col) {
+  return (g[size_t(row - 1)][size_t(col - 1)].attr >> 4) & 7;
+}
+
+// The foreground/background pairs of a run of cells, as "fg/bg" per run of equal colours.
+inline std::string GridColors(const CellGrid& g, int row, int from, int to) {
+  std::string s;
+  int last = -1;
+  for (int c = from; c <= to; ++c) {
+    const int a = g[size_t(row - 1)][size_t(c - 1)].attr;
+    if (a == last) continue;
+    if (!s.empty()) s += ' ';
+    s += std::to_string(a & 15) + "/" + std::to_string((a >> 4) & 7);
+    last = a;
+  }
   return s;
 }
 
+// The same for the console's screen as it is now.
+inline std::string RowText(const Console& con, int row, int from = 1, int to = kCols) {
+  return GridText(con.Cells(), row, from, to);
+}
 inline int Fg(const Console& con, int row, int col) {
-  return con.ReadCellAttribute(row, col) & 15;
+  return GridFg(con.Cells(), row, col);
 }
 inline int Bg(const Console& con, int row, int col) {
-  return (con.ReadCellAttribute(row, col) >> 4) & 7;
+  return GridBg(con.Cells(), row, col);
 }
 inline bool Blink(const Console& con, int row, int col) {
   return con.ReadCellAttribute(row, col) & 128;
@@ -58,14 +87,21 @@ class TempDir {
 };
 
 // A record file of the given lines, each padded or cut to 80 characters.
-inline std::string Records(std::initializer_list<std::string> lines) {
+template <typename Lines>
+std::string PackRecords(const Lines& lines) {
   std::string out;
-  for (const auto& l : lines) {
+  for (const std::string& l : lines) {
     std::string r = l.substr(0, 80);
     r.resize(80, ' ');
     out += r;
   }
   return out;
+}
+inline std::string Records(std::initializer_list<std::string> lines) {
+  return PackRecords(lines);
+}
+inline std::string Records(const std::vector<std::string>& lines) {
+  return PackRecords(lines);
 }
 
 // Fixture: a headless console over a temporary folder.
