@@ -39,7 +39,7 @@ void IntroAnimation(Console& con, float delayFactor) {
 }
 
 void ClosingCurtain(Console& con, float delayFactor) {
-  const std::string row(80, ' ');
+  const std::string row(kCols, ' ');
   const std::string piece(3, ' ');
   for (int i = 1; i <= 13; ++i) {
     Pause(con, delayFactor, 45);

@@ -23,6 +23,9 @@ static_assert(kBusy.size() == 20 && kAndPrompt.size() == 44 && kOrPrompt.size() 
 constexpr int kLeft = panels::kMultiSearch.left;
 constexpr int kFaceWidth = panels::kMultiSearch.width + 1;
 constexpr int kBusyCol = 25;
+// The low tone for a key that chooses no mode.
+constexpr int kWrongKeyHz = 50;
+constexpr double kWrongKeyTicks = 1;
 
 // The menu row: the key letters and signs stand out from the red text around them.
 struct MenuPiece {
@@ -140,7 +143,7 @@ bool MultiSearch(Console& con, SearchState& search, int32_t& bottomLine, Continu
         search.mode = mode;
         break;
       }
-      con.Tone(50, 1);
+      con.Tone(kWrongKeyHz, kWrongKeyTicks);
     }
     if (search.mode != SearchMode::kOr)
       EnterTerms(con, kAndPrompt, search.andTerms, search.andCount);
