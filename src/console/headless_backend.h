@@ -71,8 +71,13 @@ class HeadlessBackend : public Backend {
     if (!monotonicReadings.empty()) {
       monotonic = monotonicReadings.front();
       monotonicReadings.pop_front();
+      return monotonic;
     }
-    return monotonic;
+    // Unscripted, the clock moves on a little with each reading, as a real one would, so that a
+    // wait that watches it comes to an end.
+    const double now = monotonic;
+    monotonic += monotonicStep;
+    return now;
   }
 
   bool Utf8Locale() const override { return utf8Locale; }
@@ -94,6 +99,7 @@ class HeadlessBackend : public Backend {
   std::deque<LocalTime> timeReadings;  // served before `now`, one per reading
   double monotonic = 0;
   std::deque<double> monotonicReadings;
+  double monotonicStep = 0.001;
   double advancePerPoll = 0;
   bool utf8Locale = false;
 

@@ -13,7 +13,8 @@ void CountLoop(uint64_t iterations);
 // Loop iterations per millisecond.
 float CalibrateDelay(Console& con);
 
-// Busy-waits about ms milliseconds: DelayFactor x ms iterations of CountLoop.
+// Busy-waits ms milliseconds: DelayFactor x ms iterations of CountLoop, carried on until ms have
+// passed on the steady clock and cut once they are passed by 5 %.
 void Pause(Console& con, float delayFactor, double ms);
 
 }  // namespace ravelo

@@ -86,5 +86,29 @@ TEST_F(DelayTest, PauseBelowOneIterationReturnsAtOnceAndReadsNoKeys) {
   EXPECT_EQ(keys.frames[0][0][0].ch, 'x');
 }
 
+// The steady clock guards the end of the count: a count too small for its time (a factor
+// measured on a busy machine) goes on until the time has passed; one far too large ends at 5 %
+// past it. Each script ends in a spare reading that a right pause never takes.
+TEST_F(DelayTest, PauseLastsItsTimeOnTheSteadyClockWhateverTheFactor) {
+  struct Case {
+    const char* what;
+    float factor;
+    std::vector<double> readings;  // the start, then one reading after each piece of the count
+  };
+  for (const Case& c : {
+           // 0.001 iterations a millisecond: the count of one iteration is over at once.
+           Case{"count too small", 0.001f, {10.0, 10.2, 10.9, 10.999, 11.0}},
+           // A million iterations a millisecond: the count would last for seconds, but ends once
+           // the clock is 5 % past the time.
+           Case{"count too large", 1e6f, {10.0, 10.5, 11.0, 11.049, 11.05}},
+       }) {
+    SCOPED_TRACE(c.what);
+    keys.monotonicReadings.assign(c.readings.begin(), c.readings.end());
+    keys.monotonicReadings.push_back(99.0);
+    Pause(con, c.factor, 1000);
+    EXPECT_EQ(keys.monotonicReadings, std::deque<double>{99.0});
+  }
+}
+
 }  // namespace
 }  // namespace ravelo
