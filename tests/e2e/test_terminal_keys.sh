@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Keys as other terminals spell them, sent as raw bytes, under TERM=xterm-256color and TERM=xterm:
 # Home as ESC[1~ and End as ESC[4~, F1 as ESC[11~; Alt+a and an unknown ESC[99~ are ignored in
-# the view and at the F2 prompt, where nothing of them shows up as typed text.
+# the view and at the F2 prompt, where nothing of them shows up as typed text; a flood of unknown
+# sequences loses no key after it.
 source "$(dirname "$0")/lib.sh"
 
 with_sample
@@ -33,12 +34,17 @@ for term in xterm-256color xterm; do
   keys Down
   wait_counter 25
   screen | grep -q '\[Esc\] EXIT' || fail "$term: the view is gone after Alt+a and ESC[99~"
+  # A flood of unknown sequences in one write, then Down: the Down is not lost.
+  flood=()
+  for ((i = 0; i < 400; i++)); do flood+=(1b 5b 39 $((30 + i % 10)) 3b 35 7e); done
+  raw "${flood[@]}" 1b 5b 42
+  wait_counter 26
 
   f1
   wait_for 'To Read; \[F1\] When Done\.' 5
   f1
   wait_gone 'When Done' 5
-  wait_counter 25
+  wait_counter 26
 
   # At the prompt: the typed text stays "quill", not "qu[99~ill" or empty (Esc erases the line).
   home
