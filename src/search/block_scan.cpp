@@ -4,6 +4,8 @@
 
 #include "console/ascii.h"
 #include "search/case_fold.h"
+#include "search/literal_filter.h"
+#include "search/record_scanner.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 
@@ -32,13 +34,52 @@ void Collect(std::string_view record, std::string& text) {
 
 enum class RunEnd { kFound, kNotFound, kPastEnd };
 
+// The longest stretch of a term without a blank: wherever the term occurs in an entry's text,
+// that stretch lies whole inside one of the entry's records (the records are joined by a blank).
+std::string_view Anchor(std::string_view term) {
+  std::string_view best;
+  for (size_t i = 0; i < term.size();) {
+    const size_t end = std::min(term.find(' ', i), term.size());
+    if (end - i > best.size()) best = term.substr(i, end - i);
+    i = end + 1;
+  }
+  return best;
+}
+
+// What a block scan ahead of the record reads looks for: the entry mark, and the terms' anchors.
+// False when a term has no anchor (it is blanks only): then every entry is read.
+bool BuildFilter(const EntryTest& test, LiteralFilter& filter) {
+  filter.Add(kEntryMark, false, RecordScanner::kMark);
+  for (std::string_view term : test.TestedTerms()) {
+    const std::string_view anchor = Anchor(term);
+    if (anchor.empty()) return false;
+    filter.Add(anchor, true, RecordScanner::kHit);
+  }
+  return true;
+}
+
 // One run of the scan. On a find, bottomLine is placed on the entry and the record buffer is
 // left on a record that exists.
+//
+// The records are read one by one only where a block scan ahead of the reads found something: the
+// stretches between entries are skipped to the next "NAME:" record, and so are entries in which no
+// term can occur when such an entry cannot pass. The second pass ends once it reaches an entry
+// that starts after bottomLine, when the file still ends where the first pass found it ends: from
+// there on it would read what the first pass read.
 RunEnd ScanRun(Console& con, int32_t& bottomLine, const EntryTest& test, std::string& text) {
   con.ReadRecord(kRecordFile, bottomLine);
+  const int64_t start = bottomLine;
   int64_t n = bottomLine, blockStart = 0;
   bool wrapped = false;
   text.clear();
+
+  LiteralFilter filter;
+  const bool skip = BuildFilter(test, filter);
+  int hitPosition = 0;
+  const bool skipEntries = skip && !test.Passes("", hitPosition);
+  RecordScanner scanner(con, kRecordFile, filter, kRecordLength, kEntryMark.size());
+  scanner.Restart(n + 1);
+  int64_t firstEnd = 0, firstEndBytes = 0;
 
   // n is the record that closed the entry: the next "NAME:" record, or the first past the end.
   auto place = [&](int hitPosition) {
@@ -51,15 +92,31 @@ RunEnd ScanRun(Console& con, int32_t& bottomLine, const EntryTest& test, std::st
 
   for (;;) {
     if (con.AtEndOfFile(kRecordFile)) return RunEnd::kPastEnd;
+    if (skip && blockStart == 0) {
+      const int64_t next = scanner.NextMark(n + 1);
+      const bool mark = scanner.EndRecord() == 0 || next < scanner.EndRecord();
+      if (wrapped && mark && next > start && scanner.LengthIs(firstEnd, firstEndBytes)) {
+        return RunEnd::kNotFound;
+      }
+      n = next - 1;
+    }
     ++n;
     con.ReadRecord(kRecordFile, n);
     const bool pastEnd = con.AtEndOfFile(kRecordFile);
     const std::string& record = con.RecordBuffer(kRecordFile);
-    int hitPosition = 0;
+    hitPosition = 0;
     if (record.find(kEntryMark) != std::string::npos) {
       if (blockStart == 0) {
         blockStart = n;
         text.clear();
+        if (skipEntries && !pastEnd) {
+          const int64_t close = scanner.NextMark(n + 1);
+          if (scanner.NextHit(n, close) >= close) {  // no term in the entry: it fails
+            n = close - 1;
+            blockStart = 0;
+            continue;
+          }
+        }
       } else {
         if (test.Passes(text, hitPosition)) {
           place(hitPosition);
@@ -84,6 +141,9 @@ RunEnd ScanRun(Console& con, int32_t& bottomLine, const EntryTest& test, std::st
       wrapped = true;
       n = 0;
       con.ReadRecord(kRecordFile, 1);
+      firstEnd = scanner.EndRecord();
+      firstEndBytes = scanner.EndBytes();
+      scanner.Restart(1);
       continue;
     }
     if (blockStart > 0) Collect(record, text);
@@ -114,6 +174,18 @@ bool EntryTest::Occurs(std::string_view text, const Term& term, int& position) c
   if (at == std::string_view::npos) return false;
   position = int(at) + 1;
   return true;
+}
+
+std::vector<std::string_view> EntryTest::TestedTerms() const {
+  std::vector<std::string_view> terms;
+  if (mode_ == SearchMode::kOr || mode_ == SearchMode::kAndPlusOr ||
+      mode_ == SearchMode::kAndSlashOr) {
+    for (const auto& t : or_) terms.push_back(t.text);
+  }
+  if (mode_ != SearchMode::kOr) {
+    for (const auto& t : and_) terms.push_back(t.text);
+  }
+  return terms;
 }
 
 bool EntryTest::Passes(std::string_view text, int& hitPosition) const {

@@ -1,9 +1,12 @@
 #include "search/single_search.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "console/ascii.h"
 #include "search/case_fold.h"
+#include "search/literal_filter.h"
+#include "search/record_scanner.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 #include "ui/palette.h"
@@ -51,12 +54,31 @@ bool AskForText(Console& con, std::string& searchText) {
 }
 
 // The records after bottomLine to the end, then the whole file once more. Returns the record
-// number of the first hit and sets pos to its 1-based column, or returns kNoText.
+// number of the first hit and sets pos to its 1-based column, or returns kNoText. The records are
+// read one by one only where a block scan ahead of the reads saw the text (or at the file's end);
+// the second pass stops after bottomLine when the file still ends where the first pass found it
+// ends, since the first pass saw the rest.
 int64_t FindText(Console& con, std::string_view text, int64_t bottomLine, int& pos) {
+  LiteralFilter filter;
+  filter.Add(text, true, RecordScanner::kHit);
+  RecordScanner scanner(con, kRecordFile, filter, kRecordLength);
+  const bool skip = !text.empty();
+  scanner.Restart(bottomLine + 1);
+  int64_t limit = INT64_MAX, firstEnd = 0, firstEndBytes = 0;
   std::string folded;
   folded.reserve(kRecordLength);
   bool wrapped = false;
   for (int64_t n = bottomLine;;) {
+    if (skip) {
+      const int64_t next = scanner.NextHit(n + 1, limit);
+      if (next == limit) {  // records 1 to bottomLine of the second pass hold no hit
+        if (scanner.LengthIs(firstEnd, firstEndBytes)) return kNoText;
+        limit = INT64_MAX;
+        scanner.Restart(next);
+        continue;
+      }
+      n = next - 1;
+    }
     ++n;
     con.ReadRecord(kRecordFile, n);
     FoldInto(con.RecordBuffer(kRecordFile), folded);
@@ -69,6 +91,10 @@ int64_t FindText(Console& con, std::string_view text, int64_t bottomLine, int& p
       if (wrapped) return kNoText;
       wrapped = true;
       n = 0;
+      firstEnd = scanner.EndRecord();
+      firstEndBytes = scanner.EndBytes();
+      if (firstEnd > 0) limit = bottomLine + 1;
+      scanner.Restart(1);
     }
   }
 }

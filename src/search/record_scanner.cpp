@@ -1,0 +1,84 @@
+#include "search/record_scanner.h"
+
+#include <algorithm>
+
+namespace ravelo {
+
+namespace {
+
+// Records read at once: about 128 KB, small enough to stay in the cache while it is scanned.
+constexpr int64_t kBlockBytes = 128000;
+
+}  // namespace
+
+RecordScanner::RecordScanner(Console& con, int fileNumber, const LiteralFilter& filter,
+                             int recordLength, size_t markLength)
+    : con_(con), file_(fileNumber), filter_(filter), len_(recordLength), markLength_(markLength) {}
+
+void RecordScanner::Restart(int64_t record) {
+  next_ = record;
+  end_ = endBytes_ = 0;
+  marks_.clear();
+  hits_.clear();
+}
+
+void RecordScanner::LoadBlock() {
+  const int64_t records = std::max<int64_t>(1, kBlockBytes / len_);
+  block_.resize(size_t(records * len_));
+  const size_t got = con_.ReadRecordBytes(file_, next_, block_.data(), block_.size());
+  const int64_t whole = int64_t(got) / len_;
+  const size_t size = size_t(whole * len_);
+  uint32_t ids = 0;
+  for (size_t pos = filter_.Next(block_.data(), size, 0, ids); pos < size;
+       pos = filter_.Next(block_.data(), size, pos + 1, ids)) {
+    const int64_t record = next_ + int64_t(pos) / len_;
+    // A mark counts only inside one record. A hit that runs into the next record is kept: the
+    // record reads find out.
+    const bool markInside = pos % size_t(len_) + markLength_ <= size_t(len_);
+    if ((ids & (1u << kMark)) && markInside && (marks_.empty() || marks_.back() != record)) {
+      marks_.push_back(record);
+    }
+    if ((ids & (1u << kHit)) && (hits_.empty() || hits_.back() != record)) hits_.push_back(record);
+  }
+  if (got < block_.size()) {
+    end_ = next_ + whole;
+    endBytes_ = (next_ - 1) * len_ + int64_t(got);
+  }
+  next_ += whole;
+}
+
+int64_t RecordScanner::NextMark(int64_t r) {
+  for (;;) {
+    while (!marks_.empty() && marks_.front() < r) marks_.pop_front();
+    if (!marks_.empty()) return marks_.front();
+    if (end_) return std::max(r, end_);
+    // Until the next mark only the first hit can matter (to the entry it lies in): memory stays
+    // bounded however far the mark is.
+    if (hits_.size() > 1) hits_.resize(1);
+    next_ = std::max(next_, r);
+    LoadBlock();
+  }
+}
+
+int64_t RecordScanner::NextHit(int64_t r, int64_t limit) {
+  for (;;) {
+    while (!hits_.empty() && hits_.front() < r) hits_.pop_front();
+    if (!hits_.empty()) return std::min(hits_.front(), limit);
+    if (end_) return std::min(std::max(r, end_), limit);
+    if (next_ >= limit) return limit;
+    next_ = std::max(next_, r);
+    LoadBlock();
+  }
+}
+
+bool RecordScanner::LengthIs(int64_t endRecord, int64_t endBytes) {
+  if (endRecord <= 0) return false;
+  // Two records' worth from the last whole record on: a shorter read shows where the file ends.
+  const int64_t first = std::max<int64_t>(1, endRecord - 1);
+  char probe[2 * 32768];
+  const size_t want = size_t(2 * len_);
+  const size_t got = con_.ReadRecordBytes(file_, first, probe, want);
+  return got < want && (first - 1) * len_ + int64_t(got) == endBytes;
+}
+
+}  // namespace ravelo

@@ -1,0 +1,53 @@
+// Reads the record file ahead of a scan, a block of records at a time, and tells which records
+// hold an entry's mark ("NAME:") and which may hold what is searched for, so that the scans read
+// record by record only where something can happen. Only whole records are judged: the first
+// record that is not whole, the file's end as the scanner met it, is left to the record reads.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "console/console.h"
+#include "search/literal_filter.h"
+
+namespace ravelo {
+
+class RecordScanner {
+ public:
+  // Literal ids of the filter: kMark for the entry mark, kHit for all that is searched for.
+  static constexpr int kMark = 0, kHit = 1;
+
+  // markLength: the length of the kMark literal.
+  RecordScanner(Console& con, int fileNumber, const LiteralFilter& filter, int recordLength,
+                size_t markLength = 0);
+
+  // Scans again from this record on (the scans wrap to record 1).
+  void Restart(int64_t record);
+  // The first record from r on that holds the mark, else the end record.
+  int64_t NextMark(int64_t r);
+  // The first record from r on that holds a literal of kHit, else the end record; looks no further
+  // than limit (a record number) and returns limit when it found nothing before it.
+  int64_t NextHit(int64_t r, int64_t limit);
+  // The first record that is not whole, and the file's length in bytes there; 0 until the scan
+  // has got there.
+  int64_t EndRecord() const { return end_; }
+  int64_t EndBytes() const { return endBytes_; }
+  // Whether the file still ends where an earlier scan found EndRecord and EndBytes.
+  bool LengthIs(int64_t endRecord, int64_t endBytes);
+
+ private:
+  void LoadBlock();
+
+  Console& con_;
+  const int file_;
+  const LiteralFilter& filter_;
+  const int len_;
+  const size_t markLength_;
+  std::string block_;
+  int64_t next_ = 1;  // the first record not yet scanned
+  int64_t end_ = 0, endBytes_ = 0;
+  std::deque<int64_t> marks_, hits_;  // records from the ones asked for on, in order
+};
+
+}  // namespace ravelo

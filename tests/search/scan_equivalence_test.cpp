@@ -1,0 +1,206 @@
+// The searches skip ahead with a block scan of the file; their results must be those of the plain
+// record-by-record scans. Random directories over a few blocks (a partial last record at times)
+// are searched from random views by both, and every result that the browser reads is compared:
+// the view, the text, the found position, the record buffer and the end-of-file state.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "search/block_scan.h"
+#include "search/case_fold.h"
+#include "search/multi_search.h"
+#include "search/search_fixture.h"
+#include "search/single_search.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+namespace {
+
+using test::SearchFixture;
+
+// The single search's scan, one record at a time.
+int64_t PlainFind(Console& con, std::string_view text, int64_t bottomLine, int& pos) {
+  bool wrapped = false;
+  for (int64_t n = bottomLine;;) {
+    con.ReadRecord(1, ++n);
+    std::string folded;
+    FoldInto(con.RecordBuffer(1), folded);
+    const size_t at = folded.find(text);
+    if (at != std::string::npos) {
+      pos = int(at) + 1;
+      return n;
+    }
+    if (con.AtEndOfFile(1)) {
+      if (wrapped) return -1;
+      wrapped = true;
+      n = 0;
+    }
+  }
+}
+
+// The multi-search's run, one record at a time; kFound, kNotFound or kPastEnd as 0, 1, 2.
+int PlainRun(Console& con, int32_t& bottomLine, const EntryTest& test) {
+  con.ReadRecord(1, bottomLine);
+  int64_t n = bottomLine, blockStart = 0;
+  bool wrapped = false;
+  std::string text;
+  auto place = [&](int hit) {
+    bottomLine = int32_t(2 * int64_t(hit) < int64_t(text.size()) ? blockStart + 22 : n - 1);
+  };
+  for (;;) {
+    if (con.AtEndOfFile(1)) return 2;
+    con.ReadRecord(1, ++n);
+    const bool pastEnd = con.AtEndOfFile(1);
+    const std::string record = con.RecordBuffer(1);
+    int hit = 0;
+    if (record.find("NAME:") != std::string::npos) {
+      if (blockStart == 0) {
+        blockStart = n;
+        text.clear();
+      } else {
+        if (test.Passes(text, hit)) {
+          place(hit);
+          return 0;
+        }
+        --n;
+        blockStart = 0;
+        text.clear();
+      }
+    }
+    if (pastEnd) {
+      if (blockStart > 0 && blockStart < n && test.Passes(text, hit)) {
+        place(hit);
+        con.ReadRecord(1, n - 1);
+        return 0;
+      }
+      blockStart = 0;
+      text.clear();
+      if (wrapped) return 1;
+      wrapped = true;
+      n = 0;
+      con.ReadRecord(1, 1);
+      continue;
+    }
+    if (blockStart > 0) {
+      std::string_view r = record;
+      while (!r.empty() && r.back() == ' ') r.remove_suffix(1);
+      std::string folded;
+      FoldInto(r, folded);
+      text += folded + ' ';
+    }
+  }
+}
+
+struct ScanEquivalence : SearchFixture {
+  std::mt19937 rng{20261223};
+  int Pick(int n) { return int(rng() % unsigned(n)); }
+
+  // Entries of a few lines: filler words, and now and then (how often differs from file to file,
+  // so that searches also find nothing, or find only in the second pass) the words searched for;
+  // "NAME:" at times inside a line, in small letters, or cut by the end of a record; lines of
+  // blanks, lines cut at 80.
+  void RandomFile(int records) {
+    static const char* words[] = {"alpha", "beta",    "Gamma", "delta", "x",    "",
+                                  "  ",    "epsilon", "zeta",  "ETA",   "theta"};
+    const int rare = 1 + Pick(3) * Pick(400);
+    std::string bytes;
+    for (int k = 0; k < records; ++k) {
+      std::string line;
+      const int kind = Pick(40);
+      if (kind < 6) line = "NAME: ";
+      if (kind == 6) line = "a NAME: in the line ";
+      if (kind == 7) line = "name: small ";
+      for (int w = Pick(7); w > 0; --w) {
+        line += Pick(rare) == 0 ? std::string(words[Pick(std::size(words))]) + ' '
+                                : "w" + std::to_string(Pick(50)) + ' ';
+      }
+      if (Pick(30) == 0) line += std::string(90, 'q');
+      line = line.substr(0, 80);
+      line.resize(80, ' ');
+      if (kind == 8) line = std::string(77, '-') + "NAM" + "E: not an entry" + std::string(65, ' ');
+      bytes += line;
+    }
+    if (Pick(3) == 0) bytes += std::string(size_t(1 + Pick(79)), 'e');  // a partial record
+    dir.Write("RAVELO-D.RND", bytes);
+  }
+
+  struct After {
+    int32_t bottom;
+    int foundAt;
+    std::string text, buffer;
+    bool atEnd;
+    bool operator==(const After&) const = default;
+  };
+  After Now(int32_t bottom, int foundAt, std::string text = {}) {
+    return {bottom, foundAt, std::move(text), con.RecordBuffer(1), con.AtEndOfFile(1)};
+  }
+};
+
+TEST_F(ScanEquivalence, SingleSearchFindsWhatTheRecordScanFinds) {
+  static const char* texts[] = {"alpha", "gamma d", "eta",   "a  ", "zeta x", "qqqq",
+                                "e",     "nomatch", "name:", "a n", "ta "};
+  for (int round = 0; round < 80; ++round) {
+    const int records = 100 + Pick(5000);
+    RandomFile(records);
+    con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+    for (int probe = 0; probe < 6; ++probe) {
+      const std::string text = texts[Pick(std::size(texts))];
+      const int32_t bottom = 23 + Pick(records + 30);
+      int pos = 0;
+      const int64_t hit = PlainFind(con, text, bottom, pos);
+      if (hit < 0) con.ReadRecord(1, bottom);
+      const After want = hit < 0 ? Now(bottom, 0, text)
+                                 : Now(int32_t(hit), pos,
+                                       con.RecordBuffer(1).substr(size_t(pos - 1), text.size()));
+
+      std::string searchText = text;
+      int32_t bottomLine = bottom;
+      const int foundAt =
+          SingleSearch(con, searchText, bottomLine, ContinueSearch::kContinue, kQuick);
+      EXPECT_EQ(Now(bottomLine, foundAt, searchText), want)
+          << "round " << round << ", \"" << text << "\" from " << bottom;
+    }
+    con.CloseFile();
+  }
+}
+
+TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
+  static const char* terms[] = {"alpha", "beta", "gam", "ta d",  "a  ",  "elt",
+                                "zzz",   "name", "a b", "eta e", "theta"};
+  for (int round = 0; round < 80; ++round) {
+    const int records = 100 + Pick(5000);
+    RandomFile(records);
+    con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+    for (int probe = 0; probe < 6; ++probe) {
+      TermList ors{}, ands{};
+      SearchState search(ors, ands);
+      search.mode = SearchMode(Pick(5));
+      search.orCount = Pick(4);
+      search.andCount = Pick(4);
+      for (int k = 1; k <= search.orCount; ++k) ors[size_t(k)] = terms[Pick(std::size(terms))];
+      for (int k = 1; k <= search.andCount; ++k) ands[size_t(k)] = terms[Pick(std::size(terms))];
+      const int32_t bottom = 23 + Pick(records + 30);
+
+      const EntryTest test(search);
+      int32_t plainBottom = bottom;
+      int end = PlainRun(con, plainBottom, test);
+      if (end != 0) con.ReadRecord(1, plainBottom);
+      if (end == 2) {  // the view lay past the end: once more from the first page
+        plainBottom = 23;
+        end = PlainRun(con, plainBottom, test);
+        if (end != 0) con.ReadRecord(1, plainBottom);
+      }
+      const After want = Now(plainBottom, end == 0 ? 1 : 0);
+
+      int32_t bottomLine = bottom;
+      const int foundAt =
+          MultiSearch(con, search, bottomLine, ContinueSearch::kContinue, kQuick) ? 1 : 0;
+      EXPECT_EQ(Now(bottomLine, foundAt), want)
+          << "round " << round << ", mode " << int(search.mode) << " from " << bottom;
+    }
+    con.CloseFile();
+  }
+}
+
+}  // namespace
+}  // namespace ravelo
