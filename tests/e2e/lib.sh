@@ -11,7 +11,8 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 cleanup() {
   tmux -L "$SOCKET" kill-server 2>/dev/null || true
   chmod -R u+w "$WORK" 2>/dev/null || true
-  rm -rf "$WORK"
+  # The pane's shell may still be writing its history into $WORK (its HOME) as it goes.
+  rm -rf "$WORK" 2>/dev/null || { sleep 0.3; rm -rf "$WORK"; }
 }
 trap cleanup EXIT
 
