@@ -1,0 +1,49 @@
+// Any bytes from a terminal, in any pieces, with the Esc delay running out anywhere: the reader
+// never crashes, every key it gives is a KeyCode (one character, or NUL and a scan character),
+// nothing of a half sequence is held once the delay is over, and a Down sent after it all comes
+// through.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/keys.h"
+#include "console/terminal_keys.h"
+
+namespace {
+
+void CheckKey(const std::string& k) {
+  // A transliteration can be a few characters long ("EUR"), but never holds a NUL of its own.
+  if (k.size() == 2 && k[0] == '\0') return;
+  for (char c : k)
+    if (c == '\0') std::abort();
+  if (k.size() > 8) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ravelo::KeyParser p(size > 0 && (data[0] & 1) != 0);
+  if (size > 0 && (data[0] & 2) != 0)
+    p.AddSpelling(
+        {"\x1b"
+         "A",
+         ravelo::key::kUp});
+  size_t i = size > 0 ? 1 : 0;
+  while (i < size) {
+    // A control byte: how many bytes come in this piece, and whether the delay ran out after it.
+    const uint8_t control = data[i++];
+    const size_t n = std::min<size_t>(control & 0x3f, size - i);
+    p.Feed(std::string_view(reinterpret_cast<const char*>(data + i), n));
+    i += n;
+    const bool delayOver = (control & 0x40) != 0;
+    while (auto k = p.Next(delayOver)) CheckKey(*k);
+    if ((control & 0x80) != 0) p.DropKeys();
+  }
+  while (auto k = p.Next(true)) CheckKey(*k);
+  if (p.Waiting()) std::abort();
+  p.Feed("\x1b[B");
+  auto down = p.Next(false);
+  if (!down || *down != ravelo::key::kDown) std::abort();
+  return 0;
+}
