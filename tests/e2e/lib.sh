@@ -41,6 +41,9 @@ start_shell() {
 }
 
 run_ravelo() {
+  # The previous run's status line must be gone first, or a wait for "rc=" could match it.
+  tm send-keys -t e2e "clear" Enter
+  wait_gone '^rc=' 5
   tm send-keys -t e2e "clear; '$RAVELO_BIN' $*; echo \"rc=\$?\"" Enter
 }
 
