@@ -98,6 +98,15 @@ RunEnd ScanRun(Console& con, int32_t& bottomLine, const EntryTest& test, std::st
       if (wrapped && mark && next > start && scanner.LengthIs(firstEnd, firstEndBytes)) {
         return RunEnd::kNotFound;
       }
+      if (skipEntries && mark) {
+        // An entry without any term fails: go on after it without reading it. The last record
+        // read is still a whole one, as the record that opened the entry would be.
+        const int64_t close = scanner.NextMark(next + 1);
+        if (scanner.NextHit(next, close) >= close) {
+          n = close - 1;
+          continue;
+        }
+      }
       n = next - 1;
     }
     ++n;
