@@ -72,6 +72,10 @@ extern "C" void OnStopSignal(int sig) {
   if (!g_safe.inHandler) {
     g_safe.inHandler = 1;
     if (g_safe.active) {
+      // Killed as a background job, tcsetattr would raise SIGTTOU and stop us before we restore.
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      ::sigaction(SIGTTOU, &ignore, nullptr);
       if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_safe.savedTermios);
       WriteAll(STDOUT_FILENO, g_safe.reset, size_t(g_safe.resetLen));
       const int i = g_safe.textIndex;

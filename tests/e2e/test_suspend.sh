@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl-Z in an interactive shell: the program stops with the terminal given back to the shell
 # (its line mode and echo, the shell's screen); after fg the whole screen is there again, and a
-# prompt keeps what was typed into it.
+# prompt keeps what was typed into it. Killed after bg, it ends as a background job.
 source "$(dirname "$0")/lib.sh"
 
 # Run as a command of its own: in a list, the shell would go on with the list once it stops.
@@ -52,4 +52,16 @@ keys Escape
 wait_gone '\[Esc\] EXIT' 10
 keys 'echo "rc=$?"' Enter
 wait_for '^rc=0$' 10
+
+# Stopped, sent on in the background, then killed: it must end, not stop again on the terminal.
+keys "clear" Enter
+keys "'$RAVELO_BIN'" Enter
+wait_for '\[Esc\] EXIT' 10
+keys C-z
+wait_for 'Stopped' 5
+keys 'clear; bg' Enter
+sleep 0.3
+keys 'kill %1; sleep 0.5; jobs; echo "jobs done"' Enter
+wait_for '^jobs done$' 5
+screen | grep -q 'Terminated' || fail "a killed background ravelo did not end: $(screen | grep -v '^$' | tail -n 3)"
 echo "suspend ok"
