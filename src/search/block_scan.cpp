@@ -46,15 +46,17 @@ std::string_view Anchor(std::string_view term) {
   return best;
 }
 
-// What a block scan ahead of the record reads looks for: the entry mark, and the terms' anchors.
-// False when a term has no anchor (it is blanks only): then every entry is read.
+// What a block scan ahead of the record reads looks for: the entry mark, and the anchors of the
+// terms of which a passing entry holds one. False when such a term has no anchor (it is blanks
+// only): then every entry is read.
 bool BuildFilter(const EntryTest& test, LiteralFilter& filter) {
   filter.Add(kEntryMark, false, RecordScanner::kMark);
-  for (std::string_view term : test.TestedTerms()) {
-    const std::string_view anchor = Anchor(term);
-    if (anchor.empty()) return false;
-    filter.Add(anchor, true, RecordScanner::kHit);
+  std::vector<std::string_view> anchors;
+  for (std::string_view term : test.NeededTerms()) {
+    anchors.push_back(Anchor(term));
+    if (anchors.back().empty()) return false;
   }
+  for (std::string_view anchor : anchors) filter.Add(anchor, true, RecordScanner::kHit);
   return true;
 }
 
@@ -74,9 +76,9 @@ RunEnd ScanRun(Console& con, int32_t& bottomLine, const EntryTest& test, std::st
   text.clear();
 
   LiteralFilter filter;
-  const bool skip = BuildFilter(test, filter);
+  const bool anchored = BuildFilter(test, filter);
   int hitPosition = 0;
-  const bool skipEntries = skip && !test.Passes("", hitPosition);
+  const bool skipEntries = anchored && !test.Passes("", hitPosition);
   RecordScanner scanner(con, kRecordFile, filter, kRecordLength, kEntryMark.size());
   scanner.Restart(n + 1);
   int64_t firstEnd = 0, firstEndBytes = 0;
@@ -92,7 +94,7 @@ RunEnd ScanRun(Console& con, int32_t& bottomLine, const EntryTest& test, std::st
 
   for (;;) {
     if (con.AtEndOfFile(kRecordFile)) return RunEnd::kPastEnd;
-    if (skip && blockStart == 0) {
+    if (blockStart == 0) {
       const int64_t next = scanner.NextMark(n + 1);
       const bool mark = scanner.EndRecord() == 0 || next < scanner.EndRecord();
       if (wrapped && mark && next > start && scanner.LengthIs(firstEnd, firstEndBytes)) {
@@ -185,15 +187,21 @@ bool EntryTest::Occurs(std::string_view text, const Term& term, int& position) c
   return true;
 }
 
-std::vector<std::string_view> EntryTest::TestedTerms() const {
+std::vector<std::string_view> EntryTest::NeededTerms() const {
+  // The AND terms must all occur: one of them is enough to look for, the longest, which is
+  // likely the rarest.
+  std::string_view longestAnd;
+  for (const auto& t : and_) {
+    if (t.text.size() > longestAnd.size() || longestAnd.empty()) longestAnd = t.text;
+  }
+  const bool anyAnd = !and_.empty();
   std::vector<std::string_view> terms;
-  if (mode_ == SearchMode::kOr || mode_ == SearchMode::kAndPlusOr ||
-      mode_ == SearchMode::kAndSlashOr) {
+  const bool ors = mode_ == SearchMode::kOr || mode_ == SearchMode::kAndSlashOr ||
+                   (mode_ == SearchMode::kAndPlusOr && !anyAnd);
+  if (ors) {
     for (const auto& t : or_) terms.push_back(t.text);
   }
-  if (mode_ != SearchMode::kOr) {
-    for (const auto& t : and_) terms.push_back(t.text);
-  }
+  if (mode_ != SearchMode::kOr && anyAnd) terms.push_back(longestAnd);
   return terms;
 }
 

@@ -23,8 +23,9 @@ class EntryTest {
   // Whether the entry passes; on a pass, hitPosition is the 1-based place of the hit that the
   // view is placed by (0 when the entry passed without any occurrence).
   bool Passes(std::string_view foldedText, int& hitPosition) const;
-  // The folded terms that Passes looks for in this mode.
-  std::vector<std::string_view> TestedTerms() const;
+  // Folded terms of which an entry holds at least one if it passes, unless an entry without any
+  // term passes too.
+  std::vector<std::string_view> NeededTerms() const;
 
  private:
   // A term with the numbers of its adjacent character pairs.

@@ -165,8 +165,8 @@ TEST_F(ScanEquivalence, SingleSearchFindsWhatTheRecordScanFinds) {
 }
 
 TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
-  static const char* terms[] = {"alpha", "beta", "gam", "ta d",  "a  ",  "elt",
-                                "zzz",   "name", "a b", "eta e", "theta"};
+  static const char* terms[] = {"alpha", "beta", "gam", "ta d",  "a  ",   "elt",
+                                "zzz",   "name", "a b", "eta e", "theta", "  "};
   for (int round = 0; round < 80; ++round) {
     const int records = 100 + Pick(5000);
     RandomFile(records);
