@@ -12,29 +12,19 @@ stop_busy() {
 }
 trap 'stop_busy; cleanup' EXIT
 
-us() { echo "${EPOCHREALTIME/./}"; }
-
-# How long the message stays on the screen, polling as fast as tmux answers. A poll sees the
-# screen at some moment between its start and its end, so the message came between the start of
-# the last poll without it and the end of the first with it, and went likewise: the duration lies
-# between the two bounds printed, in milliseconds.
-message_bounds() {
-  local re='text string not found' start shownLo shownHi goneLo goneHi
-  shownLo=$(us)
-  while :; do
-    start=$(us)
-    screen | grep -q "$re" && break
-    shownLo=$start
+# How long each "not found" message stood on the terminal: ravelo runs under script(1), which
+# stamps every piece of output as it arrives; the message lasts from the piece that carries it to
+# the next piece, the one that takes it away, to the nearest millisecond. (Polling the pane instead is not exact enough: tmux
+# may answer a capture with a screen a few milliseconds old.)
+message_ms() {
+  local header offset
+  header=$(head -n 1 "$WORK/typescript" | wc -c)
+  grep -abo 'text string not found' "$WORK/typescript" | cut -d: -f1 | while read -r offset; do
+    awk -v at=$((offset - header)) '
+      { t += $1; b += $2 }
+      shown { printf "%.0f\n", (t - since) * 1000; exit }
+      b > at { shown = 1; since = t }' "$WORK/timing"
   done
-  shownHi=$(us)
-  goneLo=$start
-  while :; do
-    start=$(us)
-    screen | grep -q "$re" || break
-    goneLo=$start
-  done
-  goneHi=$(us)
-  echo "$(((goneLo - shownHi) / 1000)) $(((goneHi - shownLo) / 1000))"
 }
 
 with_sample
@@ -44,7 +34,7 @@ for ((i = 0; i < 3 * $(nproc); i++)); do
   (while :; do :; done) &
   busy+=($!)
 done
-run_ravelo
+keys "clear; script -q -f -T '$WORK/timing' -O '$WORK/typescript' -c '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
 wait_for '\[Esc\] EXIT' 20
 stop_busy
 sleep 0.5
@@ -54,11 +44,16 @@ for try in 1 2; do
   wait_for 'SEARCH:' 5
   keys -l "zzqq"
   keys Enter
-  read -r least most < <(message_bounds)
-  echo "not-found message $try after a calibration under load: $least to $most ms"
-  [ "$most" -ge 1000 ] || fail "the message lasted at most $most ms, less than 1000"
-  [ "$least" -le 1100 ] || fail "the message lasted at least $least ms, more than 1100"
+  wait_for 'text string not found' 5
+  wait_gone 'text string not found' 5
 done
 keys Escape
 wait_for '^rc=0$' 10
+mapfile -t lasted < <(message_ms)
+[ "${#lasted[@]}" -eq 2 ] || fail "expected two not-found messages, measured: ${lasted[*]}"
+for ms in "${lasted[@]}"; do
+  echo "not-found message after a calibration under load: $ms ms"
+  [ "$ms" -ge 1000 ] || fail "the message lasted $ms ms, less than 1000"
+  [ "$ms" -le 1100 ] || fail "the message lasted $ms ms, more than 1100"
+done
 echo "pause under load ok"
