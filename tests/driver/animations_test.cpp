@@ -9,19 +9,10 @@
 namespace ravelo {
 namespace {
 
+using test::FrameRecorder;
 using test::RowText;
 
 constexpr float kNoDelay = 0.001f;
-
-// Keeps every picture presented, so that the steps of an animation can be looked at: each Pause
-// presents what was drawn before it.
-struct FrameRecorder : HeadlessBackend {
-  void Present(const CellGrid& cells, int row, int col) override {
-    HeadlessBackend::Present(cells, row, col);
-    frames.push_back(cells);
-  }
-  std::vector<CellGrid> frames;
-};
 
 struct AnimationTest : ::testing::Test {
   test::TempDir dir;

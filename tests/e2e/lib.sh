@@ -84,10 +84,10 @@ ravelo_pid() { pgrep -f "^$RAVELO_BIN" | head -n1; }
 # The line counter at the left of row 24: the record number on the view's bottom row.
 counter() { row 24 | awk '{print $1}'; }
 
-# wait_counter N: polls until the counter shows N.
+# wait_counter N [SECONDS]: polls until the counter shows N (5 seconds unless given).
 wait_counter() {
-  local i
-  for ((i = 0; i < 100; i++)); do
+  local i limit=${2:-5}
+  for ((i = 0; i < limit * 20; i++)); do
     [ "$(counter)" = "$1" ] && return 0
     sleep 0.05
   done

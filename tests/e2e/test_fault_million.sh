@@ -20,15 +20,6 @@ LC_ALL=C awk 'BEGIN {
   }
 }' >"$WORK/RAVELO-D.TXT"
 
-wait_counter_within() { # wait_counter_within VALUE SECONDS
-  local i
-  for ((i = 0; i < $2 * 20; i++)); do
-    [ "$(counter)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "the counter is $(counter), not $1"
-}
-
 start_shell
 t0=$(date +%s%N)
 run_ravelo
@@ -37,28 +28,28 @@ echo "import and first view: $((($(date +%s%N) - t0) / 1000000)) ms"
 [ "$(stat -c %s "$WORK/RAVELO-D.RND")" -eq 80000000 ] || fail "RAVELO-D.RND is not 1,000,000 records"
 
 keys End
-wait_counter_within 1000000 10
+wait_counter 1000000 10
 [ "$(row 23 | sed 's/ *$//')" = "TEACHING:  xylophone finale" ] || fail "End: row 23 is $(row 23)"
 keys PageUp
-wait_counter_within 999977 10
+wait_counter 999977 10
 
 keys F2
 wait_for 'SEARCH: Enter text string' 5
 keys -l 'XYLOPHONE'
 keys Enter
 wait_gone 'SEARCH: Enter text string' 30
-wait_counter_within 1000000 10
+wait_counter 1000000 10
 
 # From the first page, Enter goes on with the same text through the whole file.
 keys Home
-wait_counter_within 23 5
+wait_counter 23 5
 t0=$(date +%s%N)
 keys Enter
-wait_counter_within 1000000 60
+wait_counter 1000000 60
 echo "single search through 1,000,000 records: $((($(date +%s%N) - t0) / 1000000)) ms"
 
 keys Home
-wait_counter_within 23 5
+wait_counter 23 5
 keys F5
 wait_for 'Multi-SEARCH:' 5
 keys 1
@@ -69,12 +60,12 @@ keys Enter
 t0=$(date +%s%N)
 wait_gone 'Multi-SEARCH' 60
 # The hit lies in the second half of its entry: the entry's last record is on the bottom row.
-wait_counter_within 999990 10
+wait_counter 999990 10
 echo "multi-search through 1,000,000 records: $((($(date +%s%N) - t0) / 1000000)) ms"
 [ "$(row 23 | sed 's/ *$//')" = "TEACHING:  okapi studies" ] || fail "multi-search: row 23 is $(row 23)"
 
 keys End
-wait_counter_within 1000000 5
+wait_counter 1000000 5
 keys F10
 wait_for 'APPENDING TEXT to file OUTPUT' 5
 wait_gone 'APPENDING TEXT' 10

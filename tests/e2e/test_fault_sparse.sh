@@ -13,36 +13,27 @@ printf '%-80s%-80s%-80s%-80s%-80s%s' 'NAME: Tail Person' 'TEACHING:  okapi studi
 last=$((3000000000 / 80 + 5))  # the last whole record; "partial" follows it
 [ "$(du -k "$rnd" | cut -f1)" -lt 10000 ] || echo "note: this file system keeps no sparse files"
 
-wait_counter_within() { # wait_counter_within VALUE SECONDS
-  local i
-  for ((i = 0; i < $2 * 20; i++)); do
-    [ "$(counter)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "the counter is $(counter), not $1"
-}
-
 start_shell
 tm send-keys -t e2e "clear; (ulimit -v 1000000; '$RAVELO_BIN'); echo \"rc=\$?\"" Enter
 wait_for '\[Esc\] EXIT' 30
 
 keys End
-wait_counter_within "$last" 10
+wait_counter "$last" 10
 [ "$(row 23 | sed 's/ *$//')" = "TEACHING:  xylophone finale" ] || fail "End: row 23 is $(row 23)"
 [ "$(row 19 | sed 's/ *$//')" = "NAME: Tail Person" ] || fail "End: row 19 is $(row 19)"
 
 # A single search from the first page through the 3 GB to the text in the last record.
 keys Home
-wait_counter_within 23 5
+wait_counter 23 5
 keys F2
 wait_for 'SEARCH: Enter text string' 5
 keys -l 'XYLOPHONE'
 keys Enter
-wait_counter_within "$last" 60
+wait_counter "$last" 60
 # A multi-search for the entry before the last: its hit lies in the first half of the entry, so
 # the entry's first record stands on the top row.
 keys Home
-wait_counter_within 23 5
+wait_counter 23 5
 keys F5
 wait_for 'Multi-SEARCH:' 5
 keys 1
@@ -51,10 +42,10 @@ keys -l 'okapi'
 keys Enter
 keys Enter
 wait_gone 'Multi-SEARCH' 60
-wait_counter_within $((last - 4 + 22)) 10
+wait_counter $((last - 4 + 22)) 10
 [ "$(row 1 | sed 's/ *$//')" = "NAME: Tail Person" ] || fail "multi-search: row 1 is $(row 1)"
 keys End
-wait_counter_within "$last" 10
+wait_counter "$last" 10
 keys F10
 wait_for 'APPENDING TEXT to file OUTPUT' 5
 wait_gone 'APPENDING TEXT' 10
@@ -67,7 +58,7 @@ echo "3 GB under a 1 GB address limit: End, F2, F5 and F10 as in a small file"
 # at the new end, wraps, finds nothing, and the end check takes the view back from the records
 # that are gone, as after any key at the end of a file.
 keys End
-wait_counter_within "$last" 10
+wait_counter "$last" 10
 keys F2
 wait_for 'SEARCH: Enter text string' 5
 keys -l 'nowhere to be found'
@@ -77,12 +68,12 @@ truncate -s $((head_records * 80)) "$rnd"
 wait_for 'text string not found' 60
 wait_gone 'text string not found' 10
 keys Up
-wait_counter_within $((last - 2)) 10
+wait_counter $((last - 2)) 10
 for r in $(seq 1 23); do
   [ -z "$(row "$r" | tr -d ' ')" ] || fail "row $r past the new end is not empty: $(row "$r")"
 done
 keys Home
-wait_counter_within 23 5
+wait_counter 23 5
 echo "cut short during a search: not found, the view past the end empty, Home as before"
 
 # Grown while a search runs: a text in the records that arrive is found, in the first pass or,
@@ -94,7 +85,7 @@ keys -l 'newcomer'
 keys Enter
 sleep 0.1
 printf '%-80s%-80s' 'NAME: Newcomer' 'arrived during the search' >>"$rnd"
-wait_counter_within $((3000000000 / 80 + 1)) 60
+wait_counter $((3000000000 / 80 + 1)) 60
 [ "$(row 23 | sed 's/ *$//')" = "NAME: Newcomer" ] || fail "grown: row 23 is $(row 23)"
 echo "grown during a search: the new record found"
 

@@ -13,6 +13,16 @@
 
 namespace ravelo::test {
 
+// Keeps every picture presented, so that the steps of an animation can be looked at: each Pause
+// presents what was drawn before it.
+struct FrameRecorder : HeadlessBackend {
+  void Present(const CellGrid& cells, int row, int col) override {
+    HeadlessBackend::Present(cells, row, col);
+    frames.push_back(cells);
+  }
+  std::vector<CellGrid> frames;
+};
+
 // Row text of a picture, columns from..to (1-based, inclusive), cell code 0 as a blank, as
 // ReadCellChar reads it.
 inline std::string GridText(const CellGrid& g, int row, int from = 1, int to = kCols) {

@@ -10,17 +10,8 @@
 namespace ravelo {
 namespace {
 
+using test::FrameRecorder;
 using test::RowText;
-
-// Keeps every picture presented, so that the steps of an animation can be looked at: each Pause
-// presents what was drawn before it.
-struct FrameRecorder : HeadlessBackend {
-  void Present(const CellGrid& cells, int row, int col) override {
-    HeadlessBackend::Present(cells, row, col);
-    frames.push_back(cells);
-  }
-  std::vector<CellGrid> frames;
-};
 
 struct DelayTest : ::testing::Test {
   test::TempDir dir;
