@@ -68,96 +68,160 @@ bool BuildFilter(const EntryTest& test, LiteralFilter& filter) {
 // term can occur when such an entry cannot pass. The second pass ends once it reaches an entry
 // that starts after bottomLine, when the file still ends where the first pass found it ends: from
 // there on it would read what the first pass read.
-RunEnd ScanRun(Console& con, int32_t& bottomLine, const EntryTest& test, std::string& text) {
-  con.ReadRecord(kRecordFile, bottomLine);
-  const int64_t start = bottomLine;
-  int64_t n = bottomLine, blockStart = 0;
-  bool wrapped = false;
-  text.clear();
+class EntryScan {
+ public:
+  EntryScan(Console& con, int32_t& bottomLine, const EntryTest& test, std::string& text);
+  RunEnd Run();
 
-  LiteralFilter filter;
-  const bool anchored = BuildFilter(test, filter);
+ private:
+  bool SkipToNextEntry();
+  bool SkipFailingEntry(int64_t mark);
+  bool TakeRecord(bool pastEnd);
+  void OpenEntry(bool pastEnd);
+  bool CloseEntry();
+  void DropEntry();
+  bool LastEntryPasses();
+  void Wrap();
+  void Place(int hitPosition);
+
+  Console& con_;
+  int32_t& bottomLine_;
+  const EntryTest& test_;
+  std::string& text_;  // the open entry's text
+  LiteralFilter filter_;
+  RecordScanner scanner_;
+  bool skipEntries_ = false;  // whether an entry without any term fails
+  int64_t start_, n_;         // bottomLine at the start; the record read last
+  int64_t blockStart_ = 0;    // the open entry's "NAME:" record; 0 while none is open
+  bool wrapped_ = false;
+  int64_t firstEnd_ = 0, firstEndBytes_ = 0;  // where the first pass found the file's end
+};
+
+EntryScan::EntryScan(Console& con, int32_t& bottomLine, const EntryTest& test, std::string& text)
+    : con_(con),
+      bottomLine_(bottomLine),
+      test_(test),
+      text_(text),
+      scanner_(con, kRecordFile, filter_, kRecordLength, kEntryMark.size()),
+      start_(bottomLine),
+      n_(bottomLine) {
   int hitPosition = 0;
-  const bool skipEntries = anchored && !test.Passes("", hitPosition);
-  RecordScanner scanner(con, kRecordFile, filter, kRecordLength, kEntryMark.size());
-  scanner.Restart(n + 1);
-  int64_t firstEnd = 0, firstEndBytes = 0;
+  skipEntries_ = BuildFilter(test, filter_) && !test.Passes("", hitPosition);
+}
 
-  // n is the record that closed the entry: the next "NAME:" record, or the first past the end.
-  auto place = [&](int hitPosition) {
-    if (2 * int64_t(hitPosition) < int64_t(text.size())) {
-      bottomLine = int32_t(blockStart + kViewRows - 1);
-    } else {
-      bottomLine = int32_t(n - 1);
-    }
-  };
-
+RunEnd EntryScan::Run() {
+  con_.ReadRecord(kRecordFile, bottomLine_);
+  text_.clear();
+  scanner_.Restart(n_ + 1);
   for (;;) {
-    if (con.AtEndOfFile(kRecordFile)) return RunEnd::kPastEnd;
-    if (blockStart == 0) {
-      const int64_t next = scanner.NextMark(n + 1);
-      const bool mark = scanner.EndRecord() == 0 || next < scanner.EndRecord();
-      if (wrapped && mark && next > start && scanner.LengthIs(firstEnd, firstEndBytes)) {
-        return RunEnd::kNotFound;
-      }
-      if (skipEntries && mark) {
-        // An entry without any term fails: go on after it without reading it. The last record
-        // read is still a whole one, as the record that opened the entry would be.
-        const int64_t close = scanner.NextMark(next + 1);
-        if (scanner.NextHit(next, close) >= close) {
-          n = close - 1;
-          continue;
-        }
-      }
-      n = next - 1;
+    if (con_.AtEndOfFile(kRecordFile)) return RunEnd::kPastEnd;
+    if (blockStart_ == 0 && !SkipToNextEntry()) return RunEnd::kNotFound;
+    ++n_;
+    con_.ReadRecord(kRecordFile, n_);
+    const bool pastEnd = con_.AtEndOfFile(kRecordFile);
+    if (TakeRecord(pastEnd)) return RunEnd::kFound;
+    if (!pastEnd) continue;
+    if (LastEntryPasses()) return RunEnd::kFound;
+    if (wrapped_) return RunEnd::kNotFound;
+    Wrap();
+  }
+}
+
+// Moves n to the record before the next "NAME:" record (or the end record), past the entries that
+// fail unread. False when the second pass has got to what the first pass read.
+bool EntryScan::SkipToNextEntry() {
+  for (;;) {
+    const int64_t next = scanner_.NextMark(n_ + 1);
+    const bool mark = scanner_.EndRecord() == 0 || next < scanner_.EndRecord();
+    if (wrapped_ && mark && next > start_ && scanner_.LengthIs(firstEnd_, firstEndBytes_)) {
+      return false;
     }
-    ++n;
-    con.ReadRecord(kRecordFile, n);
-    const bool pastEnd = con.AtEndOfFile(kRecordFile);
-    const std::string& record = con.RecordBuffer(kRecordFile);
-    hitPosition = 0;
-    if (record.find(kEntryMark) != std::string::npos) {
-      if (blockStart == 0) {
-        blockStart = n;
-        text.clear();
-        if (skipEntries && !pastEnd) {
-          const int64_t close = scanner.NextMark(n + 1);
-          if (scanner.NextHit(n, close) >= close) {  // no term in the entry: it fails
-            n = close - 1;
-            blockStart = 0;
-            continue;
-          }
-        }
-      } else {
-        if (test.Passes(text, hitPosition)) {
-          place(hitPosition);
-          return RunEnd::kFound;
-        }
-        --n;  // read this record again so that it opens the next entry
-        blockStart = 0;
-        text.clear();
-      }
+    // The last record read is still a whole one, as the record that opened the entry would be.
+    if (!(mark && SkipFailingEntry(next))) {
+      n_ = next - 1;
+      return true;
     }
-    if (pastEnd) {
-      // The file's last entry has no "NAME:" record after it: it ends with the file.
-      if (blockStart > 0 && blockStart < n && test.Passes(text, hitPosition)) {
-        place(hitPosition);
-        // The entry's last record, so that the browser does not take the view back one record.
-        con.ReadRecord(kRecordFile, n - 1);
-        return RunEnd::kFound;
-      }
-      blockStart = 0;
-      text.clear();
-      if (wrapped) return RunEnd::kNotFound;
-      wrapped = true;
-      n = 0;
-      con.ReadRecord(kRecordFile, 1);
-      firstEnd = scanner.EndRecord();
-      firstEndBytes = scanner.EndBytes();
-      scanner.Restart(1);
-      continue;
+  }
+}
+
+// When entries without any term fail and the entry opened by the record mark holds none, moves n
+// to the record before the next "NAME:" record and says so.
+bool EntryScan::SkipFailingEntry(int64_t mark) {
+  if (!skipEntries_) return false;
+  const int64_t close = scanner_.NextMark(mark + 1);
+  if (scanner_.NextHit(mark, close) < close) return false;
+  n_ = close - 1;
+  return true;
+}
+
+// Puts the record just read at n into the entries: a "NAME:" record opens one or closes the open
+// one, any other record is collected into the open one. True when the entry it closed passes.
+bool EntryScan::TakeRecord(bool pastEnd) {
+  const std::string& record = con_.RecordBuffer(kRecordFile);
+  if (record.find(kEntryMark) != std::string::npos) {
+    if (blockStart_ == 0) {
+      OpenEntry(pastEnd);
+    } else if (CloseEntry()) {
+      return true;
     }
-    if (blockStart > 0) Collect(record, text);
+  }
+  if (!pastEnd && blockStart_ > 0) Collect(record, text_);
+  return false;
+}
+
+void EntryScan::OpenEntry(bool pastEnd) {
+  blockStart_ = n_;
+  text_.clear();
+  if (!pastEnd && SkipFailingEntry(n_)) blockStart_ = 0;
+}
+
+// The record at n holds "NAME:": the open entry is complete. True when it passes.
+bool EntryScan::CloseEntry() {
+  int hitPosition = 0;
+  if (test_.Passes(text_, hitPosition)) {
+    Place(hitPosition);
+    return true;
+  }
+  --n_;  // read this record again so that it opens the next entry
+  DropEntry();
+  return false;
+}
+
+void EntryScan::DropEntry() {
+  blockStart_ = 0;
+  text_.clear();
+}
+
+// The read at n went past the end of the file. The file's last entry has no "NAME:" record after
+// it: it ends with the file. True when it passes; else it is dropped.
+bool EntryScan::LastEntryPasses() {
+  int hitPosition = 0;
+  if (blockStart_ > 0 && blockStart_ < n_ && test_.Passes(text_, hitPosition)) {
+    Place(hitPosition);
+    // The entry's last record, so that the browser does not take the view back one record.
+    con_.ReadRecord(kRecordFile, n_ - 1);
+    return true;
+  }
+  DropEntry();
+  return false;
+}
+
+// The second pass starts at record 1.
+void EntryScan::Wrap() {
+  wrapped_ = true;
+  n_ = 0;
+  con_.ReadRecord(kRecordFile, 1);
+  firstEnd_ = scanner_.EndRecord();
+  firstEndBytes_ = scanner_.EndBytes();
+  scanner_.Restart(1);
+}
+
+// n is the record that closed the entry: the next "NAME:" record, or the first past the end.
+void EntryScan::Place(int hitPosition) {
+  if (2 * int64_t(hitPosition) < int64_t(text_.size())) {
+    bottomLine_ = int32_t(blockStart_ + kViewRows - 1);
+  } else {
+    bottomLine_ = int32_t(n_ - 1);
   }
 }
 
@@ -242,7 +306,7 @@ bool BlockScan(Console& con, const PopupPanel& panel, int32_t& bottomLine, float
   text.reserve(4096);
   bool restarted = false;
   for (;;) {
-    const RunEnd end = ScanRun(con, bottomLine, test, text);
+    const RunEnd end = EntryScan(con, bottomLine, test, text).Run();
     if (end == RunEnd::kFound) {
       found = true;
     } else {
