@@ -16,43 +16,44 @@
 
 namespace {
 
+// The text of --help after the usage line.
+constexpr const char* kHelpText =
+    "ravelo browses the staff directory in FOLDER, or in the current folder when\n"
+    "none is given. On its first run there it builds the record file RAVELO-D.RND\n"
+    "from the text file RAVELO-D.TXT (one record per line); later runs use\n"
+    "RAVELO-D.RND as it is, and say on leaving when RAVELO-D.TXT is newer.\n\n"
+    "Options:\n"
+    "  --rebuild      build RAVELO-D.RND afresh from RAVELO-D.TXT, then browse\n"
+    "  -h, --help     show this text and exit\n"
+    "  -V, --version  show the version and exit\n\n"
+    "Keys:\n"
+    "  Up, Down, Page Up, Page Down, Home, End   move through the directory\n"
+    "  F1 or h        help\n"
+    "  F2 or s        search for a text; Enter repeats the search\n"
+    "  F5 or m        search whole entries for several terms; Enter repeats it\n"
+    "  F10            append the entry around the bottom row to OUTPUT: from the\n"
+    "                 NAME: line above the bottom row to the line before the next\n"
+    "                 NAME: line (with NAME: on the bottom row, the entry above it)\n"
+    "  Esc            leave\n"
+    "  Ctrl-Z         stop; fg goes on where it was\n\n"
+    "Files, all in FOLDER, names matched without regard to case:\n"
+    "  RAVELO-D.TXT   the only text file read, and only to build the record file\n"
+    "  RAVELO-D.RND   the record file: built once, then only read\n"
+    "  OUTPUT         F10 appends to it; it is never read\n"
+    "A record file of 5000 bytes or less (62 lines or fewer) is not browsed: a\n"
+    "directory needs at least 63 lines.\n\n"
+    "It needs a terminal of at least 80 x 24 on its standard input and output (at 24\n"
+    "rows the clock row is left out; a larger one shows the screen centred).\n\n"
+    "Exit status:\n"
+    "  0  left with Esc; also after the screen for a record file too small (closed\n"
+    "     with Enter) and after the message that RAVELO-D.TXT is missing\n"
+    "  1  a failure of a file or of the terminal (\"Hit any key to return to system\")\n"
+    "  2  a usage error, a FOLDER that is not a folder, --rebuild without\n"
+    "     RAVELO-D.TXT, no terminal, or a terminal that cannot place the cursor;\n"
+    "     nothing is opened or created\n";
+
 void PrintHelp() {
-  std::printf(
-      "%s\n\n"
-      "ravelo browses the staff directory in FOLDER, or in the current folder when\n"
-      "none is given. On its first run there it builds the record file RAVELO-D.RND\n"
-      "from the text file RAVELO-D.TXT (one record per line); later runs use\n"
-      "RAVELO-D.RND as it is, and say on leaving when RAVELO-D.TXT is newer.\n\n"
-      "Options:\n"
-      "  --rebuild      build RAVELO-D.RND afresh from RAVELO-D.TXT, then browse\n"
-      "  -h, --help     show this text and exit\n"
-      "  -V, --version  show the version and exit\n\n"
-      "Keys:\n"
-      "  Up, Down, Page Up, Page Down, Home, End   move through the directory\n"
-      "  F1 or h        help\n"
-      "  F2 or s        search for a text; Enter repeats the search\n"
-      "  F5 or m        search whole entries for several terms; Enter repeats it\n"
-      "  F10            append the entry around the bottom row to OUTPUT: from the\n"
-      "                 NAME: line above the bottom row to the line before the next\n"
-      "                 NAME: line (with NAME: on the bottom row, the entry above it)\n"
-      "  Esc            leave\n"
-      "  Ctrl-Z         stop; fg goes on where it was\n\n"
-      "Files, all in FOLDER, names matched without regard to case:\n"
-      "  RAVELO-D.TXT   the only text file read, and only to build the record file\n"
-      "  RAVELO-D.RND   the record file: built once, then only read\n"
-      "  OUTPUT         F10 appends to it; it is never read\n"
-      "A record file of 5000 bytes or less (62 lines or fewer) is not browsed: a\n"
-      "directory needs at least 63 lines.\n\n"
-      "It needs a terminal of at least 80 x 24 on its standard input and output (at 24\n"
-      "rows the clock row is left out; a larger one shows the screen centred).\n\n"
-      "Exit status:\n"
-      "  0  left with Esc; also after the screen for a record file too small (closed\n"
-      "     with Enter) and after the message that RAVELO-D.TXT is missing\n"
-      "  1  a failure of a file or of the terminal (\"Hit any key to return to system\")\n"
-      "  2  a usage error, a FOLDER that is not a folder, --rebuild without\n"
-      "     RAVELO-D.TXT, no terminal, or a terminal that cannot place the cursor;\n"
-      "     nothing is opened or created\n",
-      ravelo::kUsage);
+  std::printf("%s\n\n%s", ravelo::kUsage, kHelpText);
 }
 
 // An answer that could not be written (a full disk, a closed pipe) is a failure, not a success.
@@ -69,31 +70,58 @@ int Refuse(const std::string& why) {
   return 2;
 }
 
+// The answers to --help, --version and a usage error.
+int Answer(const ravelo::CommandLine& cl) {
+  if (cl.action == ravelo::CommandLine::Action::kHelp) {
+    PrintHelp();
+    return AnswerStatus();
+  }
+  if (cl.action == ravelo::CommandLine::Action::kVersion) {
+    std::printf("ravelo %s\n", RAVELO_VERSION);
+    return AnswerStatus();
+  }
+  std::fprintf(stderr, "ravelo: %s\n%s\nTry 'ravelo --help' for more information.\n",
+               cl.error.c_str(), ravelo::kUsage);
+  return 2;
+}
+
+// Why the program must not start, or empty.
+std::string StartRefusal(const ravelo::CommandLine& cl) {
+  if (std::string e = ravelo::FolderError(cl.folder); !e.empty()) return e;
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
+    return "standard input and output must be a terminal";
+  if (cl.rebuild) return ravelo::RebuildError(cl.folder);
+  return {};
+}
+
+// Runs the program on the terminal taken; a failure ends it with status 1, its message shown.
+int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
+  // The folder plays the part of the current directory: every file is found and made there.
+  ravelo::Console con(terminal, cl.folder.empty() ? std::string(".") : cl.folder);
+  try {
+    return ravelo::RunProgram(con,
+                              cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty);
+  } catch (const ravelo::ConsoleError& e) {
+    ravelo::ShowFailure(con, e);
+  } catch (const ravelo::TerminalLost&) {
+    // No terminal left to show anything on.
+  } catch (const std::exception& e) {
+    terminal.Restore();
+    std::fprintf(stderr, "ravelo: %s\n", e.what());
+  } catch (...) {
+    terminal.Restore();
+    std::fprintf(stderr, "ravelo: stopped by an unknown failure\n");
+  }
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const ravelo::CommandLine cl = ravelo::ParseCommandLine(argc, argv);
-  switch (cl.action) {
-    case ravelo::CommandLine::Action::kHelp:
-      PrintHelp();
-      return AnswerStatus();
-    case ravelo::CommandLine::Action::kVersion:
-      std::printf("ravelo %s\n", RAVELO_VERSION);
-      return AnswerStatus();
-    case ravelo::CommandLine::Action::kUsageError:
-      std::fprintf(stderr, "ravelo: %s\n%s\nTry 'ravelo --help' for more information.\n",
-                   cl.error.c_str(), ravelo::kUsage);
-      return 2;
-    case ravelo::CommandLine::Action::kBrowse:
-      break;
-  }
+  if (cl.action != ravelo::CommandLine::Action::kBrowse) return Answer(cl);
   // Everything that can refuse the start does so before the terminal is taken or a file made.
-  if (std::string e = ravelo::FolderError(cl.folder); !e.empty()) return Refuse(e);
-  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
-    return Refuse("standard input and output must be a terminal");
-  if (cl.rebuild) {
-    if (std::string e = ravelo::RebuildError(cl.folder); !e.empty()) return Refuse(e);
-  }
+  if (std::string why = StartRefusal(cl); !why.empty()) return Refuse(why);
 
   ravelo::InstallSignalHandlers();
   std::optional<ravelo::TerminalBackend> terminal;
@@ -102,29 +130,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Refuse(e.what());
   }
-
-  int status = 1;
-  {
-    // The folder plays the part of the current directory: every file is found and made there.
-    ravelo::Console con(*terminal, cl.folder.empty() ? std::string(".") : cl.folder);
-    try {
-      status = ravelo::RunProgram(
-          con, cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty);
-    } catch (const ravelo::ConsoleError& e) {
-      ravelo::ShowFailure(con, e);
-      status = 1;
-    } catch (const ravelo::TerminalLost&) {
-      status = 1;
-    } catch (const std::exception& e) {
-      terminal->Restore();
-      std::fprintf(stderr, "ravelo: %s\n", e.what());
-      status = 1;
-    } catch (...) {
-      terminal->Restore();
-      std::fprintf(stderr, "ravelo: stopped by an unknown failure\n");
-      status = 1;
-    }
-  }  // files closed before the terminal is given back
+  const int status = Browse(*terminal, cl);  // files closed before the terminal is given back
   terminal->Restore();
   // Said once the screen is the shell's again, where it stays readable.
   if (std::string note = ravelo::StaleRecordFileNote(cl.folder); !note.empty())
