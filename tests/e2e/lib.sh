@@ -40,12 +40,15 @@ start_shell() {
   wait_for '^\$' 5
 }
 
-run_ravelo() {
-  # The previous run's status line must be gone first, or a wait for "rc=" could match it.
+# run_line COMMAND: runs a shell command line in the pane, its exit status shown afterwards as
+# "rc=N". The previous run's status line must be gone first, or a wait for "rc=" could match it.
+run_line() {
   tm send-keys -t e2e "clear" Enter
   wait_gone '^rc=' 5
-  tm send-keys -t e2e "clear; '$RAVELO_BIN' $*; echo \"rc=\$?\"" Enter
+  tm send-keys -t e2e "clear; $1; echo \"rc=\$?\"" Enter
 }
+
+run_ravelo() { run_line "'$RAVELO_BIN' $*"; }
 
 screen() { tm capture-pane -p -t e2e; }
 screen_colours() { tm capture-pane -p -e -t e2e; }

@@ -32,7 +32,7 @@ echo "import on a full disk: $(screen | grep -Eo '^Disk full in (WriteNextRecord
 # first bytes of the entry fit.
 rm "$small/RAVELO-D.TXT"
 cp "$E2E_ROOT/examples/RAVELO-D.TXT" "$small/"
-tm send-keys -t e2e "clear; '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
+run_line "'$RAVELO_BIN'"
 wait_for '\[Esc\] EXIT' 10
 head -c 4000 /dev/zero | tr '\0' 'o' >"$small/OUTPUT"
 before=$(md5sum <"$small/OUTPUT")

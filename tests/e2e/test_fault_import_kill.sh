@@ -87,7 +87,7 @@ wait_for '^rc=0$' 10
 limited=$WORK/limited
 mkdir "$limited"
 ln -s "$WORK/RAVELO-D.TXT" "$limited/RAVELO-D.TXT"
-tm send-keys -t e2e "cd '$limited'; clear; (ulimit -f 1000; '$RAVELO_BIN'); echo \"rc=\$?\"" Enter
+run_line "cd '$limited'; (ulimit -f 1000; '$RAVELO_BIN')"
 wait_for 'Hit any key to return to system' 20
 screen | grep -q '^File too large in WriteNextRecord' || fail "file-size limit: no message"
 keys x

@@ -28,7 +28,7 @@ contents() { (cd "$1" && find . -mindepth 1 -printf '%P %u %m %y %s\n' | sort); 
 sample() { cp "$E2E_ROOT/examples/RAVELO-D.TXT" "$1/"; }
 
 # run_in DIR [RUNNER]: ravelo in DIR.
-run_in() { tm send-keys -t e2e "cd '$1'; clear; ${2:-} '$RAVELO_BIN'; echo \"rc=\$?\"" Enter; }
+run_in() { run_line "cd '$1'; ${2:-} '$RAVELO_BIN'"; }
 
 # refused WHAT MESSAGE: the failure message, the prompt, and after a key status 1.
 refused() {

@@ -22,7 +22,7 @@ describe() {
 case_of() {
   local name=$1 message=$2 runner=${3:-} dir=$WORK/$1 before after
   before=$(describe "$dir/OUTPUT")
-  tm send-keys -t e2e "cd '$dir'; clear; $runner '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
+  run_line "cd '$dir'; $runner '$RAVELO_BIN'"
   wait_for '\[Esc\] EXIT' 10
   keys F10
   wait_for 'Hit any key to return to system' 10

@@ -14,7 +14,7 @@ last=$((3000000000 / 80 + 5))  # the last whole record; "partial" follows it
 [ "$(du -k "$rnd" | cut -f1)" -lt 10000 ] || echo "note: this file system keeps no sparse files"
 
 start_shell
-tm send-keys -t e2e "clear; (ulimit -v 1000000; '$RAVELO_BIN'); echo \"rc=\$?\"" Enter
+run_line "(ulimit -v 1000000; '$RAVELO_BIN')"
 wait_for '\[Esc\] EXIT' 30
 
 keys End

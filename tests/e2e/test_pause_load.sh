@@ -34,7 +34,7 @@ for ((i = 0; i < 3 * $(nproc); i++)); do
   (while :; do :; done) &
   busy+=($!)
 done
-keys "clear; script -q -f -T '$WORK/timing' -O '$WORK/typescript' -c '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
+run_line "script -q -f -T '$WORK/timing' -O '$WORK/typescript' -c '$RAVELO_BIN'"
 wait_for '\[Esc\] EXIT' 20
 stop_busy
 sleep 0.5

@@ -36,7 +36,7 @@ wait_for '^rc=0$' 10
 screen | grep -q '^YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY' || fail "message gone"
 [ -z "$(ls -A "$empty")" ] || fail "the empty folder now holds $(ls -A "$empty")"
 # A terminal that cannot place the cursor is refused with a message, touching no file.
-tm send-keys -t e2e "clear; TERM=dumb '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
+run_line "TERM=dumb '$RAVELO_BIN'"
 wait_for '^rc=2$' 10
 screen | grep -q 'cannot place the cursor' || fail "no message for a dumb terminal"
 echo "startup ok"

@@ -17,7 +17,7 @@ alt_a() { raw 1b 61; }               # ESC a
 unknown() { raw 1b 5b 39 39 7e; }    # ESC [ 9 9 ~
 
 for term in xterm-256color xterm; do
-  tm send-keys -t e2e "clear; TERM=$term '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
+  run_line "TERM=$term '$RAVELO_BIN'"
   wait_for '\[Esc\] EXIT' 10
 
   end

@@ -53,7 +53,7 @@ wait_for '^rc=0$' 10
 
 # LANG=C: the same records, shown as ASCII look-alikes; OUTPUT gets the record bytes.
 rm "$WORK/OUTPUT"
-keys "clear; LANG=C LC_ALL=C '$RAVELO_BIN'; echo \"rc=\$?\"" Enter
+run_line "LANG=C LC_ALL=C '$RAVELO_BIN'"
 wait_for '\[Esc\] EXIT' 10
 keys F2
 wait_for 'SEARCH: Enter text string' 5
