@@ -103,6 +103,17 @@ press() {
   wait_counter "$2"
 }
 
+# multi_search_or TERM: F5, the OR search for one term, and Enter to start it.
+multi_search_or() {
+  keys F5
+  wait_for 'Multi-SEARCH:' 5
+  keys 1
+  wait_for 'OR: Enter text strings' 5
+  keys -l "$1"
+  keys Enter
+  keys Enter
+}
+
 # The number of lines of the directory text in the work folder (each ends with a CR).
 text_lines() { tr -cd '\r' <"$WORK/RAVELO-D.TXT" | wc -c; }
 

@@ -50,13 +50,7 @@ echo "single search through 1,000,000 records: $((($(date +%s%N) - t0) / 1000000
 
 keys Home
 wait_counter 23 5
-keys F5
-wait_for 'Multi-SEARCH:' 5
-keys 1
-wait_for 'OR: Enter text strings' 5
-keys -l 'okapi'
-keys Enter
-keys Enter
+multi_search_or okapi
 t0=$(date +%s%N)
 wait_gone 'Multi-SEARCH' 60
 # The hit lies in the second half of its entry: the entry's last record is on the bottom row.

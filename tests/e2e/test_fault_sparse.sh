@@ -34,13 +34,7 @@ wait_counter "$last" 60
 # the entry's first record stands on the top row.
 keys Home
 wait_counter 23 5
-keys F5
-wait_for 'Multi-SEARCH:' 5
-keys 1
-wait_for 'OR: Enter text strings' 5
-keys -l 'okapi'
-keys Enter
-keys Enter
+multi_search_or okapi
 wait_gone 'Multi-SEARCH' 60
 wait_counter $((last - 4 + 22)) 10
 [ "$(row 1 | sed 's/ *$//')" = "NAME: Tail Person" ] || fail "multi-search: row 1 is $(row 1)"
