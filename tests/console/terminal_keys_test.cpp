@@ -12,6 +12,11 @@
 namespace ravelo {
 namespace {
 
+// Keys that the program has no name for, but that still must be read whole.
+const std::string kF3 = key::Ext('=');
+const std::string kF4 = key::Ext('>');
+const std::string kF6 = key::Ext('@');
+
 struct Case {
   std::string bytes;
   std::string key;  // "" when the bytes are no key of ours and are dropped
@@ -29,22 +34,22 @@ const std::vector<Case>& CommonSpellings() {
       {"\e[8~", key::kEnd},
       {"\e[F", key::kEnd},
       {"\eOF", key::kEnd},
-      // F1 to F5, F10
+      // F1 to F6, F10
       {"\eOP", key::kF1},
       {"\eOQ", key::kF2},
-      {"\eOR", key::Ext('=')},
-      {"\eOS", key::Ext('>')},
+      {"\eOR", kF3},
+      {"\eOS", kF4},
       {"\e[11~", key::kF1},
       {"\e[12~", key::kF2},
-      {"\e[13~", key::Ext('=')},
-      {"\e[14~", key::Ext('>')},
+      {"\e[13~", kF3},
+      {"\e[14~", kF4},
       {"\e[[A", key::kF1},
       {"\e[[B", key::kF2},
-      {"\e[[C", key::Ext('=')},
-      {"\e[[D", key::Ext('>')},
+      {"\e[[C", kF3},
+      {"\e[[D", kF4},
       {"\e[15~", key::kF5},
       {"\e[[E", key::kF5},
-      {"\e[17~", key::Ext('@')},
+      {"\e[17~", kF6},
       {"\e[21~", key::kF10},
       // arrows and pages in both cursor-key modes; Ins, Del
       {"\e[A", key::kUp},
