@@ -136,14 +136,19 @@ const std::vector<Case>& CommonSpellings() {
   return cases;
 }
 
+// The keys that the bytes fed so far make without waiting, leaving out what is dropped.
+std::vector<std::string> KeysRead(KeyParser& p) {
+  std::vector<std::string> got;
+  while (auto k = p.Next(false))
+    if (!k->empty()) got.push_back(*k);
+  return got;
+}
+
 // Each spelling is one key, read whole, and the key typed after it comes through as itself.
 void ExpectSpellings(KeyParser& p, const std::vector<Case>& cases, const std::string& label) {
   for (const Case& c : cases) {
     p.Feed(c.bytes + "x");
-    std::vector<std::string> got;
-    while (auto k = p.Next(false)) {
-      if (!k->empty()) got.push_back(*k);
-    }
+    const std::vector<std::string> got = KeysRead(p);
     std::vector<std::string> want;
     if (!c.key.empty()) want.push_back(c.key);
     want.push_back("x");
@@ -161,10 +166,8 @@ TEST(KeyParserTest, CompleteSequencesNeedNoWait) {
   for (const Case& c : CommonSpellings()) {
     KeyParser p;
     p.Feed(c.bytes);
-    std::vector<std::string> got;
-    while (auto k = p.Next(false))
-      if (!k->empty()) got.push_back(*k);
-    EXPECT_EQ(got, c.key.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.key})
+    EXPECT_EQ(KeysRead(p),
+              c.key.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.key})
         << testing::PrintToString(c.bytes);
     EXPECT_FALSE(p.Waiting()) << testing::PrintToString(c.bytes);
   }
@@ -220,12 +223,9 @@ TEST(KeyParserTest, FloodOfUnknownSequencesLosesNoKeyAfterIt) {
   flood += "\e[";
   for (int i = 0; i < 500; ++i) flood += "1;";
   p.Feed(flood);
-  std::vector<std::string> got;
-  while (auto k = p.Next(false))
-    if (!k->empty()) got.push_back(*k);
+  std::vector<std::string> got = KeysRead(p);
   p.Feed("1;1;1~s\e[6~");
-  while (auto k = p.Next(false))
-    if (!k->empty()) got.push_back(*k);
+  for (std::string& k : KeysRead(p)) got.push_back(std::move(k));
   EXPECT_EQ(got, (std::vector<std::string>{"s", key::kPageDown}));
 }
 
