@@ -13,13 +13,18 @@ cp "$E2E_ROOT/examples/RAVELO-D.TXT" "$staff/"
 records_of() { awk 'BEGIN { RS = "\r\n"; ORS = "" } { printf "%-80.80s", $0 }' "$1"; }
 joined() { tm capture-pane -p -J -t e2e; }  # long lines as one, not as the pane wraps them
 only_in() { (cd "$1" && ls -A | tr '\n' ' '); }
+# An import in FOLDER: its progress line, then the first view starting with $1 and the records of
+# the text; $2 names the run in the messages.
+imported() {
+  wait_for 'Making RAVELO-D.RND \(a random access file\) from RAVELO-D.TXT\.\.\.' 5
+  wait_for '\[Esc\] EXIT' 10
+  row 1 | grep -q "^$1" || fail "$2 view: $(row 1)"
+  cmp -s "$staff/RAVELO-D.RND" <(records_of "$staff/RAVELO-D.TXT") || fail "$2 records differ"
+}
 
 start_shell "$here"
 run_ravelo "'$staff'"
-wait_for 'Making RAVELO-D.RND \(a random access file\) from RAVELO-D.TXT\.\.\.' 5
-wait_for '\[Esc\] EXIT' 10
-row 1 | grep -q '^STAFF DIRECTORY OF THE INSTITUTE' || fail "first view: $(row 1)"
-cmp -s "$staff/RAVELO-D.RND" <(records_of "$staff/RAVELO-D.TXT") || fail "records not built in FOLDER"
+imported 'STAFF DIRECTORY OF THE INSTITUTE' first
 keys F10
 wait_for 'APPENDING TEXT to file OUTPUT\.\.\.' 5
 wait_gone 'APPENDING TEXT' 5
@@ -67,10 +72,7 @@ screen | grep -q '^ravelo: RAVELO-D.RND is older than RAVELO-D.TXT' || fail "not
 
 # --rebuild: the new view, and the record file holds the new text's records.
 run_ravelo --rebuild "'$staff' 2>'$WORK/err'"
-wait_for 'Making RAVELO-D.RND \(a random access file\) from RAVELO-D.TXT\.\.\.' 5
-wait_for '\[Esc\] EXIT' 10
-row 1 | grep -q '^STAFF LIST, REVISED EDITION' || fail "rebuilt view: $(row 1)"
-cmp -s "$staff/RAVELO-D.RND" <(records_of "$staff/RAVELO-D.TXT") || fail "rebuilt records differ"
+imported 'STAFF LIST, REVISED EDITION' rebuilt
 keys Escape
 wait_for '^rc=0$' 10
 [ ! -s "$WORK/err" ] || fail "stderr after the rebuild: $(cat "$WORK/err")"
