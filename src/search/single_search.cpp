@@ -45,7 +45,7 @@ bool AskForText(Console& con, std::string& searchText) {
   con.LineEnd();
   con.SetColors(DialogInputFg);
   con.MoveCursor(5, kLeft);
-  searchText = LowerAscii(con.ReadLine(""));
+  searchText = con.ReadLine("");
   if (searchText.empty()) {
     searchText = kNoSearchText;
     return false;
@@ -116,6 +116,7 @@ int SingleSearch(Console& con, std::string& searchText, int32_t& bottomLine, Con
     scan = AskForText(con, searchText);
   }
   if (scan) {
+    // As typed, or as the record spelled it last time: the scan compares folded text.
     searchText = LowerAscii(searchText);
     int pos = 0;
     const int64_t hit = FindText(con, searchText, bottomLine, pos);
