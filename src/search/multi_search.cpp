@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/ascii.h"
+#include "console/keys.h"
 #include "search/block_scan.h"
 #include "ui/palette.h"
 #include "ui/panel.h"
@@ -134,7 +135,7 @@ bool MultiSearch(Console& con, SearchState& search, int32_t& bottomLine, Continu
     for (;;) {
       std::string key;
       while (key.empty()) key = con.PollKey();
-      if (key == "\r") {
+      if (key == key::kEnter) {
         ClosePanel(con, panel);
         return false;
       }
