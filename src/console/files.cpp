@@ -486,17 +486,7 @@ std::string FileTable::ReadTextBytes(int number, int64_t offset, size_t count) {
   OpenFile& f = Get(number, where);
   if (f.kind != OpenFile::Kind::kTextInput) throw ConsoleError(msg::kBadFileMode, where);
   std::string data(count, '\0');
-  size_t got = 0;
-  while (got < count) {
-    const ssize_t n = ::pread(f.fd, data.data() + got, count - got, off_t(offset) + off_t(got));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno, where);
-    }
-    if (n == 0) break;
-    got += size_t(n);
-  }
-  data.resize(got);
+  data.resize(ReadAt(f.fd, data.data(), count, offset, where));
   return data;
 }
 
