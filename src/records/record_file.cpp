@@ -1,6 +1,5 @@
 #include "records/record_file.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -45,15 +44,15 @@ bool NextLine(Console& con, std::string& line) {
   return true;
 }
 
-// The record text a line becomes: a UTF-8 line in code page 437 (its BOM dropped), cut at 80
-// (SetRecordText pads it with blanks).
+// The record text a line becomes: a UTF-8 line in code page 437 (its BOM dropped). SetRecordText
+// cuts it at the record length and pads it with blanks.
 std::string_view RecordText(const TextFormat& format, std::string& line, bool first) {
   if (format.utf8) {
     std::string_view text = line;
     if (first && format.startsWithBom && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     line = Utf8LineToCp437(text, kRecordLength);
   }
-  return std::string_view(line).substr(0, std::min<size_t>(line.size(), kRecordLength));
+  return line;
 }
 
 void WriteRecord(Console& con, std::string_view text) {
