@@ -35,11 +35,6 @@ struct FolderTest : HeadlessConsole, ::testing::Test {
     return "no error";
   }
   fs::path At(const std::string& name) const { return dir.path() / name; }
-  std::set<std::string> Names() const {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.path())) names.insert(e.path().filename());
-    return names;
-  }
   mode_t Mode(const std::string& name) const {
     struct stat st {};
     EXPECT_EQ(::lstat(At(name).c_str(), &st), 0) << name;
@@ -186,7 +181,7 @@ TEST_F(FolderTest, NewFilesGetTheUmasksModeAndTakeNothingFromTheFileTheyReplace)
       con.CommitFile(3);
       con.CloseFile();
       EXPECT_EQ(Mode("RAVELO-D.RND"), S_IFREG | 0640);
-      EXPECT_EQ(Names(), std::set<std::string>{"RAVELO-D.RND"});
+      EXPECT_EQ(dir.Names(), std::set<std::string>{"RAVELO-D.RND"});
       fs::remove(At("RAVELO-D.RND"));
     }
   }
@@ -229,7 +224,7 @@ TEST_F(FolderTest, ReadOnlyFilesAndFoldersAreReadByAnotherUser) {
     return false;
   }));
   ::chmod(dir.path().c_str(), 0755);
-  EXPECT_EQ(Names(), (std::set<std::string>{"RAVELO-D.RND", "RAVELO-D.TXT"}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"RAVELO-D.RND", "RAVELO-D.TXT"}));
 }
 
 // A named temporary file (where there are no unnamed ones) is held locked while its import lives;
@@ -250,7 +245,7 @@ TEST_F(FolderTest, LaterStartRemovesTheLeftoversOfKilledImportsOnly) {
   };
   killedImport();
   killedImport();
-  ASSERT_EQ(Names().size(), 2u);
+  ASSERT_EQ(dir.Names().size(), 2u);
   con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);  // a live import
   const std::string live = fs::path(PendingTempPath()).filename();
   dir.Write(".RAVELO-D.RND.abcdef", "not a leftover of ours");
@@ -264,7 +259,7 @@ TEST_F(FolderTest, LaterStartRemovesTheLeftoversOfKilledImportsOnly) {
   later.RemoveLeftovers("RAVELO-D.RND");
   std::set<std::string> expected{live, ".RAVELO-D.RND.toolong"};
   if (Root()) expected.insert(".RAVELO-D.RND.abcdef");
-  EXPECT_EQ(Names(), expected);
+  EXPECT_EQ(dir.Names(), expected);
 
   con.CommitFile(3);
   EXPECT_EQ(fs::file_size(At("RAVELO-D.RND")), 0u);

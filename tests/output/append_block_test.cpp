@@ -166,11 +166,7 @@ TEST(AppendBlock, FindsOutputWithoutRegardToCase) {
   f.dir.Write("output", "old\r\n");
   AppendBlock(f.con, 7, kFast);
   EXPECT_EQ(f.dir.Read("output"), "old\r\nx  NAME: mid\r\nBob\r\n");
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.dir.path())) {
-    ++entries;
-  }
-  EXPECT_EQ(entries, 2);  // the record file and "output", no new "OUTPUT"
+  EXPECT_EQ(f.dir.Names().size(), 2u);  // the record file and "output", no new "OUTPUT"
 }
 
 // Runs AppendBlock, expecting it to stop with a console error; returns its message.

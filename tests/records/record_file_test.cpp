@@ -16,17 +16,7 @@ using test::HeadlessConsole;
 using test::Records;
 using test::RowText;
 
-std::set<std::string> FilesIn(const std::filesystem::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    names.insert(e.path().filename().string());
-  }
-  return names;
-}
-
-struct RecordFileTest : HeadlessConsole, ::testing::Test {
-  std::set<std::string> Files() const { return FilesIn(dir.path()); }
-};
+struct RecordFileTest : HeadlessConsole, ::testing::Test {};
 
 struct ImportCase {
   const char* what;
@@ -149,7 +139,7 @@ TEST_F(RecordFileTest, GoodImportShowsTheBlinkingMessageAndLeavesNoTemporaryFile
 
   EXPECT_EQ(dir.Read(kRecordFileName).size(), 80u * 150);
   EXPECT_EQ(dir.Read(kRecordFileName), expected);
-  EXPECT_EQ(Files(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
   EXPECT_EQ(dir.Read(kSourceFileName), text);
 
   const std::string message = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
@@ -170,7 +160,7 @@ TEST_F(RecordFileTest, RecordFileWithContentIsUsedAsItIsWithoutTheText) {
   dir.Write(kRecordFileName, "abc");  // not even one whole record: still not rebuilt
   ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
   EXPECT_EQ(dir.Read(kRecordFileName), "abc");
-  EXPECT_EQ(Files(), std::set<std::string>{kRecordFileName});  // the text was not even created
+  EXPECT_EQ(dir.Names(), std::set<std::string>{kRecordFileName});  // the text was not even created
   EXPECT_EQ(RowText(con, 1), std::string(80, ' '));
   con.ReadRecord(kRecordFile, 1);
   EXPECT_EQ(con.RecordBuffer(kRecordFile), "abc" + std::string(77, '\0'));
@@ -188,7 +178,7 @@ TEST_F(RecordFileTest, RebuildReplacesARecordFileWithContentByTheTextInOneStep) 
   dir.Write(kSourceFileName, "new\r\n\r\nlines\r\n");
   ASSERT_EQ(OpenRecordFileForStart(con, Rebuild::kAlways), ImportResult::kReady);
   EXPECT_EQ(dir.Read(kRecordFileName), Records({"new", "", "lines"}));
-  EXPECT_EQ(Files(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
   const std::string message = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
   EXPECT_EQ(RowText(con, 1, 1, int(message.size())), message);
   // File 1 reads the new records, not the old file it had open before the rename.
@@ -203,7 +193,7 @@ TEST_F(RecordFileTest, RebuildWithoutTextKeepsTheRecordFile) {
   dir.Write(kSourceFileName, "");
   ASSERT_EQ(OpenRecordFileForStart(con, Rebuild::kAlways), ImportResult::kNoText);
   EXPECT_EQ(dir.Read(kRecordFileName), old);
-  EXPECT_EQ(Files(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
 }
 
 TEST(RecordFileNoText, ToneAndMessageAndTheFolderLeftAsItWas) {
@@ -219,7 +209,7 @@ TEST(RecordFileNoText, ToneAndMessageAndTheFolderLeftAsItWas) {
     HeadlessConsole h;
     if (c.recordFileThere) h.dir.Write(kRecordFileName, "");
     if (c.textThere) h.dir.Write(kSourceFileName, "");
-    const std::set<std::string> before = FilesIn(h.dir.path());
+    const std::set<std::string> before = h.dir.Names();
     h.con.SetColors(15);  // as the start-up leaves them
 
     ASSERT_EQ(OpenRecordFileForStart(h.con), ImportResult::kNoText);
@@ -234,7 +224,7 @@ TEST(RecordFileNoText, ToneAndMessageAndTheFolderLeftAsItWas) {
     EXPECT_EQ(h.con.CursorCol(), int(message.size()) + 1);
     EXPECT_EQ(RowText(h.con, 2), std::string(80, ' '));
 
-    EXPECT_EQ(FilesIn(h.dir.path()), before);
+    EXPECT_EQ(h.dir.Names(), before);
     if (c.recordFileThere) {
       EXPECT_EQ(h.dir.Read(kRecordFileName), "");
     }
@@ -246,7 +236,7 @@ TEST_F(RecordFileTest, FilesWhoseNamesDifferInCaseAreTheSameFiles) {
   dir.Write("ravelo-d.rnd", "");
   dir.Write("Ravelo-D.txt", "lower\r\n");
   ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
-  EXPECT_EQ(Files(), (std::set<std::string>{"ravelo-d.rnd", "Ravelo-D.txt"}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"ravelo-d.rnd", "Ravelo-D.txt"}));
   EXPECT_EQ(dir.Read("ravelo-d.rnd"), Records({"lower"}));
   EXPECT_EQ(con.FileLength(kRecordFile), 80);
 }
