@@ -30,19 +30,15 @@ double SteadyNow() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-[[noreturn]] void Fail(int err, const char* where) {
-  FailWithErrno(err, where);
-}
-
 void WriteAll(int fd, const char* data, size_t size, off_t offset, bool positioned,
               const char* where) {
   while (size > 0) {
     ssize_t n = positioned ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(errno, where);
+      FailWithErrno(errno, where);
     }
-    if (n == 0) Fail(ENOSPC, where);
+    if (n == 0) FailWithErrno(ENOSPC, where);
     data += n;
     size -= size_t(n);
     offset += n;
@@ -57,7 +53,7 @@ size_t ReadAt(int fd, char* out, size_t size, int64_t offset, const char* where)
     ssize_t n = ::pread(fd, out + got, size - got, off_t(offset + int64_t(got)));
     if (n < 0) {
       if (errno == EINTR) continue;
-      Fail(errno, where);
+      FailWithErrno(errno, where);
     }
     if (n == 0) break;
     got += size_t(n);
@@ -71,7 +67,8 @@ int64_t ChangeTime(const struct stat& st) {
 
 // fsync that tolerates files that cannot be synced (pipes, /dev/full and the like).
 void SyncFd(int fd, const char* where) {
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) Fail(errno, where);
+  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+    FailWithErrno(errno, where);
 }
 
 }  // namespace
@@ -131,7 +128,7 @@ void FileTable::OpenRecordFile(std::string_view name, int number, int length) {
   if (f.fd >= 0 && ::fstat(f.fd, &st) != 0) {  // no file: it reads as empty
     const int err = errno;
     ::close(f.fd);
-    Fail(err, where);
+    FailWithErrno(err, where);
   }
   f.size = st.st_size;
   f.changed = ChangeTime(st);
@@ -184,7 +181,7 @@ void FileTable::OpenTextInput(std::string_view name, int number) {
   f.kind = OpenFile::Kind::kTextInput;
   f.entry = folder_.Resolve(name);
   f.fd = folder_.OpenToRead(f.entry, where);
-  if (f.fd < 0) Fail(ENOENT, where);
+  if (f.fd < 0) FailWithErrno(ENOENT, where);
   struct stat st {};
   if (::fstat(f.fd, &st) == 0) f.textLength = st.st_size;
   open_.emplace(number, std::move(f));
@@ -227,7 +224,7 @@ void FileTable::Close(OpenFile& f, const char* where) {
     }
     int fd = f.fd;
     f.fd = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) Fail(errno, where);
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) FailWithErrno(errno, where);
   } catch (...) {
     if (f.kind == OpenFile::Kind::kTextAppend) {
       // Take back a partly written block: the file keeps only what it held before. Once closed,
