@@ -110,8 +110,7 @@ std::string ShownAsUtf8(std::string_view bytes) {
   out.reserve(bytes.size());
   for (const char c : bytes) {
     const auto b = uint8_t(c);
-    const bool acts = b == 7 || (b >= 9 && b <= 13) || (b >= 28 && b <= 31);
-    if (acts)
+    if (ActsWhenPrinted(b))
       out += c;
     else
       AppendUtf8(out, kGlyphs[b]);

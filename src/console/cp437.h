@@ -20,6 +20,12 @@ char AsciiLookAlike(uint8_t b);
 // Appends cp to out in UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// Whether the screen acts on byte b when it is printed (7, 9 to 13, 28 to 31: a tab, say)
+// rather than showing its glyph.
+constexpr bool ActsWhenPrinted(uint8_t b) {
+  return b == 7 || (b >= 9 && b <= 13) || (b >= 28 && b <= 31);
+}
+
 // Bytes as the characters the screen shows for them, in UTF-8. The bytes that the screen acts on
 // rather than shows (7, 9 to 13, 28 to 31: a tab, say) stay as they are.
 std::string ShownAsUtf8(std::string_view bytes);

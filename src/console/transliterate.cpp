@@ -11,13 +11,9 @@ namespace ravelo {
 
 namespace {
 
-bool Acts(unsigned char b) {
-  return b == 7 || (b >= 9 && b <= 13) || (b >= 28 && b <= 31);
-}
-
 bool Allowed(unsigned char b, CharUse use) {
   if (use == CharUse::kTyped) return b >= 32 && b != 127;
-  return !Acts(b);
+  return !cp437::ActsWhenPrinted(b);
 }
 
 // glibc's transliteration follows LC_CTYPE (in the C locale Ł has none): it runs under a fixed
