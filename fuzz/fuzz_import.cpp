@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "charset/transliterate.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
-#include "console/transliterate.h"
 #include "records/record_file.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/keys.h"
-#include "console/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "browser/key_loop.h"
 #include "browser/render.h"
 #include "browser/status_rows.h"
-#include "console/ascii.h"
+#include "charset/ascii.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "browser/status_rows.h"
-#include "console/ascii.h"
+#include "charset/ascii.h"
 #include "console/keys.h"
 #include "help/help_viewer.h"
 #include "output/append_block.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/ascii.h"
+#include "charset/ascii.h"
 #include "ui/palette.h"
 
 namespace ravelo {

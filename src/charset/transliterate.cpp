@@ -1,11 +1,11 @@
-#include "console/transliterate.h"
+#include "charset/transliterate.h"
 
 #include <iconv.h>
 #include <locale.h>
 
 #include <unordered_map>
 
-#include "console/cp437.h"
+#include "charset/cp437.h"
 
 namespace ravelo {
 

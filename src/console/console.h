@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/console_error.h"
-#include "console/files.h"
 #include "console/idle_pace.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "files/file_table.h"
+#include "files/service_error.h"
 
 namespace ravelo {
 

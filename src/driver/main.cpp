@@ -9,10 +9,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/terminal_backend.h"
 #include "driver/command_line.h"
 #include "driver/start_checks.h"
 #include "driver/startup.h"
+#include "terminal/terminal_backend.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "driver/start_checks.h"
 
-#include "console/file_facts.h"
 #include "driver/command_line.h"
+#include "files/file_facts.h"
 #include "records/record_file.h"
 
 namespace ravelo {

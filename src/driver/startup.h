@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/console_error.h"
+#include "files/service_error.h"
 #include "records/record_file.h"
 
 namespace ravelo {

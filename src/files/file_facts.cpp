@@ -1,4 +1,4 @@
-#include "console/file_facts.h"
+#include "files/file_facts.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/folder.h"
+#include "files/folder.h"
 
 namespace ravelo {
 

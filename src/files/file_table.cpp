@@ -1,4 +1,4 @@
-#include "console/files.h"
+#include "files/file_table.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "console/console_error.h"
 #include "console/keys.h"
+#include "files/service_error.h"
 
 namespace ravelo {
 

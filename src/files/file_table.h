@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/folder.h"
+#include "files/folder.h"
 
 namespace ravelo {
 

@@ -1,4 +1,4 @@
-#include "console/folder.h"
+#include "files/folder.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/ascii.h"
-#include "console/console_error.h"
+#include "charset/ascii.h"
+#include "files/service_error.h"
 
 namespace ravelo {
 

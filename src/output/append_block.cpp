@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "charset/cp437.h"
 #include "ui/delay.h"
 #include "ui/layout.h"
 #include "ui/palette.h"

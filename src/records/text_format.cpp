@@ -1,7 +1,7 @@
 #include "records/text_format.h"
 
+#include "charset/transliterate.h"
 #include "console/keys.h"
-#include "console/transliterate.h"
 
 namespace ravelo {
 

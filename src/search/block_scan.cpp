@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/ascii.h"
+#include "charset/ascii.h"
 #include "search/case_fold.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"

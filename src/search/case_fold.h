@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/ascii.h"
+#include "charset/ascii.h"
 
 namespace ravelo {
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/ascii.h"
+#include "charset/ascii.h"
 #include "console/keys.h"
 #include "search/block_scan.h"
 #include "ui/palette.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/ascii.h"
+#include "charset/ascii.h"
 #include "search/case_fold.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"

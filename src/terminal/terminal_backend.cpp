@@ -1,4 +1,4 @@
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -17,11 +17,11 @@
 #include <cwchar>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/files.h"
+#include "charset/cp437.h"
 #include "console/idle_pace.h"
 #include "console/keys.h"
-#include "console/terminal_keys.h"
+#include "files/file_table.h"
+#include "terminal/terminal_keys.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

@@ -1,4 +1,4 @@
-#include "console/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
 #include <cwchar>
 
@@ -6,8 +6,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include "charset/transliterate.h"
 #include "console/keys.h"
-#include "console/transliterate.h"
 
 namespace ravelo {
 

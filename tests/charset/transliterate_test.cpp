@@ -1,10 +1,10 @@
-#include "console/transliterate.h"
+#include "charset/transliterate.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 
-#include "console/cp437.h"
+#include "charset/cp437.h"
 
 namespace ravelo {
 namespace {

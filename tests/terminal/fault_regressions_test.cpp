@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "console/terminal_backend.h"
 #include "support/screen_helpers.h"
+#include "terminal/terminal_backend.h"
 
 namespace ravelo {
 namespace {
