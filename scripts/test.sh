@@ -8,8 +8,7 @@ bash "$root/scripts/install-deps.sh"
 [ "$jobs" -gt 8 ] && jobs=8
 
 echo "== source format (clang-format, the project's .clang-format)"
-(cd "$root" && git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench fuzz -name '*.cpp' -o -name '*.h') |
-  (cd "$root" && xargs clang-format --dry-run --Werror)
+bash "$root/scripts/check-format.sh"
 
 echo "== build and unit tests"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVELO_TESTS=ON >/dev/null
