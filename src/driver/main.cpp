@@ -9,6 +9,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "driver/colourless.h"
 #include "driver/command_line.h"
 #include "driver/start_checks.h"
 #include "driver/startup.h"
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   ravelo::InstallSignalHandlers();
   std::optional<ravelo::TerminalBackend> terminal;
   try {
-    terminal.emplace();
+    terminal.emplace(ravelo::TerminalSetup{ravelo::ColourlessLook});
   } catch (const std::exception& e) {
     return Refuse(e.what());
   }

@@ -21,6 +21,8 @@
 #include "console/idle_pace.h"
 #include "console/keys.h"
 #include "files/file_table.h"
+#include "terminal/cell_style.h"
+#include "terminal/screen_fit.h"
 #include "terminal/terminal_keys.h"
 
 #define NCURSES_WIDECHAR 1
@@ -124,70 +126,24 @@ std::string Capability(const char* name) {
 
 // ---- colours ---------------------------------------------------------------------------------
 
-constexpr short kAnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-// How one attribute byte goes out: a colour pair and curses attributes; blank when the
-// foreground equals the background, so that only the background shows.
-struct CellStyle {
-  short pair = 0;
-  attr_t attrs = A_NORMAL;
-  bool blank = false;
-};
-
-enum class Palette { kNone, kEight, kSixteen };
-
-Palette SetUpColours() {
-  if (!has_colors() || start_color() == ERR) return Palette::kNone;
+Palette SetUpColours(bool noColor) {
+  if (noColor || !has_colors()) return Palette::kNone;
+  const Palette palette = ChoosePalette(false, COLORS, COLOR_PAIRS);
+  if (palette == Palette::kNone || start_color() == ERR) return Palette::kNone;
   // Pair 0 is the terminal's own default colours, which need not be grey on black: the screen's
   // cells never use it; only the margin of a larger window does, which must stay unpainted.
   use_default_colors();
-  if (COLORS >= 16 && COLOR_PAIRS > 16 * 8) {
-    for (int fg = 0; fg < 16; ++fg)
-      for (int bg = 0; bg < 8; ++bg)
-        init_pair(short(1 + fg * 8 + bg), short(kAnsiOfPc[fg & 7] + (fg & 8)), kAnsiOfPc[bg]);
-    return Palette::kSixteen;
-  }
-  if (COLORS >= 8 && COLOR_PAIRS > 8 * 7) {
-    // 64 pairs hold 63 usable ones: the pairs of a colour on itself are left out (their text
-    // cannot be seen, so a blank shows the same).
-    for (int fg = 0; fg < 8; ++fg)
-      for (int bg = 0; bg < 8; ++bg)
-        if (fg != bg)
-          init_pair(short(1 + fg * 7 + (bg < fg ? bg : bg - 1)), kAnsiOfPc[fg], kAnsiOfPc[bg]);
-    return Palette::kEight;
-  }
-  return Palette::kNone;
+  for (const PairColours& p : PairsOf(palette)) init_pair(p.pair, p.fg, p.bg);
+  return palette;
 }
 
-CellStyle StyleOf(uint8_t attr, Palette palette) {
-  const int fg = attr & 15, bg = (attr >> 4) & 7;
-  CellStyle s;
-  if (attr & 0x80) s.attrs |= A_BLINK;
-  switch (palette) {
-    case Palette::kSixteen:
-      s.pair = short(1 + fg * 8 + bg);
-      s.blank = fg == bg;
-      break;
-    case Palette::kEight: {
-      int base = fg & 7;
-      if (fg >= 8) s.attrs |= A_BOLD;
-      if (fg == bg) s.blank = true;
-      if (base == bg) {
-        // A bright colour on its own base colour has no pair: show it as grey (or black on grey).
-        base = bg == 7 ? 0 : 7;
-        if (fg == 8) s.attrs &= ~A_BOLD;
-      }
-      s.pair = short(1 + base * 7 + (bg < base ? bg : bg - 1));
-      break;
-    }
-    case Palette::kNone:
-      if (fg >= 8) s.attrs |= A_BOLD;
-      if (bg != 0) s.attrs |= A_REVERSE;
-      s.blank = fg == bg;
-      break;
-  }
-  return s;
+attr_t CursesAttrs(unsigned attrs) {
+  attr_t a = A_NORMAL;
+  if (attrs & style::kBold) a |= A_BOLD;
+  if (attrs & style::kBlink) a |= A_BLINK;
+  if (attrs & style::kReverse) a |= A_REVERSE;
+  if (attrs & style::kUnderline) a |= A_UNDERLINE;
+  return a;
 }
 
 bool IsBlank(uint8_t ch) {
@@ -217,6 +173,7 @@ struct TerminalBackend::State {
   double lastByteAt = 0;  // when the terminal last sent bytes (monotonic seconds)
   std::array<wchar_t, 256> glyph{};
   std::array<CellStyle, 256> style{};
+  std::array<attr_t, 256> attrs{};
 
   CellGrid last{};  // the picture last handed to Present
   int row = 1, col = 1;
@@ -234,15 +191,16 @@ struct TerminalBackend::State {
   bool Fits() const {
     int h, w;
     getmaxyx(stdscr, h, w);
-    return h >= kRows - 1 && w >= kCols;
+    return ScreenFits(h, w);
   }
 
   void Place() {
     int h, w;
     getmaxyx(stdscr, h, w);
-    top = h > kRows ? (h - kRows) / 2 : 0;
-    left = w > kCols ? (w - kCols) / 2 : 0;
-    shownRows = h >= kRows ? kRows : kRows - 1;
+    const Placement p = PlaceIn(h, w);
+    top = p.top;
+    left = p.left;
+    shownRows = p.shownRows;
   }
 
   void ShowCursor(bool on) {
@@ -255,7 +213,7 @@ struct TerminalBackend::State {
     const CellStyle& s = style[cell.attr];
     const wchar_t wc[2] = {s.blank ? L' ' : glyph[cell.ch], 0};
     cchar_t cc;
-    setcchar(&cc, wc, s.attrs, s.pair, nullptr);
+    setcchar(&cc, wc, attrs[cell.attr], s.pair, nullptr);
     int h, w;
     getmaxyx(stdscr, h, w);
     // Adding a character to the bottom-right cell would move the cursor past the end.
@@ -382,18 +340,7 @@ struct TerminalBackend::State {
   // terminal as a scroll of that region.
   void ScrollView(std::array<bool, kRows>& redrawRow) {
     const int rows = scrollRows;
-    if (rows < 2) return;
-    auto rowsEqual = [&](int lastFrom, int shownFrom, int count) {
-      for (int i = 0; i < count; ++i)
-        if (last[size_t(lastFrom + i)] != shown[size_t(shownFrom + i)]) return false;
-      return true;
-    };
-    if (last[0] == shown[0] || last[rows - 1] == shown[rows - 1]) return;
-    int by = 0;
-    if (rowsEqual(0, 1, rows - 1))
-      by = 1;  // down: rows move up
-    else if (rowsEqual(1, 0, rows - 1))
-      by = -1;  // up: rows move down
+    const int by = ScrollStep(shown, last, rows);
     if (by == 0) return;
     // The region spans the window's width: its margin is blank, so scrolling it changes nothing.
     wsetscrreg(stdscr, top, top + rows - 1);
@@ -460,7 +407,7 @@ struct TerminalBackend::State {
   }
 };
 
-TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
+TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_unique<State>()) {
   std::setlocale(LC_ALL, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   state_->utf8 = utf8;
@@ -493,14 +440,17 @@ TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {
   // Lets ncurses move the view by one line with the terminal's own scrolling.
   idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
-  const Palette palette = SetUpColours();
+  // NO_COLOR set to anything but "" asks for no colours (no-color.org).
+  const char* noColor = std::getenv("NO_COLOR");
+  const Palette palette = SetUpColours(noColor != nullptr && noColor[0] != 0);
   curs_set(1);
 
   for (int b = 0; b < 256; ++b) {
     const char32_t cp = cp437::ToUnicode(uint8_t(b));
     const bool showable = utf8 && ::wcwidth(wchar_t(cp)) == 1;
     s.glyph[size_t(b)] = showable ? wchar_t(cp) : wchar_t(cp437::AsciiLookAlike(uint8_t(b)));
-    s.style[size_t(b)] = StyleOf(uint8_t(b), palette);
+    s.style[size_t(b)] = StyleOf(uint8_t(b), palette, setup.colourless);
+    s.attrs[size_t(b)] = CursesAttrs(s.style[size_t(b)].attrs);
   }
 
   s.keys = KeyParser(utf8);

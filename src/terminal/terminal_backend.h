@@ -4,13 +4,20 @@
 #include <memory>
 
 #include "console/backend.h"
+#include "terminal/cell_style.h"
 
 namespace ravelo {
+
+// What the program tells the terminal side about itself.
+struct TerminalSetup {
+  // How the screen's colours show on a terminal without them (or under NO_COLOR).
+  ColourlessRule colourless = nullptr;
+};
 
 class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on stdin/stdout; throws std::runtime_error when it cannot.
-  TerminalBackend();
+  explicit TerminalBackend(const TerminalSetup& setup);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
