@@ -112,7 +112,6 @@ class Console {
   };
   void DrawLine(const LineState& line, LinePlace& at);
   std::string EditLine();
-  OpenFile& File(int number, const char* where);
 
   Backend& backend_;
   FileTable files_;

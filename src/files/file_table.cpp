@@ -71,6 +71,108 @@ void SyncFd(int fd, const char* where) {
     FailWithErrno(errno, where);
 }
 
+void FlushRecords(int fd, RecordFile& r, const char* where) {
+  if (r.pending.empty()) return;
+  std::string data;
+  data.swap(r.pending);  // a failed write is not tried again on close
+  WriteAll(fd, data.data(), data.size(), off_t(r.pendingAt), true, where);
+  data.clear();
+  data.swap(r.pending);  // keeps its capacity for the next records
+}
+
+void FlushText(int fd, TextAppend& a, const char* where) {
+  if (a.out.empty()) return;
+  WriteAll(fd, a.out.data(), a.out.size(), 0, false, where);
+  a.out.clear();
+}
+
+void RefreshIfChanged(int fd, RecordFile& r) {
+  if (r.building || fd < 0) return;  // we are the writer, or there is no file
+  // Reading the clock costs more than a record read: look at it every few reads only (a redraw
+  // of the view still looks at least once).
+  if (++r.readsSinceClock < kReadsPerClockLook) return;
+  r.readsSinceClock = 0;
+  double now = SteadyNow();
+  if (now - r.lastSizeCheck < kSizeCheckSeconds) return;
+  r.lastSizeCheck = now;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return;
+  if (st.st_size != r.size || ChangeTime(st) != r.changed) {
+    r.size = st.st_size;
+    r.changed = ChangeTime(st);
+    r.window.clear();
+  }
+}
+
+// What a read of asked bytes at offset that got got bytes tells of the file's length now.
+void SawEnd(int fd, RecordFile& r, int64_t offset, size_t got, size_t asked) {
+  const int64_t reached = offset + int64_t(got);
+  if (got == asked) {
+    r.size = std::max(r.size, reached);
+  } else if (got > 0) {
+    r.size = reached;
+  } else if (r.size > offset) {  // nothing from offset on: the file shrank, to where we ask
+    struct stat st {};
+    r.size = ::fstat(fd, &st) == 0 ? std::min<int64_t>(st.st_size, offset) : offset;
+  }
+}
+
+// Reads the window of whole records that holds offset. A short read is the file's end as it is
+// now, whatever an earlier look at its length said.
+void FillWindow(int fd, RecordFile& r, int64_t offset) {
+  const size_t len = size_t(r.recordLength);
+  const size_t bytes = std::max<size_t>(1, kWindowBytes / len) * len;
+  r.windowAt = offset - offset % int64_t(bytes);
+  r.window.resize(bytes);
+  const size_t got = ReadAt(fd, r.window.data(), bytes, r.windowAt, "ReadRecord");
+  r.window.resize(got);
+  SawEnd(fd, r, r.windowAt, got, bytes);
+}
+
+// Makes sure that text[pos, end) holds something, reading the next chunk when it is used up;
+// false once the text has ended (the file's end or a Ctrl-Z).
+bool FillText(int fd, TextInput& t, const char* where) {
+  if (t.pos < t.end) return true;
+  if (t.textEnded) return false;
+  t.text.resize(kTextChunk);
+  const size_t got = ReadAt(fd, t.text.data(), kTextChunk, t.readTo, where);
+  t.readTo += int64_t(got);
+  t.pos = 0;
+  t.end = got;
+  if (const void* z = std::memchr(t.text.data(), ctrl::kEndOfText, got)) {
+    t.end = size_t(static_cast<const char*>(z) - t.text.data());
+    t.textEnded = true;
+  }
+  if (got < kTextChunk) t.textEnded = true;
+  return t.pos < t.end;
+}
+
+// A text without any CR: each LF ends a line, NULs are dropped.
+std::string ReadUnixLine(int fd, TextInput& t, const char* where) {
+  std::string line;
+  while (FillText(fd, t, where)) {
+    const char* start = t.text.data() + t.pos;
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', t.end - t.pos));
+    const size_t len = lf ? size_t(lf - start) : t.end - t.pos;
+    if (!std::memchr(start, '\0', len)) {
+      line.append(start, len);
+    } else {
+      for (size_t i = 0; i < len; ++i)
+        if (start[i] != '\0') line += start[i];
+    }
+    t.pos += len;
+    if (lf) {
+      ++t.pos;
+      return line;
+    }
+  }
+  return line;
+}
+
+void CheckRecordLength(int length, const char* where) {
+  if (length < 1 || length > kMaxRecordLength) throw ConsoleError(msg::kIllegalFunctionCall, where);
+}
+
 }  // namespace
 
 const char* PendingTempPath() {
@@ -79,17 +181,19 @@ const char* PendingTempPath() {
 
 FileTable::~FileTable() {
   for (auto& [number, f] : open_) {
-    if (f.building) ForgetTemp(f);
+    ForgetTemp(f);
     if (f.fd >= 0) ::close(f.fd);
   }
 }
 
 // A file being built that will not be committed: it goes, name and all.
 void FileTable::ForgetTemp(OpenFile& f) {
+  auto* r = std::get_if<RecordFile>(&f.kind);
+  if (!r || !r->building) return;
   f.fd = -1;
-  f.pending.clear();
-  f.building = false;
-  folder_.Discard(f.temp);
+  r->pending.clear();
+  r->building = false;
+  folder_.Discard(r->temp);
   g_tempPath[0] = 0;
 }
 
@@ -98,7 +202,7 @@ void FileTable::RemoveLeftovers(std::string_view name) {
 }
 
 void FileTable::CheckNew(int number, const char* where) {
-  if (number < 1 || number > 255) throw ConsoleError(msg::kBadFileNumber, where);
+  if (number < 1 || number > kMaxFileNumber) throw ConsoleError(msg::kBadFileNumber, where);
   if (open_.count(number)) throw ConsoleError("File already open", where);
 }
 
@@ -108,63 +212,65 @@ OpenFile& FileTable::Get(int number, const char* where) {
   return it->second;
 }
 
-OpenFile& FileTable::Record(int number, const char* where) {
+template <class K>
+std::pair<OpenFile&, K&> FileTable::As(int number, const char* where) {
   OpenFile& f = Get(number, where);
-  if (f.kind != OpenFile::Kind::kRecord) throw ConsoleError(msg::kBadFileMode, where);
-  return f;
+  K* k = std::get_if<K>(&f.kind);
+  if (!k) throw ConsoleError(msg::kBadFileMode, where);
+  return {f, *k};
 }
 
 void FileTable::OpenRecordFile(std::string_view name, int number, int length) {
   const char* where = "OpenRecordFile";
   CheckNew(number, where);
-  if (length < 1 || length > 32767) throw ConsoleError(msg::kIllegalFunctionCall, where);
+  CheckRecordLength(length, where);
   OpenFile f;
-  f.kind = OpenFile::Kind::kRecord;
+  RecordFile& r = f.kind.emplace<RecordFile>();
   f.entry = folder_.Resolve(name);
   f.fd = folder_.OpenToRead(f.entry, where);
-  f.recordLength = length;
-  f.buffer.assign(size_t(length), ' ');
+  r.recordLength = length;
+  r.buffer.assign(size_t(length), ' ');
   struct stat st {};
   if (f.fd >= 0 && ::fstat(f.fd, &st) != 0) {  // no file: it reads as empty
     const int err = errno;
     ::close(f.fd);
     FailWithErrno(err, where);
   }
-  f.size = st.st_size;
-  f.changed = ChangeTime(st);
-  f.lastSizeCheck = SteadyNow();
+  r.size = st.st_size;
+  r.changed = ChangeTime(st);
+  r.lastSizeCheck = SteadyNow();
   open_.emplace(number, std::move(f));
 }
 
 void FileTable::OpenTempRecordFile(std::string_view name, int number, int length) {
   const char* where = "OpenRecordFile";
   CheckNew(number, where);
-  if (length < 1 || length > 32767) throw ConsoleError(msg::kIllegalFunctionCall, where);
+  CheckRecordLength(length, where);
   OpenFile f;
-  f.kind = OpenFile::Kind::kRecord;
-  f.finalEntry = folder_.Resolve(name);
+  RecordFile& r = f.kind.emplace<RecordFile>();
+  r.finalEntry = folder_.Resolve(name);
   // A new file like any other (0666 less the umask): nothing is taken from the file it replaces.
-  f.temp = folder_.CreateTemp(f.finalEntry, where);
-  f.fd = f.temp.fd;
-  f.building = true;
-  f.entry = f.temp.name;
-  f.recordLength = length;
-  f.buffer.assign(size_t(length), ' ');
-  if (!f.temp.name.empty()) {
-    std::strncpy(g_tempPath, folder_.PathOf(f.temp.name).c_str(), sizeof g_tempPath - 1);
+  r.temp = folder_.CreateTemp(r.finalEntry, where);
+  f.fd = r.temp.fd;
+  r.building = true;
+  f.entry = r.temp.name;
+  r.recordLength = length;
+  r.buffer.assign(size_t(length), ' ');
+  if (!r.temp.name.empty()) {
+    std::strncpy(g_tempPath, folder_.PathOf(r.temp.name).c_str(), sizeof g_tempPath - 1);
   }
   open_.emplace(number, std::move(f));
 }
 
 void FileTable::CommitFile(int number) {
   const char* where = "CommitFile";
-  OpenFile& f = Record(number, where);
-  if (!f.building) throw ConsoleError(msg::kBadFileMode, where);
+  auto [f, r] = As<RecordFile>(number, where);
+  if (!r.building) throw ConsoleError(msg::kBadFileMode, where);
   try {
-    FlushRecords(f, where);
+    FlushRecords(f.fd, r, where);
     SyncFd(f.fd, where);
     f.fd = -1;  // the folder closes it
-    folder_.Commit(f.temp, f.finalEntry, where);
+    folder_.Commit(r.temp, r.finalEntry, where);
   } catch (...) {
     ForgetTemp(f);
     open_.erase(number);
@@ -178,12 +284,12 @@ void FileTable::OpenTextInput(std::string_view name, int number) {
   const char* where = "OpenTextInput";
   CheckNew(number, where);
   OpenFile f;
-  f.kind = OpenFile::Kind::kTextInput;
+  TextInput& t = f.kind.emplace<TextInput>();
   f.entry = folder_.Resolve(name);
   f.fd = folder_.OpenToRead(f.entry, where);
   if (f.fd < 0) FailWithErrno(ENOENT, where);
   struct stat st {};
-  if (::fstat(f.fd, &st) == 0) f.textLength = st.st_size;
+  if (::fstat(f.fd, &st) == 0) t.textLength = st.st_size;
   open_.emplace(number, std::move(f));
 }
 
@@ -191,46 +297,32 @@ void FileTable::OpenTextAppend(std::string_view name, int number) {
   const char* where = "OpenTextAppend";
   CheckNew(number, where);
   OpenFile f;
-  f.kind = OpenFile::Kind::kTextAppend;
+  TextAppend& a = f.kind.emplace<TextAppend>();
   f.entry = folder_.Resolve(name);
   f.fd = folder_.OpenToAppend(f.entry, where);
   struct stat st {};
-  if (::fstat(f.fd, &st) == 0) f.originalSize = st.st_size;
+  if (::fstat(f.fd, &st) == 0) a.originalSize = st.st_size;
   open_.emplace(number, std::move(f));
 }
 
-void FileTable::FlushRecords(OpenFile& f, const char* where) {
-  if (f.pending.empty()) return;
-  std::string data;
-  data.swap(f.pending);  // a failed write is not tried again on close
-  WriteAll(f.fd, data.data(), data.size(), off_t(f.pendingAt), true, where);
-  data.clear();
-  data.swap(f.pending);  // keeps its capacity for the next records
-}
-
-void FileTable::FlushText(OpenFile& f, const char* where) {
-  if (f.out.empty()) return;
-  WriteAll(f.fd, f.out.data(), f.out.size(), 0, false, where);
-  f.out.clear();
-}
-
 void FileTable::Close(OpenFile& f, const char* where) {
+  auto* a = std::get_if<TextAppend>(&f.kind);
   try {
-    if (f.kind == OpenFile::Kind::kTextAppend) {
-      FlushText(f, where);
+    if (a) {
+      FlushText(f.fd, *a, where);
       SyncFd(f.fd, where);
-    } else if (f.kind == OpenFile::Kind::kRecord) {
-      FlushRecords(f, where);
+    } else if (auto* r = std::get_if<RecordFile>(&f.kind)) {
+      FlushRecords(f.fd, *r, where);
     }
     int fd = f.fd;
     f.fd = -1;
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) FailWithErrno(errno, where);
   } catch (...) {
-    if (f.kind == OpenFile::Kind::kTextAppend) {
+    if (a) {
       // Take back a partly written block: the file keeps only what it held before. Once closed,
       // it is opened again only where that follows no link.
       int fd = f.fd >= 0 ? f.fd : folder_.ReopenToWrite(f.entry);
-      if (fd >= 0 && ::ftruncate(fd, off_t(f.originalSize)) != 0) { /* a device: nothing to take */
+      if (fd >= 0 && ::ftruncate(fd, off_t(a->originalSize)) != 0) { /* a device: nothing to take */
       }
       if (fd >= 0 && fd != f.fd) ::close(fd);
     }
@@ -244,7 +336,7 @@ void FileTable::CloseFile(std::optional<int> number) {
   const char* where = "CloseFile";
   if (number) {
     OpenFile& f = Get(*number, where);
-    if (f.building) ForgetTemp(f);
+    ForgetTemp(f);
     struct Eraser {
       std::map<int, OpenFile>& m;
       int n;
@@ -255,7 +347,7 @@ void FileTable::CloseFile(std::optional<int> number) {
   }
   std::exception_ptr first;
   for (auto& [n, f] : open_) {
-    if (f.building) ForgetTemp(f);
+    ForgetTemp(f);
     try {
       Close(f, where);
     } catch (...) {
@@ -268,203 +360,116 @@ void FileTable::CloseFile(std::optional<int> number) {
 
 int64_t FileTable::FileLength(int number) {
   OpenFile& f = Get(number, "FileLength");
-  if (f.kind == OpenFile::Kind::kRecord) {
-    RefreshIfChanged(f);
-    return f.size;
+  if (auto* r = std::get_if<RecordFile>(&f.kind)) {
+    RefreshIfChanged(f.fd, *r);
+    return r->size;
   }
-  if (f.kind == OpenFile::Kind::kTextInput) return f.textLength;
-  return f.originalSize + int64_t(f.out.size());
-}
-
-void FileTable::RefreshIfChanged(OpenFile& f) {
-  if (f.building || f.fd < 0) return;  // we are the writer, or there is no file
-  // Reading the clock costs more than a record read: look at it every few reads only (a redraw
-  // of the view still looks at least once).
-  if (++f.readsSinceClock < kReadsPerClockLook) return;
-  f.readsSinceClock = 0;
-  double now = SteadyNow();
-  if (now - f.lastSizeCheck < kSizeCheckSeconds) return;
-  f.lastSizeCheck = now;
-  struct stat st {};
-  if (::fstat(f.fd, &st) != 0) return;
-  if (st.st_size != f.size || ChangeTime(st) != f.changed) {
-    f.size = st.st_size;
-    f.changed = ChangeTime(st);
-    f.window.clear();
-  }
-}
-
-// What a read of asked bytes at offset that got got bytes tells of the file's length now.
-void FileTable::SawEnd(OpenFile& f, int64_t offset, size_t got, size_t asked) {
-  const int64_t reached = offset + int64_t(got);
-  if (got == asked) {
-    f.size = std::max(f.size, reached);
-  } else if (got > 0) {
-    f.size = reached;
-  } else if (f.size > offset) {  // nothing from offset on: the file shrank, to where we ask
-    struct stat st {};
-    f.size = ::fstat(f.fd, &st) == 0 ? std::min<int64_t>(st.st_size, offset) : offset;
-  }
-}
-
-// Reads the window of whole records that holds offset. A short read is the file's end as it is
-// now, whatever an earlier look at its length said.
-void FileTable::FillWindow(OpenFile& f, int64_t offset) {
-  const size_t len = size_t(f.recordLength);
-  const size_t bytes = std::max<size_t>(1, kWindowBytes / len) * len;
-  f.windowAt = offset - offset % int64_t(bytes);
-  f.window.resize(bytes);
-  const size_t got = ReadAt(f.fd, f.window.data(), bytes, f.windowAt, "ReadRecord");
-  f.window.resize(got);
-  SawEnd(f, f.windowAt, got, bytes);
+  if (auto* t = std::get_if<TextInput>(&f.kind)) return t->textLength;
+  const TextAppend& a = std::get<TextAppend>(f.kind);
+  return a.originalSize + int64_t(a.out.size());
 }
 
 void FileTable::ReadRecord(int number, int64_t n) {
-  OpenFile& f = Record(number, "ReadRecord");
-  if (n < 1) throw ConsoleError(msg::kBadRecordNumber, "ReadRecord");
-  FlushRecords(f, "ReadRecord");
-  RefreshIfChanged(f);
-  const size_t len = size_t(f.recordLength);
+  const char* where = "ReadRecord";
+  auto [f, r] = As<RecordFile>(number, where);
+  if (n < 1) throw ConsoleError(msg::kBadRecordNumber, where);
+  FlushRecords(f.fd, r, where);
+  RefreshIfChanged(f.fd, r);
+  const size_t len = size_t(r.recordLength);
   const int64_t offset = (n - 1) * int64_t(len);
-  const int64_t windowEnd = f.windowAt + int64_t(f.window.size());
-  if (offset < f.windowAt || offset + int64_t(len) > windowEnd) FillWindow(f, offset);
+  const int64_t windowEnd = r.windowAt + int64_t(r.window.size());
+  if (offset < r.windowAt || offset + int64_t(len) > windowEnd) FillWindow(f.fd, r, offset);
   size_t have = 0;
-  const int64_t inWindow = offset - f.windowAt;
-  if (inWindow >= 0 && inWindow < int64_t(f.window.size())) {
-    have = std::min(len, f.window.size() - size_t(inWindow));
-    f.buffer.replace(0, have, f.window, size_t(inWindow), have);
+  const int64_t inWindow = offset - r.windowAt;
+  if (inWindow >= 0 && inWindow < int64_t(r.window.size())) {
+    have = std::min(len, r.window.size() - size_t(inWindow));
+    r.buffer.replace(0, have, r.window, size_t(inWindow), have);
   }
-  if (have < len) f.buffer.replace(have, len - have, len - have, '\0');
-  f.shortRead = have < len;
-  f.lastRecord = n;
+  if (have < len) r.buffer.replace(have, len - have, len - have, '\0');
+  r.shortRead = have < len;
+  r.lastRecord = n;
 }
 
 size_t FileTable::ReadRecordBytes(int number, int64_t first, char* out, size_t size) {
   const char* where = "ReadRecord";
-  OpenFile& f = Record(number, where);
+  auto [f, r] = As<RecordFile>(number, where);
   if (first < 1) throw ConsoleError(msg::kBadRecordNumber, where);
-  FlushRecords(f, where);
-  const int64_t offset = (first - 1) * int64_t(f.recordLength);
+  FlushRecords(f.fd, r, where);
+  const int64_t offset = (first - 1) * int64_t(r.recordLength);
   const size_t got = ReadAt(f.fd, out, size, offset, where);
-  const int64_t before = f.size;
-  SawEnd(f, offset, got, size);
-  if (f.size != before) f.window.clear();  // another program changed the file
+  const int64_t before = r.size;
+  SawEnd(f.fd, r, offset, got, size);
+  if (r.size != before) r.window.clear();  // another program changed the file
   return got;
 }
 
 void FileTable::WriteNextRecord(int number) {
   const char* where = "WriteNextRecord";
-  OpenFile& f = Record(number, where);
-  if (!f.building) throw ConsoleError(msg::kBadFileMode, where);
-  const int64_t offset = f.lastRecord * int64_t(f.recordLength);
-  if (!f.pending.empty() && f.pendingAt + int64_t(f.pending.size()) != offset) {
-    FlushRecords(f, where);
+  auto [f, r] = As<RecordFile>(number, where);
+  if (!r.building) throw ConsoleError(msg::kBadFileMode, where);
+  const int64_t offset = r.lastRecord * int64_t(r.recordLength);
+  if (!r.pending.empty() && r.pendingAt + int64_t(r.pending.size()) != offset) {
+    FlushRecords(f.fd, r, where);
   }
-  if (f.pending.empty()) f.pendingAt = offset;
-  f.pending.append(f.buffer);
-  f.window.clear();
-  f.size = std::max(f.size, offset + int64_t(f.recordLength));
-  f.lastRecord += 1;
-  f.shortRead = false;
-  if (f.pending.size() >= kWriteChunk) FlushRecords(f, where);
+  if (r.pending.empty()) r.pendingAt = offset;
+  r.pending.append(r.buffer);
+  r.window.clear();
+  r.size = std::max(r.size, offset + int64_t(r.recordLength));
+  r.lastRecord += 1;
+  r.shortRead = false;
+  if (r.pending.size() >= kWriteChunk) FlushRecords(f.fd, r, where);
 }
 
 void FileTable::SetRecordText(int number, std::string_view s) {
-  OpenFile& f = Record(number, "SetRecordText");
-  const size_t len = f.buffer.size();
+  RecordFile& r = As<RecordFile>(number, "SetRecordText").second;
+  const size_t len = r.buffer.size();
   const size_t n = std::min(len, s.size());
-  f.buffer.replace(0, n, s.data(), n);
-  if (n < len) f.buffer.replace(n, len - n, len - n, ' ');
+  r.buffer.replace(0, n, s.data(), n);
+  if (n < len) r.buffer.replace(n, len - n, len - n, ' ');
 }
 
 const std::string& FileTable::RecordBuffer(int number) {
-  return Record(number, "RecordBuffer").buffer;
+  return As<RecordFile>(number, "RecordBuffer").second.buffer;
 }
 
 bool FileTable::AtEndOfFile(int number) {
-  OpenFile& f = Get(number, "AtEndOfFile");
-  switch (f.kind) {
-    case OpenFile::Kind::kRecord:
-      return f.shortRead;
-    case OpenFile::Kind::kTextInput:
-      return !FillText(f, "AtEndOfFile");
-    case OpenFile::Kind::kTextAppend:
-      break;
-  }
-  throw ConsoleError(msg::kBadFileMode, "AtEndOfFile");
-}
-
-// Makes sure that text[pos, end) holds something, reading the next chunk when it is used up;
-// false once the text has ended (the file's end or a Ctrl-Z).
-bool FileTable::FillText(OpenFile& f, const char* where) {
-  if (f.pos < f.end) return true;
-  if (f.textEnded) return false;
-  f.text.resize(kTextChunk);
-  const size_t got = ReadAt(f.fd, f.text.data(), kTextChunk, f.readTo, where);
-  f.readTo += int64_t(got);
-  f.pos = 0;
-  f.end = got;
-  if (const void* z = std::memchr(f.text.data(), ctrl::kEndOfText, got)) {
-    f.end = size_t(static_cast<const char*>(z) - f.text.data());
-    f.textEnded = true;
-  }
-  if (got < kTextChunk) f.textEnded = true;
-  return f.pos < f.end;
-}
-
-// A text without any CR: each LF ends a line, NULs are dropped.
-std::string FileTable::ReadUnixLine(OpenFile& f, const char* where) {
-  std::string line;
-  while (FillText(f, where)) {
-    const char* start = f.text.data() + f.pos;
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', f.end - f.pos));
-    const size_t len = lf ? size_t(lf - start) : f.end - f.pos;
-    if (!std::memchr(start, '\0', len)) {
-      line.append(start, len);
-    } else {
-      for (size_t i = 0; i < len; ++i)
-        if (start[i] != '\0') line += start[i];
-    }
-    f.pos += len;
-    if (lf) {
-      ++f.pos;
-      return line;
-    }
-  }
-  return line;
+  const char* where = "AtEndOfFile";
+  OpenFile& f = Get(number, where);
+  if (auto* r = std::get_if<RecordFile>(&f.kind)) return r->shortRead;
+  auto [file, t] = As<TextInput>(number, where);
+  return !FillText(file.fd, t, where);
 }
 
 std::string FileTable::ReadTextLine(int number) {
   const char* where = "ReadTextLine";
-  OpenFile& f = Get(number, where);
-  if (f.kind != OpenFile::Kind::kTextInput) throw ConsoleError(msg::kBadFileMode, where);
-  if (!FillText(f, where)) throw ConsoleError(msg::kInputPastEnd, where);
-  if (f.unixLineEnds) return ReadUnixLine(f, where);
+  auto [f, t] = As<TextInput>(number, where);
+  if (!FillText(f.fd, t, where)) throw ConsoleError(msg::kInputPastEnd, where);
+  if (t.unixLineEnds) return ReadUnixLine(f.fd, t, where);
   std::string line;
   bool afterLineFeed = false;  // a CR right after a LF inside the line does not end it
-  while (FillText(f, where)) {
-    const char* start = f.text.data() + f.pos;
-    const size_t rest = f.end - f.pos;
+  while (FillText(f.fd, t, where)) {
+    const char* start = t.text.data() + t.pos;
+    const size_t rest = t.end - t.pos;
     const char* cr = static_cast<const char*>(std::memchr(start, '\r', rest));
     const size_t len = cr ? size_t(cr - start) : rest;
     if (len > 0 && !std::memchr(start, '\n', len) && !std::memchr(start, '\0', len)) {
       // Most lines hold neither a LF nor a NUL: take them whole.
       line.append(start, len);
-      f.pos += len;
+      t.pos += len;
       afterLineFeed = false;
     } else if (len > 0 || afterLineFeed) {
-      while (f.pos < f.end) {
-        const char c = f.text[f.pos];
+      while (t.pos < t.end) {
+        const char c = t.text[t.pos];
         if (c == '\r' && !afterLineFeed) break;
-        ++f.pos;
+        ++t.pos;
         if (c == '\0') continue;
         afterLineFeed = c == '\n';
         line += c;
       }
     }
-    if (f.pos < f.end && f.text[f.pos] == '\r' && !afterLineFeed) {
-      ++f.pos;
-      if (FillText(f, where) && f.text[f.pos] == '\n') ++f.pos;
+    if (t.pos < t.end && t.text[t.pos] == '\r' && !afterLineFeed) {
+      ++t.pos;
+      if (FillText(f.fd, t, where) && t.text[t.pos] == '\n') ++t.pos;
       return line;
     }
   }
@@ -472,27 +477,21 @@ std::string FileTable::ReadTextLine(int number) {
 }
 
 void FileTable::UseUnixLineEnds(int number) {
-  OpenFile& f = Get(number, "UseUnixLineEnds");
-  if (f.kind != OpenFile::Kind::kTextInput)
-    throw ConsoleError(msg::kBadFileMode, "UseUnixLineEnds");
-  f.unixLineEnds = true;
+  As<TextInput>(number, "UseUnixLineEnds").second.unixLineEnds = true;
 }
 
 std::string FileTable::ReadTextBytes(int number, int64_t offset, size_t count) {
   const char* where = "ReadTextBytes";
-  OpenFile& f = Get(number, where);
-  if (f.kind != OpenFile::Kind::kTextInput) throw ConsoleError(msg::kBadFileMode, where);
+  OpenFile& f = As<TextInput>(number, where).first;
   std::string data(count, '\0');
   data.resize(ReadAt(f.fd, data.data(), count, offset, where));
   return data;
 }
 
 void FileTable::WriteTextLine(int number, std::string_view s) {
-  const char* where = "WriteTextLine";
-  OpenFile& f = Get(number, where);
-  if (f.kind != OpenFile::Kind::kTextAppend) throw ConsoleError(msg::kBadFileMode, where);
-  f.out.append(s);
-  f.out.append("\r\n");
+  TextAppend& a = As<TextAppend>(number, "WriteTextLine").second;
+  a.out.append(s);
+  a.out.append("\r\n");
 }
 
 }  // namespace ravelo

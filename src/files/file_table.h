@@ -7,20 +7,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "files/folder.h"
 
 namespace ravelo {
 
-struct OpenFile {
-  enum class Kind { kRecord, kTextInput, kTextAppend };
-  Kind kind = Kind::kRecord;
-  int fd = -1;        // -1 for a record file opened to read that does not exist: it reads as empty
-  std::string entry;  // its name in the folder
+// The largest record length and the highest file number a program may use.
+inline constexpr int kMaxRecordLength = 32767;
+inline constexpr int kMaxFileNumber = 255;
 
-  // Record files are read where they lie, a window of records at a time, so that memory does not
-  // grow with the file; reads with pread, never a mapping, so a file cut short by another program
-  // only gives short reads.
+// A record file. Record files are read where they lie, a window of records at a time, so that
+// memory does not grow with the file; reads with pread, never a mapping, so a file cut short by
+// another program only gives short reads.
+struct RecordFile {
   int recordLength = 128;
   std::string buffer;
   int64_t lastRecord = 0;
@@ -38,8 +39,10 @@ struct OpenFile {
   bool building = false;
   TempFile temp;
   std::string finalEntry;
+};
 
-  // Text input, read a chunk at a time: text[pos, end) is what is left of the chunk.
+// A text file being read, a chunk at a time: text[pos, end) is what is left of the chunk.
+struct TextInput {
   std::string text;
   size_t pos = 0;
   size_t end = 0;
@@ -47,10 +50,18 @@ struct OpenFile {
   int64_t readTo = 0;         // the file offset after the chunk
   bool textEnded = false;     // the file's end or a Ctrl-Z is in the chunk
   int64_t textLength = 0;     // the file's length when opened
+};
 
-  // Text append.
+// A text file appended to: the lines are kept until the file is closed, then written at once.
+struct TextAppend {
   std::string out;
   int64_t originalSize = 0;
+};
+
+struct OpenFile {
+  int fd = -1;        // -1 for a record file opened to read that does not exist: it reads as empty
+  std::string entry;  // its name in the folder
+  std::variant<RecordFile, TextInput, TextAppend> kind;
 };
 
 class FileTable {
@@ -84,17 +95,11 @@ class FileTable {
 
  private:
   OpenFile& Get(int number, const char* where);
-  OpenFile& Record(int number, const char* where);
+  // The open file number as a file of kind K; "Bad file mode" when it is another kind.
+  template <class K>
+  std::pair<OpenFile&, K&> As(int number, const char* where);
   void CheckNew(int number, const char* where);
-  void FlushRecords(OpenFile& f, const char* where);
-  void RefreshIfChanged(OpenFile& f);
-  void FillWindow(OpenFile& f, int64_t offset);
-  void SawEnd(OpenFile& f, int64_t offset, size_t got, size_t asked);
-  bool FillText(OpenFile& f, const char* where);
-  std::string ReadUnixLine(OpenFile& f, const char* where);
-  void FlushText(OpenFile& f, const char* where);
   void Close(OpenFile& f, const char* where);
-
   void ForgetTemp(OpenFile& f);
 
   Folder folder_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "files/file_table.h"
+
 namespace ravelo {
 
 namespace {
@@ -75,7 +77,7 @@ bool RecordScanner::LengthIs(int64_t endRecord, int64_t endBytes) {
   if (endRecord <= 0) return false;
   // Two records' worth from the last whole record on: a shorter read shows where the file ends.
   const int64_t first = std::max<int64_t>(1, endRecord - 1);
-  char probe[2 * 32768];
+  char probe[2 * kMaxRecordLength];
   const size_t want = size_t(2 * len_);
   const size_t got = con_.ReadRecordBytes(file_, first, probe, want);
   return got < want && (first - 1) * len_ + int64_t(got) == endBytes;
