@@ -4,7 +4,8 @@
 
 namespace ravelo {
 
-// The terminal's attribute flags for a foreground (0 to 15) on a background (0 to 7).
-unsigned ColourlessLook(int fg, int bg);
+// The terminal's attribute flags for a foreground (0 to 15) on a background (0 to 7) on a screen
+// row (1 to 25).
+unsigned ColourlessLook(int row, int fg, int bg);
 
 }  // namespace ravelo

@@ -22,7 +22,7 @@ Palette ChoosePalette(bool noColor, int colors, int colorPairs) {
   return Palette::kNone;
 }
 
-CellStyle StyleOf(uint8_t attr, Palette palette, ColourlessRule rule) {
+CellStyle StyleOf(uint8_t attr, int row, Palette palette, ColourlessRule rule) {
   const int fg = attr & 15, bg = (attr >> 4) & 7;
   CellStyle s;
   if (attr & 0x80) s.attrs |= style::kBlink;
@@ -43,7 +43,7 @@ CellStyle StyleOf(uint8_t attr, Palette palette, ColourlessRule rule) {
       break;
     }
     case Palette::kNone:
-      if (rule != nullptr) s.attrs |= rule(fg, bg);
+      if (rule != nullptr) s.attrs |= rule(row, fg, bg);
       break;
   }
   return s;

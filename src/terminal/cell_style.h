@@ -31,11 +31,13 @@ struct CellStyle {
 };
 
 // Without colours, the attributes that stand in for a foreground on a background (0 to 15, 0 to
-// 7): what the colours tell apart is the program's to say, not the terminal's.
-using ColourlessRule = unsigned (*)(int fg, int bg);
+// 7) on a screen row (1 to 25): what the colours tell apart is the program's to say, not the
+// terminal's.
+using ColourlessRule = unsigned (*)(int row, int fg, int bg);
 
-// rule is used only for Palette::kNone; without one, nothing stands out but blinking.
-CellStyle StyleOf(uint8_t attr, Palette palette, ColourlessRule rule);
+// The look of attr on row; rule is used only for Palette::kNone, and without one nothing stands
+// out there but blinking.
+CellStyle StyleOf(uint8_t attr, int row, Palette palette, ColourlessRule rule);
 
 // One colour pair to set up, in ANSI colour numbers (a foreground of 8 to 15 is bright).
 struct PairColours {

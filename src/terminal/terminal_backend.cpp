@@ -127,9 +127,10 @@ std::string Capability(const char* name) {
 // ---- colours ---------------------------------------------------------------------------------
 
 Palette SetUpColours(bool noColor) {
-  if (noColor || !has_colors()) return Palette::kNone;
+  if (noColor || !has_colors() || start_color() == ERR) return Palette::kNone;
+  // COLORS and COLOR_PAIRS are known once start_color has run.
   const Palette palette = ChoosePalette(false, COLORS, COLOR_PAIRS);
-  if (palette == Palette::kNone || start_color() == ERR) return Palette::kNone;
+  if (palette == Palette::kNone) return Palette::kNone;
   // Pair 0 is the terminal's own default colours, which need not be grey on black: the screen's
   // cells never use it; only the margin of a larger window does, which must stay unpainted.
   use_default_colors();
@@ -173,7 +174,8 @@ struct TerminalBackend::State {
   double lastByteAt = 0;  // when the terminal last sent bytes (monotonic seconds)
   std::array<wchar_t, 256> glyph{};
   std::array<CellStyle, 256> style{};
-  std::array<attr_t, 256> attrs{};
+  // The attributes differ by row only on a terminal without colours.
+  std::array<std::array<attr_t, 256>, kRows> attrs{};
 
   CellGrid last{};  // the picture last handed to Present
   int row = 1, col = 1;
@@ -213,7 +215,7 @@ struct TerminalBackend::State {
     const CellStyle& s = style[cell.attr];
     const wchar_t wc[2] = {s.blank ? L' ' : glyph[cell.ch], 0};
     cchar_t cc;
-    setcchar(&cc, wc, attrs[cell.attr], s.pair, nullptr);
+    setcchar(&cc, wc, attrs[size_t(r - top)][cell.attr], s.pair, nullptr);
     int h, w;
     getmaxyx(stdscr, h, w);
     // Adding a character to the bottom-right cell would move the cursor past the end.
@@ -449,8 +451,10 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
     const char32_t cp = cp437::ToUnicode(uint8_t(b));
     const bool showable = utf8 && ::wcwidth(wchar_t(cp)) == 1;
     s.glyph[size_t(b)] = showable ? wchar_t(cp) : wchar_t(cp437::AsciiLookAlike(uint8_t(b)));
-    s.style[size_t(b)] = StyleOf(uint8_t(b), palette, setup.colourless);
-    s.attrs[size_t(b)] = CursesAttrs(s.style[size_t(b)].attrs);
+    s.style[size_t(b)] = StyleOf(uint8_t(b), 1, palette, setup.colourless);
+    for (int r = 0; r < kRows; ++r)
+      s.attrs[size_t(r)][size_t(b)] =
+          CursesAttrs(StyleOf(uint8_t(b), r + 1, palette, setup.colourless).attrs);
   }
 
   s.keys = KeyParser(utf8);

@@ -9,8 +9,8 @@
 namespace ravelo {
 namespace {
 
-unsigned Look(int fg, int bg) {
-  return StyleOf(MakeAttribute(fg, bg), Palette::kNone, ColourlessLook).attrs;
+unsigned Look(int fg, int bg, int row = 5) {
+  return StyleOf(MakeAttribute(fg, bg), row, Palette::kNone, ColourlessLook).attrs;
 }
 
 constexpr unsigned kRev = style::kReverse, kBold = style::kBold, kUnder = style::kUnderline;
@@ -21,6 +21,7 @@ TEST(ColourlessLook, EachScreenElementStaysVisible) {
     const char* element;
     int fg, bg;
     unsigned want;
+    int row = 5;
   };
   const Case cases[] = {
       {"view text", ViewColors.fg, viewBg, 0},
@@ -30,8 +31,9 @@ TEST(ColourlessLook, EachScreenElementStaysVisible) {
       {"OR term", OrTermFg, viewBg, kRev},
       {"AND term", AndTermFg, viewBg, kRev | kUnder},
       {"counter", CounterColors.fg, CounterColors.bg, kRev},
-      {"status text and date line", StatusTextColors.fg, StatusTextColors.bg, kRev},
-      {"date error", DateErrorFg, StatusTextColors.bg, kRev | kBold},
+      {"status text", StatusTextColors.fg, StatusTextColors.bg, kRev, kRows},
+      {"clock and date in the view's colours", ViewColors.fg, ViewColors.bg, kRev, kRows},
+      {"date error on row 24", DateErrorFg, ViewColors.bg, kRev | kUnder, 24},
       {"menu text, help field", MenuTextFg, MenuHelpBg, kRev},
       {"menu text, search field", MenuTextFg, MenuSearchBg, kRev},
       {"menu text, multi field", MenuTextFg, MenuMultiBg, kRev},
@@ -50,9 +52,9 @@ TEST(ColourlessLook, EachScreenElementStaysVisible) {
       {"closing curtain", CurtainColors.fg, CurtainColors.bg, 0},
       {"intro", IntroColors.fg, IntroColors.bg, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(Look(c.fg, c.bg), c.want) << c.element;
+  for (const Case& c : cases) EXPECT_EQ(Look(c.fg, c.bg, c.row), c.want) << c.element;
   // Blinking survives the rule.
-  EXPECT_EQ(StyleOf(MakeAttribute(ImportBusyFg, 0), Palette::kNone, ColourlessLook).attrs,
+  EXPECT_EQ(StyleOf(MakeAttribute(ImportBusyFg, 0), 5, Palette::kNone, ColourlessLook).attrs,
             style::kBlink);
 }
 

@@ -55,20 +55,22 @@ TEST(StyleOf, PicksPairAndAttributes) {
       {3, 3, Palette::kNone, {0, 0, true}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(StyleOf(MakeAttribute(c.fg, c.bg), c.palette, nullptr), c.want)
+    EXPECT_EQ(StyleOf(MakeAttribute(c.fg, c.bg), 1, c.palette, nullptr), c.want)
         << c.fg << " on " << c.bg << " palette " << int(c.palette);
 }
 
-TEST(StyleOf, WithoutColoursAsksTheRuleWithTheCellsColours) {
-  const ColourlessRule rule = [](int fg, int bg) -> unsigned {
+TEST(StyleOf, WithoutColoursAsksTheRuleWithTheCellsRowAndColours) {
+  const ColourlessRule rule = [](int row, int fg, int bg) -> unsigned {
+    if (row == 25) return style::kReverse;
     return fg == 12 && bg == 1 ? style::kUnderline : style::kBold;
   };
-  EXPECT_EQ(StyleOf(MakeAttribute(12, 1), Palette::kNone, rule).attrs, style::kUnderline);
-  EXPECT_EQ(StyleOf(MakeAttribute(16 + 12, 1), Palette::kNone, rule).attrs,
+  EXPECT_EQ(StyleOf(MakeAttribute(12, 1), 3, Palette::kNone, rule).attrs, style::kUnderline);
+  EXPECT_EQ(StyleOf(MakeAttribute(16 + 12, 1), 3, Palette::kNone, rule).attrs,
             style::kUnderline | style::kBlink);
-  EXPECT_EQ(StyleOf(MakeAttribute(1, 12), Palette::kNone, rule).attrs, style::kBold);
+  EXPECT_EQ(StyleOf(MakeAttribute(1, 5), 3, Palette::kNone, rule).attrs, style::kBold);
+  EXPECT_EQ(StyleOf(MakeAttribute(12, 1), 25, Palette::kNone, rule).attrs, style::kReverse);
   // The rule is for colourless terminals only.
-  EXPECT_EQ(StyleOf(MakeAttribute(12, 1), Palette::kSixteen, rule).attrs, 0u);
+  EXPECT_EQ(StyleOf(MakeAttribute(12, 1), 3, Palette::kSixteen, rule).attrs, 0u);
 }
 
 // Every pair a cell uses is set up, with the cell's colours in ANSI numbers.
@@ -83,7 +85,7 @@ TEST(PairsOf, HoldsThePairOfEveryCellWithItsColours) {
     }
     for (int attr = 0; attr < 128; ++attr) {
       const int fg = attr & 15, bg = attr >> 4;
-      const CellStyle s = StyleOf(uint8_t(attr), palette, nullptr);
+      const CellStyle s = StyleOf(uint8_t(attr), 1, palette, nullptr);
       if (s.blank) continue;
       ASSERT_TRUE(pairs.count(s.pair)) << "attribute " << attr;
       const PairColours& p = pairs[s.pair];
