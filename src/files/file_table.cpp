@@ -23,8 +23,6 @@ constexpr size_t kTextChunk = 1 << 16;
 constexpr double kSizeCheckSeconds = 0.1;
 constexpr int kReadsPerClockLook = 16;
 
-char g_tempPath[4096];
-
 double SteadyNow() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -175,10 +173,6 @@ void CheckRecordLength(int length, const char* where) {
 
 }  // namespace
 
-const char* PendingTempPath() {
-  return g_tempPath;
-}
-
 FileTable::~FileTable() {
   for (auto& [number, f] : open_) {
     ForgetTemp(f);
@@ -194,7 +188,6 @@ void FileTable::ForgetTemp(OpenFile& f) {
   r->pending.clear();
   r->building = false;
   folder_.Discard(r->temp);
-  g_tempPath[0] = 0;
 }
 
 void FileTable::RemoveLeftovers(std::string_view name) {
@@ -256,9 +249,6 @@ void FileTable::OpenTempRecordFile(std::string_view name, int number, int length
   f.entry = r.temp.name;
   r.recordLength = length;
   r.buffer.assign(size_t(length), ' ');
-  if (!r.temp.name.empty()) {
-    std::strncpy(g_tempPath, folder_.PathOf(r.temp.name).c_str(), sizeof g_tempPath - 1);
-  }
   open_.emplace(number, std::move(f));
 }
 
@@ -276,7 +266,6 @@ void FileTable::CommitFile(int number) {
     open_.erase(number);
     throw;
   }
-  g_tempPath[0] = 0;
   open_.erase(number);
 }
 

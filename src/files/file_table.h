@@ -106,8 +106,4 @@ class FileTable {
   std::map<int, OpenFile> open_;
 };
 
-// The path of a named temporary file that is being written, so that a signal handler can remove
-// it; empty when there is none (an unnamed file goes away with the process).
-const char* PendingTempPath();
-
 }  // namespace ravelo

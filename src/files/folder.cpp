@@ -12,6 +12,7 @@
 
 #include "charset/ascii.h"
 #include "files/service_error.h"
+#include "files/signal_cleanups.h"
 
 namespace ravelo {
 
@@ -214,13 +215,14 @@ TempFile Folder::CreateTemp(const std::string& target, const char* where) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailWithErrno(errno, where);
   }
   for (;;) {
-    t.name = TempName(target);
+    const std::string name = TempName(target);
     t.fd = Retry([&] {
-      return ::openat(dirFd, t.name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+      return ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0666);
     });
     if (t.fd < 0 && errno == EEXIST) continue;
     if (t.fd < 0) FailWithErrno(errno, where);
+    Name(t, name);
     // A start that cleans up leftovers could have taken the file between its creation and the
     // lock: keep it only when it is locked and still has its name.
     struct stat mine {
@@ -230,6 +232,7 @@ TempFile Folder::CreateTemp(const std::string& target, const char* where) {
         SameFile(mine, named)) {
       return t;
     }
+    Unname(t);  // no longer ours to remove
     ::close(t.fd);
   }
 }
@@ -247,18 +250,17 @@ void Folder::Commit(TempFile& temp, const std::string& target, const char* where
       }
       if (err != EEXIST) FailWithErrno(err, where);
       // Something holds the name already: name the file, then rename it over that.
+      std::string name;
       do {
-        temp.name = TempName(target);
-        err = LinkUnnamed(temp.fd, dirFd, temp.name);
+        name = TempName(target);
+        err = LinkUnnamed(temp.fd, dirFd, name);
       } while (err == EEXIST);
-      if (err != 0) {
-        temp.name.clear();
-        FailWithErrno(err, where);
-      }
+      if (err != 0) FailWithErrno(err, where);
+      Name(temp, name);
       from = temp.name;
     }
     if (::renameat(dirFd, from.c_str(), dirFd, target.c_str()) != 0) FailWithErrno(errno, where);
-    temp.name.clear();
+    Unname(temp);
   } catch (...) {
     Discard(temp);
     throw;
@@ -267,9 +269,20 @@ void Folder::Commit(TempFile& temp, const std::string& target, const char* where
   Discard(temp);
 }
 
+void Folder::Name(TempFile& temp, std::string name) {
+  temp.name = std::move(name);
+  temp.removalSlot = AddSignalRemoval(PathOf(temp.name).native());
+}
+
+void Folder::Unname(TempFile& temp) {
+  RemoveSignalCleanup(temp.removalSlot);
+  temp.removalSlot = -1;
+  temp.name.clear();
+}
+
 void Folder::Discard(TempFile& temp) {
   if (!temp.name.empty() && fd_ >= 0) ::unlinkat(fd_, temp.name.c_str(), 0);
-  temp.name.clear();
+  Unname(temp);
   if (temp.fd >= 0) ::close(temp.fd);
   temp.fd = -1;
 }

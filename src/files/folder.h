@@ -19,7 +19,8 @@ namespace ravelo {
 // name held locked until it is committed or discarded.
 struct TempFile {
   int fd = -1;
-  std::string name;  // empty while unnamed
+  std::string name;      // empty while unnamed
+  int removalSlot = -1;  // while named: the signal cleanup that unlinks it
 };
 
 class Folder {
@@ -57,6 +58,8 @@ class Folder {
 
  private:
   int Fd(const char* where);
+  void Name(TempFile& temp, std::string name);
+  void Unname(TempFile& temp);
   int Open(const std::string& entry, int flags, const char* where);
   bool LinkAllowed(uid_t linkOwner, const char* where);
 

@@ -20,7 +20,7 @@
 #include "charset/cp437.h"
 #include "console/idle_pace.h"
 #include "console/keys.h"
-#include "files/file_table.h"
+#include "files/signal_cleanups.h"
 #include "terminal/cell_style.h"
 #include "terminal/screen_fit.h"
 #include "terminal/terminal_keys.h"
@@ -41,7 +41,6 @@ struct SignalSafe {
   termios savedTermios{};
   volatile sig_atomic_t haveTermios = 0;
   volatile sig_atomic_t active = 0;  // the terminal is in our hands
-  volatile sig_atomic_t inHandler = 0;
   char reset[512] = {};  // leaves our screen: attributes off, cursor on, keypad off, main screen
   volatile sig_atomic_t resetLen = 0;
   // The last presented screen's text, double-buffered so that a handler never reads a half-built
@@ -70,22 +69,21 @@ void WriteAll(int fd, const char* p, size_t n) {
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
+// The terminal's cleanup: gives it back as the program found it, the last screen's text on it.
+void RestoreOnSignal() {
+  if (!g_safe.active) return;
+  // Killed as a background job, tcsetattr would raise SIGTTOU and stop us before we restore.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGTTOU, &ignore, nullptr);
+  if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_safe.savedTermios);
+  WriteAll(STDOUT_FILENO, g_safe.reset, size_t(g_safe.resetLen));
+  const int i = g_safe.textIndex;
+  WriteAll(STDOUT_FILENO, g_safe.text[i], size_t(g_safe.textLen[i]));
+}
+
 extern "C" void OnStopSignal(int sig) {
-  if (!g_safe.inHandler) {
-    g_safe.inHandler = 1;
-    if (g_safe.active) {
-      // Killed as a background job, tcsetattr would raise SIGTTOU and stop us before we restore.
-      struct sigaction ignore {};
-      ignore.sa_handler = SIG_IGN;
-      ::sigaction(SIGTTOU, &ignore, nullptr);
-      if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_safe.savedTermios);
-      WriteAll(STDOUT_FILENO, g_safe.reset, size_t(g_safe.resetLen));
-      const int i = g_safe.textIndex;
-      WriteAll(STDOUT_FILENO, g_safe.text[i], size_t(g_safe.textLen[i]));
-    }
-    const char* temp = PendingTempPath();
-    if (temp != nullptr && temp[0] != 0) ::unlink(temp);
-  }
+  RunSignalCleanups();
   // SA_RESETHAND has put the default action back: raising again ends the program by this signal.
   sigset_t only;
   sigemptyset(&only);
@@ -615,6 +613,8 @@ void InstallSignalHandlers() {
   for (int s : kStopSignals) sigaddset(&sa.sa_mask, s);
   sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
   for (int s : kStopSignals) ::sigaction(s, &sa, nullptr);
+  static const int restoreSlot = AddSignalCleanup(RestoreOnSignal);  // once, however often called
+  (void)restoreSlot;
   ::signal(SIGPIPE, SIG_IGN);
 
   // A resize, Ctrl-Z sent as a signal and the return from a stop wake the key poll. Installed

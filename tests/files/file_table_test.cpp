@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "files/signal_cleanups.h"
 #include "support/screen_helpers.h"
 
 namespace ravelo {
@@ -150,12 +151,13 @@ TEST_F(FilesTest, TemporaryRecordFileTakesItsNameOnlyWhenCommitted) {
     con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
     con.SetRecordText(3, "line");
     con.WriteNextRecord(3);
-    EXPECT_EQ(std::string(PendingTempPath()) != "", named);
+    // A named one is unlinked by a signal that ends the program; an unnamed one goes by itself.
+    EXPECT_EQ(SignalRemovals().size(), named ? 1u : 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), named ? 2 : 1);
     EXPECT_EQ(dir.Read("RAVELO-D.RND"), "");
     con.CommitFile(3);
     EXPECT_EQ(dir.Read("RAVELO-D.RND"), "line" + std::string(76, ' '));
-    EXPECT_EQ(std::string(PendingTempPath()), "");
+    EXPECT_EQ(SignalRemovals().size(), 0u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 
     // Closed without a commit: the temporary file goes away, the old file stays.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 
+#include "files/signal_cleanups.h"
 #include "support/screen_helpers.h"
 
 namespace ravelo {
@@ -247,7 +248,8 @@ TEST_F(FolderTest, LaterStartRemovesTheLeftoversOfKilledImportsOnly) {
   killedImport();
   ASSERT_EQ(dir.Names().size(), 2u);
   con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);  // a live import
-  const std::string live = fs::path(PendingTempPath()).filename();
+  ASSERT_EQ(SignalRemovals().size(), 1u);
+  const std::string live = fs::path(SignalRemovals()[0]).filename();
   dir.Write(".RAVELO-D.RND.abcdef", "not a leftover of ours");
   if (Root()) {
     ASSERT_EQ(::chown(At(".RAVELO-D.RND.abcdef").c_str(), kNobody, kNobody), 0);

@@ -62,5 +62,26 @@ TEST_F(FaultRegressions, FileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
 }
 
+// A SIGTERM during an import that has to use a hidden name (no unnamed files where it runs): the
+// program's handler unlinks the file and the signal ends the program.
+TEST_F(FaultRegressions, SignalDuringANamedImportRemovesItsFile) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    InstallSignalHandlers();
+    con.UseNamedTempFiles(true);
+    con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+    for (int i = 0; i < 10; ++i) con.WriteNextRecord(3);
+    const bool named = dir.Names().size() == 1;
+    ::raise(SIGTERM);
+    ::_exit(named ? 3 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(dir.Names().empty());
+}
+
 }  // namespace
 }  // namespace ravelo
