@@ -64,6 +64,11 @@ void Leave(KeyContext& k) {
   k.con.CloseFile(kRecordFile);
 }
 
+// Ctrl-L: the terminal shows everything again, whatever else wrote over it.
+void Repaint(KeyContext& k) {
+  k.con.RepaintScreen();
+}
+
 void Help(KeyContext& k) {
   HelpViewer(k.con, ViewColors.bg);
 }
@@ -114,6 +119,7 @@ std::span<const KeyBinding> KeyTable() {
       {key::kF5, 'm', {}, NewMultiSearch, AfterKey::kEndCheck},
       {key::kEnter, 0, SearchKind::kSingle, MoreSingleSearch, AfterKey::kEndCheck},
       {key::kEnter, 0, SearchKind::kMulti, MoreMultiSearch, AfterKey::kEndCheck},
+      {key::kCtrlL, 0, {}, Repaint, AfterKey::kRedraw},
   };
   return kTable;
 }
@@ -124,9 +130,31 @@ bool Matches(const KeyBinding& b, std::string_view key, SearchKind lastSearch) {
   return b.letter != 0 && key.size() == 1 && LowerAscii(key[0]) == b.letter;
 }
 
+struct KeyAlias {
+  std::string_view key;
+  const std::string& standsFor;
+};
+
+// What a less user types first; unlike the letters above, these mind their case (g and G).
+std::span<const KeyAlias> LessKeys() {
+  static const KeyAlias kAliases[] = {
+      {"/", key::kF2},   {"n", key::kEnter},    {"q", key::kEsc},
+      {"g", key::kHome}, {"G", key::kEnd},      {"j", key::kDown},
+      {"k", key::kUp},   {" ", key::kPageDown}, {"b", key::kPageUp},
+  };
+  return kAliases;
+}
+
 }  // namespace
 
+std::string_view StandsFor(std::string_view key) {
+  for (const KeyAlias& a : LessKeys())
+    if (key == a.key) return a.standsFor;
+  return key;
+}
+
 const KeyBinding* FindKeyBinding(std::string_view key, SearchKind lastSearch) {
+  key = StandsFor(key);
   for (const KeyBinding& b : KeyTable())
     if (Matches(b, key, lastSearch)) return &b;
   return nullptr;

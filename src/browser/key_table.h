@@ -32,7 +32,10 @@ struct KeyBinding {
 };
 
 // The row that key matches, tested in the table's order; null for a key that does nothing but
-// the end check and the redraw.
+// the end check and the redraw. The keys of less are aliases and act as the key they stand for.
 const KeyBinding* FindKeyBinding(std::string_view key, SearchKind lastSearch);
+
+// The key that a key of less stands for ("q" is Esc), or the key itself.
+std::string_view StandsFor(std::string_view key);
 
 }  // namespace ravelo

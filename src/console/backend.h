@@ -33,6 +33,9 @@ class Backend {
   // or the terminal going away ends the sleep at once.
   virtual std::string WaitKey(PollWait) { return PollKey(); }
   virtual void FlushKeyboard() = 0;
+  // The next Present sends the whole picture, not only what changed: the terminal may show
+  // something else by now (another program wrote over it).
+  virtual void Repaint() {}
   // Waits for an earlier tone to end, then starts this one and returns.
   virtual void Tone(int hz, double seconds) = 0;
   virtual void Bell() = 0;

@@ -159,6 +159,11 @@ void Console::Present() {
   backend_.Present(cells_, row_, col_);
 }
 
+void Console::RepaintScreen() {
+  backend_.Repaint();
+  dirty_ = true;
+}
+
 void Console::SetScrollRegion(int rows) {
   backend_.SetScrollRegion(std::clamp(rows, 0, kRows));
 }

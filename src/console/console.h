@@ -47,6 +47,8 @@ class Console {
 
   // Brings the terminal up to date when the picture changed since the last time.
   void Present();
+  // The next Present sends the whole picture to the terminal again.
+  void RepaintScreen();
   // Rows 1 to rows may be scrolled on the terminal when the picture moves by one line in them.
   void SetScrollRegion(int rows);
 

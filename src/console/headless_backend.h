@@ -37,6 +37,7 @@ class HeadlessBackend : public Backend {
     presented = cells;
   }
   void SetScrollRegion(int rows) override { scrollRegion = rows; }
+  void Repaint() override { ++repaints; }
   std::string WaitKey(PollWait wait) override {
     waits.push_back(wait);
     return PollKey();
@@ -108,6 +109,7 @@ class HeadlessBackend : public Backend {
   int presents = 0;
   int polls = 0;
   int flushes = 0;
+  int repaints = 0;
   std::vector<PollWait> waits;  // one a poll through the console
   int scrollRegion = 0;
   CellGrid presented{};

@@ -38,6 +38,7 @@ inline std::string Ext(char scan) {
 inline const std::string kEnter(1, char(ctrl::kReturn));
 inline const std::string kEsc(1, char(ctrl::kEsc));
 inline const std::string kBackspace(1, char(ctrl::kBackspace));
+inline const std::string kCtrlL(1, char(ctrl::kFormFeed));
 inline const std::string kF1 = Ext(';');
 inline const std::string kF2 = Ext('<');
 inline const std::string kF5 = Ext('?');

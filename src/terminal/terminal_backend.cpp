@@ -559,6 +559,10 @@ void TerminalBackend::FlushKeyboard() {
   s.keys.DropKeys();
 }
 
+void TerminalBackend::Repaint() {
+  state_->needFull = true;
+}
+
 void TerminalBackend::Tone(int, double seconds) {
   State& s = *state_;
   // One tone at a time: this one starts when the last one would have ended.

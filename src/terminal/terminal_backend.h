@@ -27,6 +27,7 @@ class TerminalBackend : public Backend {
   std::string PollKey() override;
   std::string WaitKey(PollWait wait) override;
   void FlushKeyboard() override;
+  void Repaint() override;
   void Tone(int hz, double seconds) override;
   void Bell() override;
   LocalTime Now() override;

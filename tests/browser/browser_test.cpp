@@ -99,6 +99,12 @@ TEST_F(BrowserKeysTest, MovesKeepTheViewOnTheFile) {
       {"Page Down at LastRecord", {end, pgDn}, 100},
       {"Page Up from past the end", {end, down, pgUp}, 77},
       {"Enter before any search", {down, key::kEnter}, 24},
+      // The keys of less.
+      {"j k", {"j", "j", "j", "k"}, 25},
+      {"G g", {"G", "g"}, 23},
+      {"space b", {" ", " ", "b"}, 46},
+      {"G j past the end", {"G", "j"}, 101},
+      {"n before any search", {"j", "n"}, 24},
   };
   for (const auto& c : cases) {
     test::HeadlessConsole run;
@@ -127,7 +133,7 @@ TEST_F(BrowserKeysTest, DialogKeysInEitherCaseOpenTheirDialogs) {
   // prompt ignores it, the multi-search menu rings); Enter then leaves the dialog.
   for (const std::string& k :
        {key::kF1, std::string("h"), std::string("H"), key::kF2, std::string("s"), std::string("S"),
-        key::kF5, std::string("m"), std::string("M")}) {
+        key::kF5, std::string("m"), std::string("M"), std::string("/")}) {
     test::HeadlessConsole run;
     run.dir.Write("RAVELO-D.RND", Lines(100));
     run.keys.Keys({k, key::kDown, key::kEnter, key::kEsc});
@@ -140,6 +146,16 @@ TEST_F(BrowserKeysTest, DialogKeysInEitherCaseOpenTheirDialogs) {
     EXPECT_EQ(Bg(run.con, 1, 1), 1) << k;
     EXPECT_GE(run.keys.flushes, 23) << k << ": the view was redrawn";
   }
+}
+
+TEST_F(BrowserKeysTest, QLeavesAndCtrlLRepaintsTheSameView) {
+  h.dir.Write("RAVELO-D.RND", Lines(100));
+  Run({key::kDown, key::kCtrlL, "q", key::kDown});
+  EXPECT_EQ(h.keys.repaints, 1);
+  EXPECT_EQ(Counter(), 24);
+  EXPECT_EQ(RowText(con, 23, 1, 8), "line 24 ");
+  EXPECT_EQ(h.keys.script.size(), 1u);            // q left: the Down after it was never read
+  EXPECT_THROW(con.FileLength(1), ConsoleError);  // and closed the file, as Esc does
 }
 
 TEST_F(BrowserKeysTest, RedrawAfterTheDateErrorStartsInTheViewColours) {
