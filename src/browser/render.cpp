@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "charset/ascii.h"
+#include "charset/fold.h"
 #include "ui/palette.h"
 
 namespace ravelo {
 
 namespace {
 
-// 0-based position of needle, compared in lower case, in an already lower-cased haystack.
-size_t FindLower(std::string_view lowerHay, std::string_view needle) {
+// 0-based position of needle, compared folded, in an already folded haystack.
+size_t FindFolded(std::string_view foldedHay, std::string_view needle) {
   if (needle.empty()) return 0;
-  if (needle.size() > lowerHay.size()) return std::string_view::npos;
-  auto it = std::search(lowerHay.begin(), lowerHay.end(), needle.begin(), needle.end(),
-                        [](char h, char n) { return h == LowerAscii(n); });
-  return it == lowerHay.end() ? std::string_view::npos : size_t(it - lowerHay.begin());
+  if (needle.size() > foldedHay.size()) return std::string_view::npos;
+  auto it = std::search(foldedHay.begin(), foldedHay.end(), needle.begin(), needle.end(),
+                        [](char h, char n) { return h == FoldByte(n); });
+  return it == foldedHay.end() ? std::string_view::npos : size_t(it - foldedHay.begin());
 }
 
 // Prints record characters pos..pos+len-1 over the row in the foreground in force.
@@ -26,10 +26,10 @@ void Overprint(Console& con, std::string_view record, Match m) {
 
 }  // namespace
 
-Match ShrinkTerm(std::string_view term, std::string_view lowerRecord) {
+Match ShrinkTerm(std::string_view term, std::string_view foldedRecord) {
   std::string_view s = term;
   for (;;) {
-    const size_t p = FindLower(lowerRecord, s);
+    const size_t p = FindFolded(foldedRecord, s);
     if (p != std::string_view::npos) return {int(p) + 1, int(s.size())};
     const size_t lastBlank = s.rfind(' ');
     if (lastBlank == std::string_view::npos || lastBlank == 0) return {};
@@ -56,24 +56,23 @@ void DrawRecord(Console& con, std::string_view record) {
 void DrawRecordHighlighted(Console& con, std::string_view record, const Highlights& h) {
   DrawRecord(con, record);
 
-  // Lower-cased once per row, on the stack: the redraw is on every key.
-  std::array<char, kRecordLength> lowerBuf;
-  const size_t n = std::min(record.size(), lowerBuf.size());
-  std::transform(record.begin(), record.begin() + n, lowerBuf.begin(),
-                 [](char c) { return LowerAscii(c); });
-  const std::string_view lower(lowerBuf.data(), n);
+  // Folded once per row, on the stack: the redraw is on every key.
+  std::array<char, kRecordLength> foldedBuf;
+  const size_t n = std::min(record.size(), foldedBuf.size());
+  FoldTo(record.substr(0, n), foldedBuf.data());
+  const std::string_view folded(foldedBuf.data(), n);
 
-  if (const size_t p = FindLower(lower, h.searchText); p != std::string_view::npos) {
+  if (const size_t p = FindFolded(folded, h.searchText); p != std::string_view::npos) {
     con.SetColors(SearchTextFg);
     Overprint(con, record, {int(p) + 1, int(h.searchText.size())});
     con.SetColors(ViewColors.fg);
   }
   con.SetColors(OrTermFg);
   for (const std::string& t : h.orTerms)
-    if (Match m = ShrinkTerm(t, lower); m.pos > 0) Overprint(con, record, m);
+    if (Match m = ShrinkTerm(t, folded); m.pos > 0) Overprint(con, record, m);
   con.SetColors(AndTermFg);
   for (const std::string& t : h.andTerms)
-    if (Match m = ShrinkTerm(t, lower); m.pos > 0) Overprint(con, record, m);
+    if (Match m = ShrinkTerm(t, folded); m.pos > 0) Overprint(con, record, m);
   con.SetColors(ViewColors.fg);
   con.FlushKeyboard();
 }

@@ -31,9 +31,9 @@ struct Match {
   bool operator==(const Match&) const = default;
 };
 
-// The first occurrence in lowerRecord of term (compared in lower case), dropping the term's last
-// blank and what follows it until it is found or no blank but a leading one is left.
-Match ShrinkTerm(std::string_view term, std::string_view lowerRecord);
+// The first occurrence in foldedRecord of term (compared folded), dropping the term's last blank
+// and what follows it until it is found or no blank but a leading one is left.
+Match ShrinkTerm(std::string_view term, std::string_view foldedRecord);
 
 // Prints the record at the cursor, then its labels and a "**" line over it, and leaves the view
 // colours in force.

@@ -1,5 +1,5 @@
-// ASCII lower-casing: only A to Z become a to z, whatever the locale; every case-insensitive
-// comparison of the program (file names, searches, highlights) goes through it.
+// ASCII lower-casing: only A to Z become a to z, whatever the locale; file names and key letters
+// are compared through it (the searches fold accents too: charset/fold.h).
 #pragma once
 
 #include <string>

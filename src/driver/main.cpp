@@ -32,6 +32,7 @@ constexpr const char* kHelpText =
     "  F1 or h        help\n"
     "  F2 or s        search for a text; Enter repeats the search\n"
     "  F5 or m        search whole entries for several terms; Enter repeats it\n"
+    "                 (both ignore case and accents: muller finds MÜLLER, cafe Café)\n"
     "  F10            append the entry around the bottom row to OUTPUT: from the\n"
     "                 NAME: line above the bottom row to the line before the next\n"
     "                 NAME: line (with NAME: on the bottom row, the entry above it)\n"

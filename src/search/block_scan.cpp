@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "charset/ascii.h"
-#include "search/case_fold.h"
+#include "charset/fold.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
 #include "ui/layout.h"
@@ -236,7 +235,7 @@ EntryTest::EntryTest(const SearchState& s) : mode_(s.mode) {
 }
 
 EntryTest::Term EntryTest::Prepare(const std::string& stored) {
-  Term t{LowerAscii(stored), {}};
+  Term t{Folded(stored), {}};
   for (size_t i = 1; i < t.text.size(); ++i) t.pairs.push_back(Pair(t.text[i - 1], t.text[i]));
   return t;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "search/case_fold.h"
+#include "charset/fold.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -13,7 +13,7 @@
 namespace ravelo {
 
 void LiteralFilter::Add(std::string_view literal, bool caseless, int id) {
-  literals_.push_back({std::string(literal), caseless, id});
+  literals_.push_back({caseless ? Folded(literal) : std::string(literal), caseless, id});
   Build();
 }
 
@@ -22,17 +22,23 @@ void LiteralFilter::Build() {
   for (const auto& l : literals_) width_ = std::min(width_, l.text.size());
   std::memset(lo_, 0, sizeof lo_);
   std::memset(hi_, 0, sizeof hi_);
+  std::memset(exact_, 0, sizeof exact_);
   for (auto& b : inBucket_) b.clear();
   for (size_t k = 0; k < literals_.size(); ++k) {
     const Literal& l = literals_[k];
     const size_t bucket = k % kBuckets;
     inBucket_[bucket].push_back(int(k));
+    const uint8_t bit = uint8_t(1u << bucket);
     for (size_t i = 0; i < width_; ++i) {
       const uint8_t c = uint8_t(l.text[i]);
-      const bool letter = l.caseless && c >= 'a' && c <= 'z';
-      for (uint8_t v : {c, uint8_t(letter ? c - 32 : c)}) {
-        lo_[i][v & 15] |= uint8_t(1u << bucket);
-        hi_[i][v >> 4] |= uint8_t(1u << bucket);
+      for (int v = 0; v < 256; ++v) {
+        const bool takes = l.caseless ? kFoldTable[size_t(v)] == c : v == c;
+        if (!takes) continue;
+        exact_[i][v] |= bit;
+        if (v < 0x80 || v == c) {
+          lo_[i][v & 15] |= bit;
+          hi_[i][v >> 4] |= bit;
+        }
       }
     }
   }
@@ -42,7 +48,7 @@ bool LiteralFilter::Whole(const Literal& l, const char* at, size_t rest) const {
   if (l.text.size() > rest) return false;
   if (!l.caseless) return std::memcmp(at, l.text.data(), l.text.size()) == 0;
   for (size_t i = 0; i < l.text.size(); ++i) {
-    if (LowerAscii(at[i]) != l.text[i]) return false;
+    if (FoldByte(at[i]) != l.text[i]) return false;
   }
   return true;
 }
@@ -52,8 +58,7 @@ uint8_t LiteralFilter::Buckets(const char* data, size_t size, size_t pos) const 
   uint8_t b = 0xFF;
   for (size_t i = 0; i < width_; ++i) {
     if (pos + i >= size) return 0;
-    const uint8_t c = uint8_t(data[pos + i]);
-    b &= lo_[i][c & 15] & hi_[i][c >> 4];
+    b &= exact_[i][uint8_t(data[pos + i])];
   }
   return b;
 }
@@ -73,24 +78,32 @@ __attribute__((target("avx2"))) inline __m256i Lookup(const uint8_t* lo, const u
 
 // The first place at or after from, with 32 + width bytes after it, whose bytes pass the tables;
 // size when none does before the tail, which is left to the caller (it returns the tail's start).
+// A place that passes the nibbles, or that has a byte above ASCII, is judged by the exact tables.
 __attribute__((target("avx2"))) size_t Stride32(const uint8_t (*lo)[16], const uint8_t (*hi)[16],
-                                                size_t width, const char* data, size_t size,
-                                                size_t from, uint8_t& buckets, size_t& tail) {
+                                                const uint8_t (*exact)[256], size_t width,
+                                                const char* data, size_t size, size_t from,
+                                                uint8_t& buckets, size_t& tail) {
   size_t p = from;
   for (; p + 32 + width <= size + 1; p += 32) {
-    __m256i r = Lookup(lo[0], hi[0], _mm256_loadu_si256((const __m256i*)(data + p)));
+    __m256i v = _mm256_loadu_si256((const __m256i*)(data + p));
+    __m256i r = Lookup(lo[0], hi[0], v);
+    __m256i high = v;
     for (size_t i = 1; i < width; ++i) {
-      r = _mm256_and_si256(
-          r, Lookup(lo[i], hi[i], _mm256_loadu_si256((const __m256i*)(data + p + i))));
+      v = _mm256_loadu_si256((const __m256i*)(data + p + i));
+      r = _mm256_and_si256(r, Lookup(lo[i], hi[i], v));
+      high = _mm256_or_si256(high, v);
     }
     const uint32_t zero =
         uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
-    if (zero != 0xFFFFFFFFu) {
-      const int lane = __builtin_ctz(~zero);
-      alignas(32) uint8_t lanes[32];
-      _mm256_store_si256((__m256i*)lanes, r);
-      buckets = lanes[lane];
-      return p + size_t(lane);
+    for (uint32_t lanes = ~zero | uint32_t(_mm256_movemask_epi8(high)); lanes != 0;
+         lanes &= lanes - 1) {
+      const size_t at = p + size_t(__builtin_ctz(lanes));
+      uint8_t b = 0xFF;
+      for (size_t i = 0; i < width; ++i) b &= exact[i][uint8_t(data[at + i])];
+      if (b) {
+        buckets = b;
+        return at;
+      }
     }
   }
   tail = p;
@@ -111,7 +124,7 @@ size_t LiteralFilter::NextCandidate(const char* data, size_t size, size_t from,
 #ifdef RAVELO_TEDDY_AVX2
   if (HasAvx2()) {
     size_t tail = from;
-    const size_t at = Stride32(lo_, hi_, width_, data, size, from, buckets, tail);
+    const size_t at = Stride32(lo_, hi_, exact_, width_, data, size, from, buckets, tail);
     if (at != size) return at;
     p = tail;
   }

@@ -1,7 +1,7 @@
 // Finds a few literals in a block of bytes at once, the way a multi-pattern grep does: each
 // literal's first bytes are looked up by their two halves (nibbles) in small tables, 32 bytes at a
-// time (Hyperscan's "Teddy"), and only the places that pass are compared whole. Letters of a
-// caseless literal match in either case.
+// time (Hyperscan's "Teddy"), and only the places that pass are compared whole. A caseless
+// literal matches every spelling that folds to it (charset/fold.h): "muller" matches "MÜLLER".
 #pragma once
 
 #include <array>
@@ -15,7 +15,8 @@ namespace ravelo {
 
 class LiteralFilter {
  public:
-  // literal: in lower case when caseless. id, 0 to 31: handed back with each match.
+  // literal: folded when caseless (it is folded here too). id, 0 to 31: handed back with each
+  // match.
   void Add(std::string_view literal, bool caseless, int id);
   bool Empty() const { return literals_.empty(); }
 
@@ -39,10 +40,14 @@ class LiteralFilter {
   std::vector<Literal> literals_;
   std::array<std::vector<int>, kBuckets> inBucket_;
   size_t width_ = kWidth;  // kWidth, or the shortest literal's length when shorter
-  // lo_[i][n]: the buckets whose literals may have a byte with low nibble n at offset i; hi_ the
-  // same for the high nibble.
+  // lo_[i][n]: the buckets whose literals may have an ASCII byte, or a byte of their own above
+  // ASCII, with low nibble n at offset i; hi_ the same for the high nibble. The accented bytes
+  // that fold to a literal's letter are left out of them, since their nibbles would let through
+  // many ASCII bytes: a place with a byte above ASCII is judged by exact_ instead.
   alignas(32) uint8_t lo_[kWidth][16] = {};
   alignas(32) uint8_t hi_[kWidth][16] = {};
+  // exact_[i][b]: the buckets whose literals may have byte b at offset i.
+  uint8_t exact_[kWidth][256] = {};
 };
 
 }  // namespace ravelo

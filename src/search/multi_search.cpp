@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "charset/ascii.h"
+#include "charset/fold.h"
 #include "console/keys.h"
 #include "search/block_scan.h"
 #include "ui/palette.h"
@@ -111,7 +111,7 @@ void EnterTerms(Console& con, std::string_view prompt, TermList& terms, int& cou
     con.PrintText(std::string(kFaceWidth, ' '));
     con.MoveCursor(6, kLeft);
     const std::string line = con.ReadLine("");
-    terms[size_t(count)] = LowerAscii(line);
+    terms[size_t(count)] = Folded(line);
     if (line.empty()) {
       --count;
       return;

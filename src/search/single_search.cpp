@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "charset/ascii.h"
-#include "search/case_fold.h"
+#include "charset/fold.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
 #include "ui/layout.h"
@@ -117,7 +116,7 @@ int SingleSearch(Console& con, std::string& searchText, int32_t& bottomLine, Con
   }
   if (scan) {
     // As typed, or as the record spelled it last time: the scan compares folded text.
-    searchText = LowerAscii(searchText);
+    searchText = Folded(searchText);
     int pos = 0;
     const int64_t hit = FindText(con, searchText, bottomLine, pos);
     if (hit == kNoText) {

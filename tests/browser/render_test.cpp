@@ -52,7 +52,7 @@ struct BrowserRenderTest : ::testing::Test {
 TEST(BrowserShrinkTerm, DropsTrailingWordsAndBlanksUntilFound) {
   struct Case {
     const char* term;
-    const char* lowerRecord;
+    const char* foldedRecord;
     Match want;
   } cases[] = {
       {"smith", "dr smith", {4, 5}},
@@ -65,11 +65,12 @@ TEST(BrowserShrinkTerm, DropsTrailingWordsAndBlanksUntilFound) {
       {" jones smith", "jones", {0, 0}},  // never below a leading blank and its word
       {" ", "a b", {2, 1}},
       {"xyz", "abc", {0, 0}},
-      {"JONES", "mr jones", {4, 5}},  // the term is compared in lower case
+      {"JONES", "mr jones", {4, 5}},  // the term is compared folded
+      {"M\x9aLLER", "herr muller", {6, 6}},
       {"jones", "mr jones jones", {4, 5}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ShrinkTerm(c.term, c.lowerRecord), c.want) << '"' << c.term << '"';
+    EXPECT_EQ(ShrinkTerm(c.term, c.foldedRecord), c.want) << '"' << c.term << '"';
 }
 
 TEST_F(BrowserRenderTest, LabelsArePrintedAtColumnOneInTheirOwnCase) {
@@ -141,6 +142,21 @@ TEST_F(BrowserRenderTest, TermsAreShortenedAndEveryTermInUseIsLookedFor) {
   EXPECT_EQ(RowText(con, 1, 11, 15), "JONES");
   EXPECT_TRUE(Colored(con, 1, 17, 20, 10, 1));
   EXPECT_TRUE(Colored(con, 1, 21, 80, 15, 1));
+}
+
+TEST_F(BrowserRenderTest, HighlightsCoverTheCellsThatMatchWhateverTheirCaseAndAccents) {
+  searchText = "muller";
+  orTerms[1] = "CAFE";
+  andTerms[1] = "zoe";
+  // "M\x9aller" is MÜller, "Caf\x82" Café and "Zo\x89" Zoë in code page 437.
+  Draw(Pad("Dr M\x9aller, Caf\x82 Zo\x89 zoo"), 1, 1);
+  EXPECT_TRUE(Colored(con, 1, 1, 3, 15, 1));
+  EXPECT_TRUE(Colored(con, 1, 4, 9, 13, 1));
+  EXPECT_TRUE(Colored(con, 1, 10, 11, 15, 1));
+  EXPECT_TRUE(Colored(con, 1, 12, 15, 10, 1));
+  EXPECT_TRUE(Colored(con, 1, 16, 16, 15, 1));
+  EXPECT_TRUE(Colored(con, 1, 17, 19, 12, 1));
+  EXPECT_TRUE(Colored(con, 1, 20, 80, 15, 1));
 }
 
 TEST_F(BrowserRenderTest, NoSearchTextHighlightsOnlyALiteralMarker) {

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A directory in UTF-8 with Unix line ends: the screen shows "José Müller", F2 "müller" finds it,
-# a typed "Łukasz" finds the imported "Lukasz", and F10 writes OUTPUT in UTF-8; under LANG=C the
-# same record file shows look-alikes and F10 writes the code page 437 bytes.
+# A directory in UTF-8 with Unix line ends: the screen shows "José Müller", F2 "MULLER" finds it
+# (case and accents do not matter) with "Müller" highlighted, F5 with the AND terms "cafe" and
+# "zoe" passes over an entry with Zoë alone to the one with Café and Zoë, a typed "Łukasz" finds
+# the imported "Lukasz", and F10 writes OUTPUT in UTF-8; under LANG=C the same record file shows
+# look-alikes and F10 writes the code page 437 bytes.
 source "$(dirname "$0")/lib.sh"
 
 {
@@ -13,9 +15,11 @@ source "$(dirname "$0")/lib.sh"
   for n in 7 8 9 10 11; do
     printf 'NAME: Person %s\nADDRESS:\n  %s Main Street\ntelephone: 040-%s\nDUTIES:\n\n' "$n" "$n" "$n"
   done
+  printf 'NAME: Chloé Zoë Durand\nADDRESS:\n  Café de la Gare\n\n'
   printf 'NAME: Łukasz Nowak\nwork\n'
 } >"$WORK/RAVELO-D.TXT"
 jose=$(grep -n 'José' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
+chloe=$(grep -n 'Chloé' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
 lukasz=$(grep -n 'Łukasz' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
 
 start_shell
@@ -24,11 +28,36 @@ wait_for '\[Esc\] EXIT' 10
 
 keys F2
 wait_for 'SEARCH: Enter text string' 5
-keys -l "müller"
+keys -l "MULLER"
 keys Enter
 wait_counter "$jose"
 row 23 | grep -q '^NAME: José Müller *$' || fail "José Müller not on row 23"
-screen_colours | sed -n 23p | grep -q $'\e\\[95mMüller' || fail "the hit is not in light magenta"
+# The six cells of "Müller" in light magenta, and the view's white from the next cell on.
+screen_colours | sed -n 23p | grep -q $'\e\\[95mMüller\e\\[97m' ||
+  fail "the hit is not in light magenta:
+$(screen_colours | sed -n 23p | cat -v)"
+
+# The AND terms: José's entry holds Zoë but no Café; Chloé's holds both, in its first half, so its
+# "NAME:" record comes to row 1.
+keys F5
+wait_for 'Press: \[1\] = OR' 5
+keys 2
+wait_for 'AND: Enter text strings' 5
+keys -l "cafe"
+keys Enter
+keys -l "zoe"
+keys Enter Enter
+wait_counter $((chloe + 22))
+row 1 | grep -q '^NAME: Chloé Zoë Durand *$' || fail "Chloé's entry not on row 1"
+screen_colours | sed -n 1p | grep -q $'\e\\[91mZoë' || fail "the AND term zoe not in light red"
+screen_colours | sed -n 3p | grep -q $'\e\\[91mCafé' || fail "the AND term cafe not in light red"
+keys Home
+wait_counter 23
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l "MULLER"
+keys Enter
+wait_counter "$jose"
 
 # Into the entry, then F10: its lines in UTF-8, transliterated where code page 437 lacks them.
 press Down $((jose + 1))

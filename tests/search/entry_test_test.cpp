@@ -78,17 +78,10 @@ TEST(EntryTestTest, StoredTermsAreFoldedAgainAndSlotsBeyondTheCountAreIgnored) {
   EXPECT_TRUE(upper.Passes("x ada ", hit));
   EXPECT_EQ(hit, 3);
   const TermList accented =
-      Terms({"\x81"
-             "BER"});  // code page 437 letters pass unchanged
-  EXPECT_TRUE(MakeTest(accented, 1, {}, 0, 1)
-                  .Passes("x \x81"
-                          "ber ",
-                          hit));
+      Terms({"\x9a"
+             "BER"});  // \x9a, Ü, folds to u
+  EXPECT_TRUE(MakeTest(accented, 1, {}, 0, 1).Passes("x uber ", hit));
   EXPECT_EQ(hit, 3);
-  EXPECT_FALSE(MakeTest(accented, 1, {}, 0, 1)
-                   .Passes("x \x9a"
-                           "ber ",
-                           hit));
   const TermList ands = Terms({"ada", "nobody"});
   EXPECT_TRUE(MakeTest({}, 0, ands, 1, 2).Passes("x ada ", hit));
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "charset/fold.h"
 
 namespace ravelo {
 namespace {
@@ -38,17 +41,66 @@ TEST(LiteralFilter, FindsEveryPlaceInEitherCaseOnlyForLetters) {
 
 TEST(LiteralFilter, ShortLiteralsAndBytesAboveAscii) {
   LiteralFilter f;
-  f.Add("\x82t", true, 1);  // a code page 437 letter is compared as it is
+  f.Add("\x82t", true, 1);  // "ét", folded to "et" when it is added
   f.Add("q", true, 2);
+  f.Add("\x91", true, 3);  // æ: Æ folds to it
   std::string data(70, ' ');
   data[5] = 'Q';
-  data[33] = '\x82';
+  data[20] = '\x92';
+  data[33] = '\x8a';  // è
   data[34] = 'T';
-  data[50] = '\x90';  // the capital of \x82 in code page 437: not folded
+  data[50] = '\x90';  // É
   data[51] = 't';
+  data[60] = '\x82';  // é with a byte that does not fold to t
+  data[61] = '\xe7';
   data[69] = 'q';
-  EXPECT_EQ(Places(f, data), (std::vector<std::string>{"5:4", "33:2", "69:4"}));
+  EXPECT_EQ(Places(f, data), (std::vector<std::string>{"5:4", "20:8", "33:2", "50:2", "69:4"}));
   EXPECT_TRUE(Places(LiteralFilter{}, data).empty());
+}
+
+// The filter against a plain comparison of the folded bytes, on random data of letters in every
+// spelling that folds to them and on random literals, long and short, caseless or exact.
+TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
+  std::mt19937 rng(20261225);
+  std::vector<std::string> spellings(256);
+  for (int b = 0; b < 256; ++b) spellings[uint8_t(FoldByte(char(b)))] += char(b);
+  const std::string folded = "abceinouy \x91.";  // the letters with accented forms, and others
+  auto randomByte = [&] {
+    const std::string& s = spellings[uint8_t(folded[rng() % folded.size()])];
+    return rng() % 40 == 0 ? char(rng() % 256) : s[rng() % s.size()];
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string data(size_t(1 + rng() % 400), ' ');
+    for (char& c : data) c = randomByte();
+    LiteralFilter f;
+    struct Lit {
+      std::string text;
+      bool caseless;
+    };
+    std::vector<Lit> lits;
+    for (int id = 0, n = int(1 + rng() % 12); id < n; ++id) {
+      std::string text(size_t(1 + rng() % 4), ' ');
+      for (char& c : text) c = folded[rng() % folded.size()];
+      const bool caseless = rng() % 4 != 0;
+      if (rng() % 2) text = data.substr(rng() % data.size(), text.size());  // as the data spells it
+      f.Add(text, caseless, id);
+      lits.push_back({caseless ? Folded(text) : text, caseless});
+    }
+    std::vector<std::string> want;
+    const std::string foldedData = Folded(data);
+    for (size_t p = 0; p < data.size(); ++p) {
+      uint32_t ids = 0;
+      for (size_t id = 0; id < lits.size(); ++id) {
+        const std::string& hay = lits[id].caseless ? foldedData : data;
+        if (hay.compare(p, lits[id].text.size(), lits[id].text) == 0 &&
+            p + lits[id].text.size() <= data.size()) {
+          ids |= 1u << id;
+        }
+      }
+      if (ids) want.push_back(std::to_string(p) + ":" + std::to_string(ids));
+    }
+    ASSERT_EQ(Places(f, data), want) << "round " << round;
+  }
 }
 
 }  // namespace

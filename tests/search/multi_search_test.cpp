@@ -161,9 +161,7 @@ TEST_F(MultiSearchTest, TermEntryAndThenOr) {
   EXPECT_EQ(ands[2], "   ");  // blanks only: a term, not the end of the list
   ASSERT_EQ(orCount, 2);
   EXPECT_EQ(ors[1], "smith");
-  EXPECT_EQ(ors[2],
-            "\x9a"
-            "ber");  // letters outside A to Z as typed
+  EXPECT_EQ(ors[2], "uber");  // folded: \x9a is \xdc, whose base letter is u
   // Fay is the only entry with "keeper", three blanks in a row and "smith"; her last AND hit,
   // the blanks before "indented", lies in the second half of her text.
   EXPECT_TRUE(found);

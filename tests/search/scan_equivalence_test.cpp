@@ -6,8 +6,8 @@
 
 #include <random>
 
+#include "charset/fold.h"
 #include "search/block_scan.h"
-#include "search/case_fold.h"
 #include "search/multi_search.h"
 #include "search/search_fixture.h"
 #include "search/single_search.h"
@@ -98,10 +98,12 @@ struct ScanEquivalence : SearchFixture {
   // Entries of a few lines: filler words, and now and then (how often differs from file to file,
   // so that searches also find nothing, or find only in the second pass) the words searched for;
   // "NAME:" at times inside a line, in small letters, or cut by the end of a record; lines of
-  // blanks, lines cut at 80.
+  // blanks, lines cut at 80; words with accented letters in code page 437 (MÜller, cafÉ, Zoë,
+  // müller, in octal escapes), which the searches find by their folded spelling.
   void RandomFile(int records) {
-    static const char* words[] = {"alpha", "beta",    "Gamma", "delta", "x",    "",
-                                  "  ",    "epsilon", "zeta",  "ETA",   "theta"};
+    static const char* words[] = {"alpha", "beta",      "Gamma",   "delta",  "x",
+                                  "",      "  ",        "epsilon", "zeta",   "ETA",
+                                  "theta", "M\232ller", "caf\220", "Zo\211", "m\201ller"};
     const int rare = 1 + Pick(3) * Pick(400);
     std::string bytes;
     for (int k = 0; k < records; ++k) {
@@ -137,8 +139,8 @@ struct ScanEquivalence : SearchFixture {
 };
 
 TEST_F(ScanEquivalence, SingleSearchFindsWhatTheRecordScanFinds) {
-  static const char* texts[] = {"alpha", "gamma d", "eta",   "a  ", "zeta x", "qqqq",
-                                "e",     "nomatch", "name:", "a n", "ta "};
+  static const char* texts[] = {"alpha",   "gamma d", "eta", "a  ", "zeta x", "qqqq",    "e",
+                                "nomatch", "name:",   "a n", "ta ", "muller", "cafe zo", "zoe"};
   for (int round = 0; round < 80; ++round) {
     const int records = 100 + Pick(5000);
     RandomFile(records);
@@ -165,8 +167,9 @@ TEST_F(ScanEquivalence, SingleSearchFindsWhatTheRecordScanFinds) {
 }
 
 TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
-  static const char* terms[] = {"alpha", "beta", "gam", "ta d",  "a  ",   "elt",
-                                "zzz",   "name", "a b", "eta e", "theta", "  "};
+  static const char* terms[] = {"alpha",  "beta", "gam",   "ta d",   "a  ",      "elt",
+                                "zzz",    "name", "a b",   "eta e",  "theta",    "  ",
+                                "muller", "cafe", "zoe m", "ller c", "M\232LLER"};
   for (int round = 0; round < 80; ++round) {
     const int records = 100 + Pick(5000);
     RandomFile(records);

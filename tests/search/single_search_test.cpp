@@ -59,6 +59,18 @@ TEST_F(SingleSearchTest, FindsTheFirstRecordInScanOrder) {
        "ber said \"q",
        4},
       {"blanks inside the text", 23, kAsk, "thing target", 30, "Thing TARGET", 6},
+      {"an accented capital finds its small letter", 23, kAsk,
+       "\x9a"
+       "BER",
+       20,
+       "\x81"
+       "ber",
+       4},
+      {"the base letter finds the accented one", 23, kAsk, "UBER", 20,
+       "\x81"
+       "ber",
+       4},
+      {"an accent the record lacks still finds it", 23, kAsk, "s\x85id", 20, "said", 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -87,11 +99,6 @@ TEST_F(SingleSearchTest, NothingFoundShowsTheMessageSoundsTheToneAndRestoresTheV
       {"a text no record holds", kAsk, "Absent", "absent"},
       {"81 characters never fit a record", kAsk, std::string(81, 'x'), std::string(81, 'x')},
       {"Enter after a cleared search looks for @#$ itself", kContinue, "@#$", "@#$"},
-      {"only letters A to Z fold", kAsk,
-       "\x9a"
-       "ber",
-       "\x9a"
-       "ber"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
