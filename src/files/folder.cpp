@@ -80,10 +80,14 @@ void SyncFolder(int dirFd) {
 
 }  // namespace
 
+std::string ErrnoMessage(int err) {
+  if (err == ENOSPC || err == EDQUOT) return msg::kDiskFull;
+  if (err == ENOENT) return msg::kFileNotFound;
+  return std::strerror(err);
+}
+
 [[noreturn]] void FailWithErrno(int err, const char* where) {
-  if (err == ENOSPC || err == EDQUOT) throw ConsoleError(msg::kDiskFull, where);
-  if (err == ENOENT) throw ConsoleError(msg::kFileNotFound, where);
-  throw ConsoleError(std::strerror(err), where);
+  throw ConsoleError(ErrnoMessage(err), where);
 }
 
 std::string RefusedLinkMessage(const std::string& entry) {
@@ -194,12 +198,6 @@ int Folder::OpenToRead(const std::string& entry, const char* where) {
 
 int Folder::OpenToAppend(const std::string& entry, const char* where) {
   return Open(entry, O_WRONLY | O_CREAT | O_APPEND, where);
-}
-
-int Folder::ReopenToWrite(const std::string& entry) {
-  if (fd_ < 0) return -1;
-  return Retry(
-      [&] { return ::openat(fd_, entry.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); });
 }
 
 TempFile Folder::CreateTemp(const std::string& target, const char* where) {

@@ -39,9 +39,6 @@ class Folder {
   int OpenToRead(const std::string& entry, const char* where);
   // Opens entry for appending, creating it when missing.
   int OpenToAppend(const std::string& entry, const char* where);
-  // Opens an existing entry for writing without creating it or following any link; -1 if that
-  // cannot be done. For taking back a failed append.
-  int ReopenToWrite(const std::string& entry);
 
   // An empty file in this folder that will take the name target when committed.
   TempFile CreateTemp(const std::string& target, const char* where);
@@ -71,6 +68,8 @@ class Folder {
 // The message of a link that is refused.
 std::string RefusedLinkMessage(const std::string& entry);
 
+// The service's message for an error of the operating system.
+std::string ErrnoMessage(int err);
 // Stops with the service's message for an error of the operating system.
 [[noreturn]] void FailWithErrno(int err, const char* where);
 

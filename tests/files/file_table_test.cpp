@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "files/signal_cleanups.h"
 #include "support/screen_helpers.h"
@@ -140,6 +144,26 @@ TEST_F(FilesTest, FailedAppendLeavesTheFileAsItWas) {
   con.WriteTextLine(2, "lost");
   EXPECT_EQ(Error([&] { con.CloseFile(2); }), "Disk full");
   EXPECT_EQ(Error([&] { con.WriteTextLine(2, "x"); }), "Bad file name or number");
+}
+
+// Two instances appending to one OUTPUT take turns: an append waits for the other's lock, so
+// the entries never mix and each lands whole.
+TEST_F(FilesTest, AppendWaitsForAnotherAppendsLock) {
+  dir.Write("OUTPUT", "");
+  const int other = ::open((dir.path() / "OUTPUT").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  con.OpenTextAppend("OUTPUT", 2);
+  con.WriteTextLine(2, "ours");
+  std::thread theirs([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(::write(other, "theirs\r\n", 8), 8);
+    ::flock(other, LOCK_UN);
+  });
+  con.CloseFile(2);
+  theirs.join();
+  ::close(other);
+  EXPECT_EQ(dir.Read("OUTPUT"), "theirs\r\nours\r\n");
 }
 
 // Unnamed while it is written, or (where the file system has no unnamed files) under a hidden name.
