@@ -84,7 +84,7 @@ for lines in "${sizes[@]}"; do measure "$lines"; done
 
 calibration=""
 if [ -x "$build/timing_bench" ]; then
-  calibration=$("$build/timing_bench" 2>/dev/null | sed -n 's/.*calibration: median \([0-9.]*\) s.*/\1/p' || true)
+  calibration=$("$build/timing_bench" 2>/dev/null | awk '$1 == "calibration_ms" {print $2}' || true)
 fi
 
 # CPU of one key in the library alone, on the headless screen (no terminal, no ncurses).
@@ -194,7 +194,7 @@ if [ -n "$lib_down" ] && [ -n "$lib_pgdn" ]; then
 fi
 if [ -n "$calibration" ]; then
   awk -v c="$calibration" 'BEGIN {
-    printf "| delay calibration (no peer) | %.3g s | - | - | - | - | - | < 0.25 s: %s | - |\n", c, c < 0.25 ? "met" : "MISSED" }'
+    printf "| delay calibration (no peer) | %.3g ms | - | - | - | - | - | at most 10 ms: %s | - |\n", c, c <= 10 ? "met" : "MISSED" }'
 fi
 echo
 for lines in "${sizes[@]}"; do

@@ -1,11 +1,19 @@
-// How long CalibrateDelay takes and how closely Pause 1000 keeps to a second, on the real clock.
-// Targets: calibration at most 0.25 s; Pause 1000 within 10% of one second on an idle machine.
+// How long CalibrateDelay takes, how close its factor comes to the loop's true rate, and how
+// closely Pause 1000 keeps to a second, on the real clock: first on the machine as it is, then
+// beside one busy loop per core.
+//
+// Output: "name median min max" lines (RAVELO_BENCH_RUNS runs, 5), then "within targets" or
+// "OUTSIDE TARGETS": calibration at most 10 ms, Pause 1000 within 5 %.
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "console/backend.h"
@@ -14,6 +22,12 @@
 
 namespace ravelo {
 namespace {
+
+double MonotonicNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 // Only the clock is real; there is no screen, keyboard or speaker.
 class ClockOnlyBackend : public Backend {
@@ -33,46 +47,86 @@ class ClockOnlyBackend : public Backend {
         local.tm_year + 1900, local.tm_mon + 1,          local.tm_mday, local.tm_hour, local.tm_min,
         local.tm_sec,         int(ts.tv_nsec / 10000000)};
   }
-  double Monotonic() override {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-  }
+  double Monotonic() override { return MonotonicNow(); }
 };
 
-double Median(std::vector<double> v) {
+// The loop's true rate in iterations a millisecond: the fastest of a few runs of 0.2 s each.
+double TrueRate() {
+  uint64_t count = 1000000;
+  double best = 0;
+  for (int i = 0; i < 5; ++i) {
+    const double start = MonotonicNow();
+    CountLoop(count);
+    const double took = MonotonicNow() - start;
+    best = std::max(best, double(count) / (took * 1000.0));
+    count = uint64_t(best * 200.0);
+  }
+  return best;
+}
+
+struct Figures {
+  std::vector<double> calibrationMs, calibrationErrorPct, pauseErrorPct;
+};
+
+// Each run is what a start of the program does: one calibration, then a pause on its factor.
+Figures Measure(Console& con, double trueRate, int runs) {
+  Figures f;
+  for (int i = 0; i < runs; ++i) {
+    double start = MonotonicNow();
+    const float factor = CalibrateDelay(con);
+    f.calibrationMs.push_back((MonotonicNow() - start) * 1000.0);
+    f.calibrationErrorPct.push_back((double(factor) / trueRate - 1.0) * 100.0);
+    start = MonotonicNow();
+    Pause(con, factor, 1000);
+    f.pauseErrorPct.push_back((MonotonicNow() - start - 1.0) * 100.0);
+  }
+  return f;
+}
+
+void Print(const char* name, std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  const size_t n = v.size();
+  const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  std::printf("%s %.4f %.4f %.4f\n", name, median, v.front(), v.back());
+}
+
+bool Within(const Figures& f) {
+  for (double ms : f.calibrationMs)
+    if (ms > 10.0) return false;
+  for (double e : f.pauseErrorPct)
+    if (std::fabs(e) > 5.0) return false;
+  return true;
 }
 
 int Run() {
   ClockOnlyBackend clock;
   Console con{clock, std::filesystem::temp_directory_path()};
+  const char* runsText = std::getenv("RAVELO_BENCH_RUNS");
+  const int runs = std::max(1, runsText ? std::atoi(runsText) : 5);
 
-  // Each run is what a start of the program does: one calibration, then pauses on its factor.
-  constexpr int kRuns = 7;
-  std::vector<double> seconds, errors;
-  std::printf("CalibrateDelay (target <= 0.25 s), then Pause 1000 (target 1 s +-10%%)\n");
-  for (int i = 0; i < kRuns; ++i) {
-    double start = clock.Monotonic();
-    const float factor = CalibrateDelay(con);
-    seconds.push_back(clock.Monotonic() - start);
-    start = clock.Monotonic();
-    Pause(con, factor, 1000);
-    const double lasted = clock.Monotonic() - start;
-    errors.push_back((lasted - 1.0) * 100.0);
-    std::printf(
-        "  run %d: calibration %.3f s, DelayFactor %.0f iterations/ms; Pause 1000 %.3f s"
-        " (%+.1f%%)\n",
-        i + 1, seconds.back(), double(factor), lasted, errors.back());
-  }
-  const double worstCalibration = *std::max_element(seconds.begin(), seconds.end());
-  double worstError = 0;
-  for (double e : errors) worstError = std::max(worstError, std::fabs(e));
-  std::printf("calibration: median %.3f s, worst %.3f s\n", Median(seconds), worstCalibration);
-  std::printf("Pause 1000: median error %+.1f%%, worst %.1f%%\n", Median(errors), worstError);
+  const double trueRate = TrueRate();
+  std::printf("true_rate_per_ms %.0f\n", trueRate);
+  const Figures idle = Measure(con, trueRate, runs);
 
-  const bool ok = worstCalibration <= 0.25 && worstError <= 10.0;
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> busy;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i < cores; ++i)
+    busy.emplace_back([&stop] {
+      while (!stop.load(std::memory_order_relaxed)) {
+      }
+    });
+  const Figures loaded = Measure(con, trueRate, runs);
+  stop = true;
+  for (std::thread& t : busy) t.join();
+
+  Print("calibration_ms", idle.calibrationMs);
+  Print("calibration_error_pct", idle.calibrationErrorPct);
+  Print("pause1000_error_pct", idle.pauseErrorPct);
+  Print("loaded_calibration_ms", loaded.calibrationMs);
+  Print("loaded_calibration_error_pct", loaded.calibrationErrorPct);
+  Print("loaded_pause1000_error_pct", loaded.pauseErrorPct);
+  const bool ok = Within(idle) && Within(loaded);
   std::printf("%s\n", ok ? "within targets" : "OUTSIDE TARGETS");
   return ok ? 0 : 1;
 }

@@ -7,7 +7,7 @@ namespace ravelo {
 namespace {
 
 constexpr uint64_t kFirstTry = 10000;
-constexpr double kMinElapsed = 0.05;    // seconds a measured run must last
+constexpr double kWindow = 0.005;       // seconds of the steady clock the calibration counts in
 constexpr double kPauseOverrun = 0.05;  // the most a pause may outlast its time, as a fraction
 
 }  // namespace
@@ -21,18 +21,19 @@ float CalibrateDelay(Console& con) {
   // A measurement never spans the midnight reset of the clock.
   while (con.ClockSeconds() > 86395.0f) {
   }
-  // Another program taking the processor can only slow a run down, never speed it up: so the
-  // fastest of the runs long enough to measure (the last one and the shorter ones before it) is
-  // the truest rate.
-  uint64_t count = kFirstTry;
-  double best = 0;
+  // The count runs in pieces within one short window of the steady clock, each piece twice the
+  // last, so that reading the clock costs next to nothing: the window's whole count over its
+  // whole time is the rate. Another program taking the processor can only make the rate too
+  // small, which a pause's guard on the clock makes up for; a rate too large would make every
+  // pause too long.
+  const double start = con.MonotonicSeconds();
+  uint64_t piece = kFirstTry, count = 0;
   for (;;) {
-    const double start = con.MonotonicSeconds();
-    CountLoop(count);
+    CountLoop(piece);
+    count += piece;
     const double elapsed = con.MonotonicSeconds() - start;
-    if (elapsed >= kMinElapsed / 4) best = std::max(best, double(count) / (elapsed * 1000.0));
-    if (elapsed >= kMinElapsed) return float(best);
-    count *= 2;
+    if (elapsed >= kWindow) return float(double(count) / (elapsed * 1000.0));
+    if (elapsed < kWindow / 4) piece *= 2;
   }
 }
 
@@ -47,7 +48,8 @@ void Pause(Console& con, float delayFactor, double ms) {
   const double due = start + ms / 1000.0;
   const double latest = start + ms * (1.0 + kPauseOverrun) / 1000.0;
   const uint64_t total = uint64_t(limit);
-  const uint64_t piece = std::max<uint64_t>(1, uint64_t(delayFactor));  // about a millisecond
+  // About a tenth of a millisecond: the pause ends within that of its time.
+  const uint64_t piece = std::max<uint64_t>(1, uint64_t(delayFactor / 10));
   uint64_t counted = 0;
   for (;;) {
     const uint64_t step = counted < total ? std::min(piece, total - counted) : piece;

@@ -10,7 +10,7 @@ namespace ravelo {
 // The empty counting loop that Pause runs and CalibrateDelay measures; never optimised away.
 void CountLoop(uint64_t iterations);
 
-// Loop iterations per millisecond.
+// Loop iterations per millisecond, counted against the steady clock for a few milliseconds.
 float CalibrateDelay(Console& con);
 
 // Busy-waits ms milliseconds: DelayFactor x ms iterations of CountLoop, carried on until ms have

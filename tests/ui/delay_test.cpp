@@ -23,30 +23,29 @@ LocalTime At(int h, int m, int s, int hundredths) {
   return {2026, 12, 31, h, m, s, hundredths};
 }
 
-// Each script ends in one spare try of 100 s, so that a calibration that tries too often ends
-// (with a wrong factor) instead of doubling for ever on a clock that stands still.
-TEST_F(DelayTest, CalibrationDoublesTheCountUntilARunLastsLongEnough) {
+// Each script ends in spare readings, so that a calibration that reads the clock too often ends
+// (with a wrong factor) instead of counting for ever on a clock that stands still.
+TEST_F(DelayTest, CalibrationCountsInOneWindowOfFiveMilliseconds) {
   struct Case {
     const char* what;
-    std::vector<double> readings;  // start and end of each try
+    std::vector<double> readings;  // the start, then one after each piece of the count
     float factor;
   };
   for (const Case& c : {
-           // 10000, 20000 and 40000 iterations; the third run lasts 60 ms.
-           Case{"third try", {5.0, 5.01, 6.0, 6.049, 7.0, 7.06}, 40000.0f / 60.0f},
-           // The first run already spans several ticks: it is final.
-           Case{"first try", {1.0, 1.22}, 10000.0f / 220.0f},
-           // Exactly 50 ms is long enough; a run of 12.5 ms or more also counts as a measure,
-           // and the fastest measure wins (another program can only slow a run down).
-           Case{"boundary", {0.0, 0.02, 0.0, 0.05}, 10000.0f / 20.0f},
-           Case{"disturbed last run", {0.0, 0.0124, 0.0, 0.025, 0.0, 0.09}, 20000.0f / 25.0f},
-           Case{"steady", {0.0, 0.0124, 0.0, 0.025, 0.0, 0.05}, 40000.0f / 50.0f},
+           // Pieces of 10000, 20000 and 40000 iterations double while less than a quarter of
+           // the window has passed; then pieces of 80000 until the first reading 5 ms or more
+           // after the start. The whole count over the whole time is the rate.
+           Case{"doubling pieces",
+                {0.0, 0.0001, 0.0003, 0.0007, 0.0015, 0.0023, 0.0031, 0.0039, 0.0047, 0.0055},
+                550000.0f / 5.5f},
+           // The first piece already outlasts the window: it is the measure.
+           Case{"slow machine", {1.0, 1.22}, 10000.0f / 220.0f},
        }) {
     SCOPED_TRACE(c.what);
     keys.monotonicReadings.assign(c.readings.begin(), c.readings.end());
     keys.monotonicReadings.insert(keys.monotonicReadings.end(), {1000.0, 1100.0});
     EXPECT_NEAR(CalibrateDelay(con), c.factor, c.factor * 1e-4);
-    EXPECT_EQ(keys.monotonicReadings.size(), 2u);  // no try more, none less
+    EXPECT_EQ(keys.monotonicReadings.size(), 2u);  // no reading more, none less
   }
 }
 
