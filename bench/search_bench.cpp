@@ -75,7 +75,7 @@ void BM_SingleSearchNotFound(benchmark::State& state) {
   Session s;
   for (auto _ : state) {
     std::string text = "quokka";
-    int32_t bottom = 23;
+    int64_t bottom = 23;
     if (SingleSearch(s.con, text, bottom, ContinueSearch::kContinue, 0.0f) != 0) {
       state.SkipWithError("found");
     }
@@ -95,7 +95,7 @@ void BM_MultiSearchNotFound(benchmark::State& state) {
   }
   Session s;
   for (auto _ : state) {
-    int32_t bottom = 23;
+    int64_t bottom = 23;
     SearchState search(ors, ands);
     search.mode = SearchMode::kAndSlashOr;
     search.orCount = search.andCount = 20;

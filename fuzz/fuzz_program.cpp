@@ -220,7 +220,7 @@ void RunDialog(Bytes& in, int which, bool ragged) {
   Console con(keys, Folder(ragged));
   con.OpenRecordFile("RAVELO-D.RND", 1, 80);
   // Views from the first page to a few records past the end, where the rows are empty.
-  int32_t bottomLine = 23 + in.next() % 70;
+  int64_t bottomLine = 23 + in.next() % 70;
   ravelo::TermList orTerms{}, andTerms{};
   ravelo::SearchState search(orTerms, andTerms);
   // A highlight or two in the view, so that the restored cells carry several colours.

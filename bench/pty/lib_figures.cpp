@@ -118,7 +118,7 @@ int Run(const fs::path& source) {
   std::vector<double> single;
   for (int i = 0; i < kSearchRuns; ++i) {
     std::string text = kAbsent;
-    int32_t bottom = 23;
+    int64_t bottom = 23;
     const double start = Now();
     const int foundAt = SingleSearch(con, text, bottom, ContinueSearch::kContinue, 0.0f);
     single.push_back(Now() - start);
@@ -135,7 +135,7 @@ int Run(const fs::path& source) {
   }
   std::vector<double> multi;
   for (int i = 0; i < kSearchRuns; ++i) {
-    int32_t bottom = 23;
+    int64_t bottom = 23;
     SearchState search(ors, ands);
     search.mode = SearchMode::kAndSlashOr;
     search.orCount = search.andCount = kMaxTerms;

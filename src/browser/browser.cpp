@@ -1,8 +1,6 @@
 #include "browser/browser.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 
@@ -18,8 +16,6 @@ namespace ravelo {
 namespace {
 
 constexpr int64_t kSmallestFile = 5000;  // a record file this long or shorter is refused
-// Keeps BottomLine, a page beyond it and the rows past the end inside 32 bits on any file.
-constexpr int64_t kMaxLastRecord = std::numeric_limits<int32_t>::max() - 2 * kViewRows;
 
 void NoRecordFileScreen(Console& con) {
   static constexpr std::string_view kMaker[] = {
@@ -71,7 +67,7 @@ void Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTe
   v.bottomLine = kFirstBottomLine;
   StatusRows(con, v.bottomLine, v.statusText);
   v.bottomLine = 0;
-  v.lastRecord = int32_t(std::min(length / kRecordLength, kMaxLastRecord));
+  v.lastRecord = length / kRecordLength;
   FirstView(con, v);
   while (DispatchKey(con, v, WaitForKey(con, v), delayFactor)) {
   }

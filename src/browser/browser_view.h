@@ -12,8 +12,8 @@ namespace ravelo {
 struct BrowserView {
   BrowserView(TermList& orList, TermList& andList) : search(orList, andList) {}
 
-  int32_t bottomLine = 0;  // the record on the view's last row
-  int32_t lastRecord = 0;  // where End goes
+  int64_t bottomLine = 0;  // the record on the view's last row
+  int64_t lastRecord = 0;  // where End goes
   std::string statusText;
   SearchState search;
   double lastSecond = 0;  // the whole second the clock was last printed at

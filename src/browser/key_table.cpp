@@ -17,7 +17,7 @@ namespace ravelo {
 
 namespace {
 
-constexpr int32_t kPage = kViewRows;
+constexpr int64_t kPage = kViewRows;
 
 void RaiseToFirstPage(BrowserView& v) {
   v.bottomLine = std::max(v.bottomLine, kFirstBottomLine);
@@ -39,7 +39,7 @@ void Up(KeyContext& k) {
 
 // A page on while a page follows; otherwise one record, which the end check may take back.
 void PageDown(KeyContext& k) {
-  int32_t& bottom = k.view.bottomLine;
+  int64_t& bottom = k.view.bottomLine;
   bottom += kPage;
   k.con.ReadRecord(kRecordFile, bottom);
   if (k.con.AtEndOfFile(kRecordFile)) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "browser/status_rows.h"
 #include "charset/fold.h"
 #include "ui/palette.h"
 
@@ -77,19 +78,28 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
   con.FlushKeyboard();
 }
 
-void PrintCounter(Console& con, int32_t bottomLine) {
+void PrintCounter(Console& con, int64_t bottomLine) {
   con.SetColors(CounterColors.fg, CounterColors.bg);
   con.MoveCursor(24, 1);
-  con.PrintNumber(double(bottomLine));
+  con.PrintNumber(bottomLine);
 }
 
-void RedrawView(Console& con, int32_t bottomLine, const Highlights& h) {
+void RedrawView(Console& con, int64_t bottomLine, const Highlights& h) {
   // Set before the first row so that it never inherits a dialog's or the date error's colours.
   con.SetColors(ViewColors.fg, ViewColors.bg);
   con.MoveCursor(1, 1);
-  for (int32_t r = bottomLine - (kViewRows - 1); r <= bottomLine; ++r) {
+  for (int64_t r = bottomLine - (kViewRows - 1); r <= bottomLine; ++r) {
     con.ReadRecord(kRecordFile, r);
     DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h);
+  }
+  // A counter of 8 digits or more runs into the menu, which starts at column 10. Its colours
+  // there tell the next redraw to clear it whole and put the menu back, so that a shorter counter
+  // leaves nothing of it behind.
+  if (con.ReadCellAttribute(24, kMenuColumn) == MakeAttribute(CounterColors.fg, CounterColors.bg)) {
+    con.MoveCursor(24, 1);
+    con.PrintText(std::string(kMenuColumn - 1, ' '));
+    PrintMenu(con);
+    con.SetColors(ViewColors.fg, ViewColors.bg);
   }
   con.MoveCursor(24, 1);
   con.PrintText("     ");

@@ -43,9 +43,9 @@ void DrawRecord(Console& con, std::string_view record);
 void DrawRecordHighlighted(Console& con, std::string_view record, const Highlights& h);
 
 // Rows 1 to 23 with records bottomLine - 22 to bottomLine from file 1, and the counter.
-void RedrawView(Console& con, int32_t bottomLine, const Highlights& h);
+void RedrawView(Console& con, int64_t bottomLine, const Highlights& h);
 
 // BottomLine at row 24, column 1, in the counter's colours.
-void PrintCounter(Console& con, int32_t bottomLine);
+void PrintCounter(Console& con, int64_t bottomLine);
 
 }  // namespace ravelo

@@ -58,9 +58,9 @@ std::string BuildStatusText(Console& con) {
   return text;
 }
 
-void StatusRows(Console& con, int32_t bottomLine, std::string_view statusText) {
+void PrintMenu(Console& con) {
   con.SetColors(kMenu[0].fg, kMenu[0].bg);
-  con.MoveCursor(24, 10);
+  con.MoveCursor(24, kMenuColumn);
   int bg = kMenu[0].bg;
   for (const MenuPiece& piece : kMenu) {
     if (piece.bg != bg) {
@@ -71,8 +71,12 @@ void StatusRows(Console& con, int32_t bottomLine, std::string_view statusText) {
     }
     con.PrintText(piece.text);
   }
+}
+
+void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText) {
+  PrintMenu(con);
   con.MoveCursor(24, 1);
-  con.PrintNumber(double(bottomLine));
+  con.PrintNumber(bottomLine);
   con.SetColors(StatusTextColors.fg, StatusTextColors.bg);
   con.MoveCursor(25, 10);
   con.PrintText(statusText);

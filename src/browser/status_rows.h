@@ -10,14 +10,18 @@
 namespace ravelo {
 
 constexpr int kStatusTextLength = 37;
+constexpr int kMenuColumn = 10;  // the key menu's first column on row 24
 
 // The 37 characters of row 25 from column 10, unscrambled from the stored form. Restarts the
 // console's random sequence.
 std::string BuildStatusText(Console& con);
 
+// The key menu from row 24, column 10 to 80.
+void PrintMenu(Console& con);
+
 // The key menu from row 24, column 10, the counter at row 24, column 1 and the status text with
 // 34 blanks from row 25, column 10. Leaves the colours at 0 on 7.
-void StatusRows(Console& con, int32_t bottomLine, std::string_view statusText);
+void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText);
 
 // Between keyboard polls: the date line, then the clock at row 25, column 1 once in each second.
 // lastSecond: the whole second at which the clock was last printed.

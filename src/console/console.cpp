@@ -137,6 +137,15 @@ void Console::PrintNumber(double v) {
   PrintText(text);
 }
 
+void Console::PrintNumber(int64_t v) {
+  // The magnitude as unsigned, so that the most negative number has one too.
+  const uint64_t a = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+  char text[32];
+  std::snprintf(text, sizeof text, "%c%llu ", v < 0 ? '-' : ' ',
+                static_cast<unsigned long long>(a));
+  PrintText(text);
+}
+
 int Console::ReadCellChar(int row, int col) const {
   CheckRange(row, 1, kRows, "ReadCellChar");
   CheckRange(col, 1, kCols, "ReadCellChar");

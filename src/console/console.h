@@ -2,6 +2,7 @@
 // the rest of the program reaches the machine.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -35,6 +36,12 @@ class Console {
   void PrintLine(std::string_view s = {});
   void LineEnd();
   void PrintNumber(double v);
+  // Whole numbers keep every digit, however large (a double holds 15 or 16).
+  void PrintNumber(int64_t v);
+  template <std::integral T>
+  void PrintNumber(T v) {
+    PrintNumber(int64_t(v));
+  }
   int ReadCellChar(int row, int col) const;
   int ReadCellAttribute(int row, int col) const;
 

@@ -20,6 +20,9 @@ constexpr size_t kWriteChunk = 1 << 16;
 // The bytes kept of a record file around the last read, and of a text file being read.
 constexpr size_t kWindowBytes = 1 << 16;
 constexpr size_t kTextChunk = 1 << 16;
+// Reads start no later than this, so that a window read from there cannot pass the largest file
+// offset: records beyond it, which no real file reaches, read as past the end.
+constexpr int64_t kLastOffset = INT64_MAX - 2 * int64_t(kWindowBytes);
 // How often a read looks whether another program changed the record file's length.
 constexpr double kSizeCheckSeconds = 0.1;
 constexpr int kReadsPerClockLook = 16;
@@ -439,12 +442,14 @@ void FileTable::ReadRecord(int number, int64_t n) {
   FlushRecords(f.fd, r, where);
   RefreshIfChanged(f.fd, r);
   const size_t len = size_t(r.recordLength);
-  const int64_t offset = (n - 1) * int64_t(len);
+  const bool reachable = n - 1 <= kLastOffset / int64_t(len);
+  const int64_t offset = reachable ? (n - 1) * int64_t(len) : 0;
   const int64_t windowEnd = r.windowAt + int64_t(r.window.size());
-  if (offset < r.windowAt || offset + int64_t(len) > windowEnd) FillWindow(f.fd, r, offset);
+  if (reachable && (offset < r.windowAt || offset + int64_t(len) > windowEnd))
+    FillWindow(f.fd, r, offset);
   size_t have = 0;
   const int64_t inWindow = offset - r.windowAt;
-  if (inWindow >= 0 && inWindow < int64_t(r.window.size())) {
+  if (reachable && inWindow >= 0 && inWindow < int64_t(r.window.size())) {
     have = std::min(len, r.window.size() - size_t(inWindow));
     r.buffer.replace(0, have, r.window, size_t(inWindow), have);
   }
@@ -458,6 +463,7 @@ size_t FileTable::ReadRecordBytes(int number, int64_t first, char* out, size_t s
   auto [f, r] = As<RecordFile>(number, where);
   if (first < 1) throw ConsoleError(msg::kBadRecordNumber, where);
   FlushRecords(f.fd, r, where);
+  if (first - 1 > (INT64_MAX - int64_t(size)) / r.recordLength) return 0;  // beyond any file
   const int64_t offset = (first - 1) * int64_t(r.recordLength);
   const size_t got = ReadAt(f.fd, out, size, offset, where);
   const int64_t before = r.size;

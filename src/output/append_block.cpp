@@ -27,7 +27,7 @@ bool HoldsEntryStart(const std::string& record) {
   return record.find(kEntryMark) != std::string::npos;
 }
 
-bool ReadHoldsEntryStart(Console& con, int32_t n) {
+bool ReadHoldsEntryStart(Console& con, int64_t n) {
   con.ReadRecord(kRecordFile, n);
   return HoldsEntryStart(con.RecordBuffer(kRecordFile));
 }
@@ -54,8 +54,8 @@ void ShowNotice(Console& con, float delayFactor) {
 }
 
 // The nearest record above bottomLine that starts an entry; 1 when none does.
-int32_t StartRecord(Console& con, int32_t bottomLine) {
-  int32_t s = bottomLine;
+int64_t StartRecord(Console& con, int64_t bottomLine) {
+  int64_t s = bottomLine;
   while (s > 1) {
     --s;
     if (ReadHoldsEntryStart(con, s)) break;
@@ -66,27 +66,27 @@ int32_t StartRecord(Console& con, int32_t bottomLine) {
 // One past the block's last record: the first entry start from bottomLine on, or one past the
 // file's last record. The search also stops once it reaches or passes the last record, since the
 // view can lie past the end of the file, where no entry start will ever come.
-int32_t EndRecord(Console& con, int32_t bottomLine) {
+int64_t EndRecord(Console& con, int64_t bottomLine) {
   const int64_t lastRecord = con.FileLength(kRecordFile) / kRecordLength;
-  int32_t e = bottomLine;
+  int64_t e = bottomLine;
   for (;;) {
     if (ReadHoldsEntryStart(con, e)) return e;
-    if (e >= lastRecord) return int32_t(lastRecord) + 1;
+    if (e >= lastRecord) return lastRecord + 1;
     ++e;
   }
 }
 
 }  // namespace
 
-void AppendBlock(Console& con, int32_t bottomLine, float delayFactor) {
+void AppendBlock(Console& con, int64_t bottomLine, float delayFactor) {
   con.Tone(kToneHz, kToneTicks);
   ShowNotice(con, delayFactor);
 
-  const int32_t s = StartRecord(con, bottomLine);
-  const int32_t e = EndRecord(con, bottomLine);
+  const int64_t s = StartRecord(con, bottomLine);
+  const int64_t e = EndRecord(con, bottomLine);
 
   con.OpenTextAppend(kOutputName, kOutputFile);
-  for (int32_t r = s; r < e; ++r) {
+  for (int64_t r = s; r < e; ++r) {
     con.ReadRecord(kRecordFile, r);
     con.WriteTextLine(kOutputFile, OutputLine(con, con.RecordBuffer(kRecordFile)));
   }

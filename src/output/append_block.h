@@ -8,6 +8,6 @@
 namespace ravelo {
 
 // Appends the entry around record bottomLine to "OUTPUT", after a tone and a notice.
-void AppendBlock(Console& con, int32_t bottomLine, float delayFactor);
+void AppendBlock(Console& con, int64_t bottomLine, float delayFactor);
 
 }  // namespace ravelo

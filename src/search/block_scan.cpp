@@ -69,7 +69,7 @@ bool BuildFilter(const EntryTest& test, LiteralFilter& filter) {
 // there on it would read what the first pass read.
 class EntryScan {
  public:
-  EntryScan(Console& con, int32_t& bottomLine, const EntryTest& test, std::string& text);
+  EntryScan(Console& con, int64_t& bottomLine, const EntryTest& test, std::string& text);
   RunEnd Run();
 
  private:
@@ -84,7 +84,7 @@ class EntryScan {
   void Place(int hitPosition);
 
   Console& con_;
-  int32_t& bottomLine_;
+  int64_t& bottomLine_;
   const EntryTest& test_;
   std::string& text_;  // the open entry's text
   LiteralFilter filter_;
@@ -96,7 +96,7 @@ class EntryScan {
   int64_t firstEnd_ = 0, firstEndBytes_ = 0;  // where the first pass found the file's end
 };
 
-EntryScan::EntryScan(Console& con, int32_t& bottomLine, const EntryTest& test, std::string& text)
+EntryScan::EntryScan(Console& con, int64_t& bottomLine, const EntryTest& test, std::string& text)
     : con_(con),
       bottomLine_(bottomLine),
       test_(test),
@@ -218,9 +218,9 @@ void EntryScan::Wrap() {
 // n is the record that closed the entry: the next "NAME:" record, or the first past the end.
 void EntryScan::Place(int hitPosition) {
   if (2 * int64_t(hitPosition) < int64_t(text_.size())) {
-    bottomLine_ = int32_t(blockStart_ + kViewRows - 1);
+    bottomLine_ = blockStart_ + kViewRows - 1;
   } else {
-    bottomLine_ = int32_t(n_ - 1);
+    bottomLine_ = n_ - 1;
   }
 }
 
@@ -298,7 +298,7 @@ bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
   return true;
 }
 
-bool BlockScan(Console& con, const PopupPanel& panel, int32_t& bottomLine, float delayFactor,
+bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float delayFactor,
                const EntryTest& test) {
   bool found = false;
   std::string text;

@@ -48,7 +48,7 @@ class EntryTest {
 // open panel (twice when the view lay past the end of the file and the scan restarts from the
 // first page).
 // Returns whether an entry passed.
-bool BlockScan(Console& con, const PopupPanel& panel, int32_t& bottomLine, float delayFactor,
+bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float delayFactor,
                const EntryTest& test);
 
 }  // namespace ravelo

@@ -121,7 +121,7 @@ void EnterTerms(Console& con, std::string_view prompt, TermList& terms, int& cou
 
 }  // namespace
 
-bool MultiSearch(Console& con, SearchState& search, int32_t& bottomLine, ContinueSearch how,
+bool MultiSearch(Console& con, SearchState& search, int64_t& bottomLine, ContinueSearch how,
                  float delayFactor) {
   PopupPanel panel;
   OpenPanel(con, panel, panels::kMultiSearch);

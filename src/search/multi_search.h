@@ -10,7 +10,7 @@ namespace ravelo {
 
 // The menu and term entry (kAsk) or none (kContinue), then the scan over whole entries. Changes
 // the terms, their counts and the mode of search. Returns whether an entry passed.
-bool MultiSearch(Console& con, SearchState& search, int32_t& bottomLine, ContinueSearch how,
+bool MultiSearch(Console& con, SearchState& search, int64_t& bottomLine, ContinueSearch how,
                  float delayFactor);
 
 }  // namespace ravelo

@@ -100,7 +100,7 @@ int64_t FindText(Console& con, std::string_view text, int64_t bottomLine, int& p
 
 }  // namespace
 
-int SingleSearch(Console& con, std::string& searchText, int32_t& bottomLine, ContinueSearch how,
+int SingleSearch(Console& con, std::string& searchText, int64_t& bottomLine, ContinueSearch how,
                  float delayFactor) {
   int foundAt = 0;
   PopupPanel panel;
@@ -125,7 +125,7 @@ int SingleSearch(Console& con, std::string& searchText, int32_t& bottomLine, Con
     } else {
       // The view shows the text as the record spells it.
       searchText = con.RecordBuffer(kRecordFile).substr(size_t(pos - 1), searchText.size());
-      bottomLine = int32_t(hit);
+      bottomLine = hit;
       foundAt = pos;
     }
   }

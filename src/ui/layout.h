@@ -9,7 +9,7 @@ namespace ravelo {
 // Rows 1 to 23 show records; rows 24 and 25 belong to the menu and the status line.
 constexpr int kViewRows = 23;
 // BottomLine, the record on the view's last row, when the view shows the first page.
-constexpr int32_t kFirstBottomLine = kViewRows;
+constexpr int64_t kFirstBottomLine = kViewRows;
 
 // The record file: fixed records of 80 bytes, always open as file 1 while the browser runs.
 constexpr int kRecordLength = 80;

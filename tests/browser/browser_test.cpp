@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <vector>
 
 #include "console/keys.h"
@@ -184,6 +187,80 @@ TEST_F(BrowserKeysTest, AHundredThousandLinesBrowseToTheirEnd) {
   StartBrowser(run.con, orTerms, andTerms);
   EXPECT_EQ(RowText(run.con, 24, 1, 8), " 100000 ");
   EXPECT_EQ(RowText(run.con, 23, 1, 11), "line 100000");
+}
+
+// A sparse record file of 2^31 + 12 records: record numbers past 2^31 - 1 move, draw, count
+// and search as small ones do.
+TEST_F(BrowserKeysTest, RecordNumbersPastTwoToTheThirtyFirst) {
+  constexpr int64_t kLast = 2147483660;
+  const std::map<int64_t, std::string> tail = {{2147483645, "NAME: Before"},
+                                               {2147483650, "NAME: Okapi Person"},
+                                               {2147483651, "TEACHING: okapi studies"},
+                                               {2147483655, "NAME: Last Person"},
+                                               {kLast, "the end"}};
+  auto writeFile = [&](const test::TempDir& dir) {
+    const std::filesystem::path file = dir.path() / "RAVELO-D.RND";
+    dir.Write("RAVELO-D.RND", Lines(100));
+    std::filesystem::resize_file(file, uintmax_t(tail.begin()->first - 1) * 80);
+    std::ofstream out(file, std::ios::binary | std::ios::app);
+    for (int64_t r = tail.begin()->first; r <= kLast; ++r) {
+      std::string record = tail.count(r) ? tail.at(r) : "";
+      record.resize(80, ' ');
+      out << record;
+    }
+  };
+  const std::string okapi[] = {key::kEnd, key::kPageUp, key::kF2, "o",        "k",
+                               "a",       "p",          "i",      key::kEnter};
+  auto with = [&](std::initializer_list<std::string> more) {
+    std::vector<std::string> keys(std::begin(okapi), std::end(okapi));
+    keys.insert(keys.end(), more);
+    return keys;
+  };
+  const std::string down = key::kDown;
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    int64_t bottom;
+    const char* row23;
+  } cases[] = {
+      {"End", {key::kEnd}, kLast, "the end"},
+      {"End, Down past the end", {key::kEnd, down, down}, kLast + 1, ""},
+      {"End, Page Up", {key::kEnd, key::kPageUp}, kLast - 23, ""},
+      {"F2 finds a record past 2^31", with({}), 2147483650, "NAME: Okapi Person"},
+      {"Enter finds the next", with({key::kEnter}), 2147483651, "TEACHING: okapi studies"},
+      {"Downs across 2^31 - 1", with({down, down, down, down, down, down, down, down}), 2147483658,
+       ""},
+      {"F5 places the entry on the top row",
+       {key::kEnd, key::kPageUp, key::kF5, "1", "o", "k", "a", "p", "i", key::kEnter, key::kEnter},
+       2147483650 + 22,
+       ""},
+      {"Home after all that", with({key::kHome}), 23, "line 23"},
+  };
+  for (const auto& c : cases) {
+    test::HeadlessConsole run;
+    writeFile(run.dir);
+    for (const auto& k : c.keys) run.keys.Keys({k});
+    run.keys.Keys({key::kEsc});
+    StartBrowser(run.con, orTerms, andTerms);
+    const std::string counter = " " + std::to_string(c.bottom) + " ";
+    EXPECT_EQ(RowText(run.con, 24, 1, int(counter.size())), counter) << c.what;
+    EXPECT_EQ(RowText(run.con, 23).substr(0, 30), (c.row23 + std::string(30, ' ')).substr(0, 30))
+        << c.what;
+  }
+  // A shorter counter after a long one leaves the menu whole.
+  test::HeadlessConsole run;
+  writeFile(run.dir);
+  run.keys.Keys({key::kEnd, key::kHome, key::kEsc});
+  StartBrowser(run.con, orTerms, andTerms);
+  EXPECT_EQ(RowText(run.con, 24, 1, 20), " 23       [F1] HELP ");
+  EXPECT_EQ(Bg(run.con, 24, 10), 2);
+
+  test::HeadlessConsole save;
+  writeFile(save.dir);
+  for (const auto& k : with({key::kEnter, key::kF10, key::kEsc})) save.keys.Keys({k});
+  StartBrowser(save.con, orTerms, andTerms);
+  EXPECT_EQ(save.dir.Read("OUTPUT"),
+            "NAME: Okapi Person\r\nTEACHING: okapi studies\r\n\r\n\r\n\r\n");
 }
 
 TEST_F(BrowserKeysTest, ARecordFileOf5000BytesGetsTheNotFoundScreen) {

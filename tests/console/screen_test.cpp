@@ -154,6 +154,15 @@ TEST_F(ScreenTest, PrintNumberFormat) {
     EXPECT_EQ(RowText(con, 1, 1, int(strlen(c.text))), c.text);
     EXPECT_EQ(con.CursorCol(), int(strlen(c.text)) + 1);
   }
+  // Whole numbers keep every digit, past what a double holds.
+  const std::pair<int64_t, const char*> whole[] = {{9007199254740993, " 9007199254740993 "},
+                                                   {INT64_MIN, "-9223372036854775808 "},
+                                                   {2147483648, " 2147483648 "}};
+  for (const auto& [v, text] : whole) {
+    con.ClearScreen();
+    con.PrintNumber(v);
+    EXPECT_EQ(RowText(con, 1, 1, int(strlen(text))), text);
+  }
   // The whole number is one string for the fit rule.
   con.MoveCursor(1, 78);
   con.PrintNumber(1234);

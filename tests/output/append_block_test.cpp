@@ -50,7 +50,7 @@ struct AppendFixture : HeadlessConsole {
 
 struct BlockCase {
   const char* what;
-  int32_t bottomLine;
+  int64_t bottomLine;
   std::vector<std::string> lines;
 };
 

@@ -60,7 +60,7 @@ struct MultiSearchTest : test::SearchFixture {
     orCount = int(o.size());
     andCount = int(a.size());
   }
-  int32_t Run(int32_t bottom, ContinueSearch how) {
+  int64_t Run(int64_t bottom, ContinueSearch how) {
     found = MultiSearch(con, search, bottom, how, kQuick);
     return bottom;
   }
@@ -122,7 +122,7 @@ TEST_F(MultiSearchTest, MenuKeys) {
     keys.tones.clear();
     con.ReadRecord(1, 7);
     for (const auto& k : c.script) keys.script.push_back(k);
-    const int32_t bottom = Run(23, ContinueSearch::kAsk);
+    const int64_t bottom = Run(23, ContinueSearch::kAsk);
     EXPECT_TRUE(keys.script.empty());
     EXPECT_EQ(Mode(), c.modeAfter);
     EXPECT_EQ(orCount, c.cleared ? 0 : 1);
@@ -154,7 +154,7 @@ TEST_F(MultiSearchTest, TermEntryAndThenOr) {
     keys.Keys({key::kEnter});
   }
   SetTerms(0, {}, {});
-  const int32_t bottom = Run(23, ContinueSearch::kAsk);
+  const int64_t bottom = Run(23, ContinueSearch::kAsk);
   EXPECT_EQ(Mode(), 3);
   ASSERT_EQ(andCount, 2);
   EXPECT_EQ(ands[1], "keeper");
@@ -205,7 +205,7 @@ TEST_F(MultiSearchTest, ScanFindsAndPlacesTheEntry) {
     const char* what;
     int mode;
     std::initializer_list<const char*> ors, ands;
-    int32_t bottom, bottomAfter;
+    int64_t bottom, bottomAfter;
     std::string recordAfter;  // the start of RecordBuffer afterwards
   } cases[] = {
       {"hit in the first half: NAME: record on row 1", 1, {"dora"}, {}, 23, 31 + 22, "NAME: Ed"},
@@ -274,8 +274,8 @@ TEST_F(MultiSearchTest, ScanFindsAndPlacesTheEntry) {
 TEST_F(MultiSearchTest, EnterGoesFromEntryToEntryAndWrapsOnce) {
   SetTerms(2, {}, {"keeper"});
   // Ed and Fay end with their hits on row 23; then Hal, the last entry; then round to Ed.
-  int32_t bottom = 23;
-  for (int32_t expected : {42, 46, 60, 42}) {
+  int64_t bottom = 23;
+  for (int64_t expected : {42, 46, 60, 42}) {
     bottom = Run(bottom, ContinueSearch::kContinue);
     EXPECT_EQ(bottom, expected);
   }
@@ -352,7 +352,7 @@ TEST(MultiSearchSmallDirectoryTest, EntryStartsAndTheHalfwayMark) {
     const char* what;
     std::vector<std::string> lines;
     const char* andTerm;  // nullptr: none
-    int32_t bottomAfter;  // 0: not found
+    int64_t bottomAfter;  // 0: not found
   } cases[] = {
       {"no NAME: line at all", test::Filler(40), nullptr, 0},
       {"only small letters", marked({{30, "name: x"}, {34, "Name: y"}}), nullptr, 0},
@@ -377,7 +377,7 @@ TEST(MultiSearchSmallDirectoryTest, EntryStartsAndTheHalfwayMark) {
     SearchState search(ors, ands);
     search.mode = SearchMode::kAnd;
     search.andCount = c.andTerm ? 1 : 0;
-    int32_t bottom = 23;
+    int64_t bottom = 23;
     const bool found = MultiSearch(con, search, bottom, ContinueSearch::kContinue, 0.001f);
     EXPECT_EQ(found, c.bottomAfter != 0);
     EXPECT_EQ(bottom, c.bottomAfter ? c.bottomAfter : 23);

@@ -39,13 +39,13 @@ int64_t PlainFind(Console& con, std::string_view text, int64_t bottomLine, int& 
 }
 
 // The multi-search's run, one record at a time; kFound, kNotFound or kPastEnd as 0, 1, 2.
-int PlainRun(Console& con, int32_t& bottomLine, const EntryTest& test) {
+int PlainRun(Console& con, int64_t& bottomLine, const EntryTest& test) {
   con.ReadRecord(1, bottomLine);
   int64_t n = bottomLine, blockStart = 0;
   bool wrapped = false;
   std::string text;
   auto place = [&](int hit) {
-    bottomLine = int32_t(2 * int64_t(hit) < int64_t(text.size()) ? blockStart + 22 : n - 1);
+    bottomLine = int64_t(2 * int64_t(hit) < int64_t(text.size()) ? blockStart + 22 : n - 1);
   };
   for (;;) {
     if (con.AtEndOfFile(1)) return 2;
@@ -127,13 +127,13 @@ struct ScanEquivalence : SearchFixture {
   }
 
   struct After {
-    int32_t bottom;
+    int64_t bottom;
     int foundAt;
     std::string text, buffer;
     bool atEnd;
     bool operator==(const After&) const = default;
   };
-  After Now(int32_t bottom, int foundAt, std::string text = {}) {
+  After Now(int64_t bottom, int foundAt, std::string text = {}) {
     return {bottom, foundAt, std::move(text), con.RecordBuffer(1), con.AtEndOfFile(1)};
   }
 };
@@ -147,16 +147,16 @@ TEST_F(ScanEquivalence, SingleSearchFindsWhatTheRecordScanFinds) {
     con.OpenRecordFile("RAVELO-D.RND", 1, 80);
     for (int probe = 0; probe < 6; ++probe) {
       const std::string text = texts[Pick(std::size(texts))];
-      const int32_t bottom = 23 + Pick(records + 30);
+      const int64_t bottom = 23 + Pick(records + 30);
       int pos = 0;
       const int64_t hit = PlainFind(con, text, bottom, pos);
       if (hit < 0) con.ReadRecord(1, bottom);
       const After want = hit < 0 ? Now(bottom, 0, text)
-                                 : Now(int32_t(hit), pos,
+                                 : Now(int64_t(hit), pos,
                                        con.RecordBuffer(1).substr(size_t(pos - 1), text.size()));
 
       std::string searchText = text;
-      int32_t bottomLine = bottom;
+      int64_t bottomLine = bottom;
       const int foundAt =
           SingleSearch(con, searchText, bottomLine, ContinueSearch::kContinue, kQuick);
       EXPECT_EQ(Now(bottomLine, foundAt, searchText), want)
@@ -182,10 +182,10 @@ TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
       search.andCount = Pick(4);
       for (int k = 1; k <= search.orCount; ++k) ors[size_t(k)] = terms[Pick(std::size(terms))];
       for (int k = 1; k <= search.andCount; ++k) ands[size_t(k)] = terms[Pick(std::size(terms))];
-      const int32_t bottom = 23 + Pick(records + 30);
+      const int64_t bottom = 23 + Pick(records + 30);
 
       const EntryTest test(search);
-      int32_t plainBottom = bottom;
+      int64_t plainBottom = bottom;
       int end = PlainRun(con, plainBottom, test);
       if (end != 0) con.ReadRecord(1, plainBottom);
       if (end == 2) {  // the view lay past the end: once more from the first page
@@ -195,7 +195,7 @@ TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
       }
       const After want = Now(plainBottom, end == 0 ? 1 : 0);
 
-      int32_t bottomLine = bottom;
+      int64_t bottomLine = bottom;
       const int foundAt =
           MultiSearch(con, search, bottomLine, ContinueSearch::kContinue, kQuick) ? 1 : 0;
       EXPECT_EQ(Now(bottomLine, foundAt), want)

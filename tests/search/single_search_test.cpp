@@ -35,10 +35,10 @@ struct SingleSearchTest : test::SearchFixture {
 TEST_F(SingleSearchTest, FindsTheFirstRecordInScanOrder) {
   struct Case {
     const char* what;
-    int32_t bottom;
+    int64_t bottom;
     ContinueSearch how;
     std::string typedOrText;  // typed for F2, the current search text for Enter
-    int32_t bottomAfter;
+    int64_t bottomAfter;
     std::string textAfter;
     int foundAt;
   } cases[] = {
@@ -79,7 +79,7 @@ TEST_F(SingleSearchTest, FindsTheFirstRecordInScanOrder) {
       keys.Type(c.typedOrText);
       keys.Keys({key::kEnter});
     }
-    int32_t bottom = c.bottom;
+    int64_t bottom = c.bottom;
     const int foundAt = SingleSearch(con, text, bottom, c.how, kQuick);
     EXPECT_EQ(bottom, c.bottomAfter);
     EXPECT_EQ(text, c.textAfter);
@@ -111,7 +111,7 @@ TEST_F(SingleSearchTest, NothingFoundShowsTheMessageSoundsTheToneAndRestoresTheV
       keys.Type(c.typedOrText);
       keys.Keys({key::kEnter});
     }
-    int32_t bottom = 27;
+    int64_t bottom = 27;
     const int foundAt = SingleSearch(con, text, bottom, c.how, kQuick);
     EXPECT_EQ(bottom, 27);
     EXPECT_EQ(foundAt, 0);
@@ -137,7 +137,7 @@ TEST_F(SingleSearchTest, EmptyInputClearsTheSearchWithoutScanning) {
   con.ReadRecord(1, 7);
   keys.Keys({key::kEnter});
   std::string text = "target";
-  int32_t bottom = 25;
+  int64_t bottom = 25;
   const int foundAt = SingleSearch(con, text, bottom, ContinueSearch::kAsk, kQuick);
   EXPECT_EQ(text, "@#$");
   EXPECT_EQ(bottom, 25);
@@ -152,7 +152,7 @@ TEST_F(SingleSearchTest, PromptPanelTextsAndColours) {
   keys.Type("ab");
   keys.Keys({key::kEnter});
   std::string text;
-  int32_t bottom = 23;
+  int64_t bottom = 23;
   SingleSearch(con, text, bottom, ContinueSearch::kAsk, kQuick);
   const CellGrid& shown = keys.atPoll.back();  // waiting for Enter, "ab" typed
   EXPECT_EQ(GridText(shown, 3, 20, 74), " SEARCH: Enter text string (line by line search only)  ");
