@@ -42,7 +42,8 @@ std::string Cp437Text() {
   std::string utf8 = Utf8Text();
   size_t start = 0;
   for (size_t lf; (lf = utf8.find('\n', start)) != std::string::npos; start = lf + 1) {
-    out += Utf8LineToCp437(std::string_view(utf8).substr(start, lf - start), 1000) + "\r\n";
+    out += Utf8ToCp437(std::string_view(utf8).substr(start, lf - start), CharUse::kText, 1000) +
+           "\r\n";
   }
   return out;
 }
@@ -58,11 +59,11 @@ void BM_ScanFormat(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanFormat)->Unit(benchmark::kMillisecond);
 
-void BM_Utf8LineToCp437(benchmark::State& state) {
+void BM_Utf8ToCp437(benchmark::State& state) {
   const std::string line = "EDUCATION: Dipl.-Ing. (Universität Köln), Ph.D. (École polytechnique)";
-  for (auto _ : state) benchmark::DoNotOptimize(Utf8LineToCp437(line, 80));
+  for (auto _ : state) benchmark::DoNotOptimize(Utf8ToCp437(line, CharUse::kText, 80));
 }
-BENCHMARK(BM_Utf8LineToCp437);
+BENCHMARK(BM_Utf8ToCp437);
 
 void Import(benchmark::State& state, const std::string& text) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /

@@ -3,7 +3,7 @@
 # between releases (the clang runtime that libFuzzer and the sanitizers link) are asked of apt, so
 # that the same script works on Debian 12, Debian 13 and Ubuntu 24.04.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libncurses-dev ncurses-base libgtest-dev googletest
+packages=(build-essential cmake pkg-config libncurses-dev ncurses-base libicu-dev libgtest-dev googletest
           libbenchmark-dev tmux clang clang-format less time lintian)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo

@@ -4,6 +4,7 @@
 
 #include "browser/status_rows.h"
 #include "charset/fold.h"
+#include "charset/romanize.h"
 #include "ui/palette.h"
 
 namespace ravelo {
@@ -13,6 +14,7 @@ namespace {
 // 0-based position of needle, compared folded, in an already folded haystack.
 size_t FindFolded(std::string_view foldedHay, std::string_view needle) {
   if (needle.empty()) return 0;
+  if (!CanMatch(needle)) return std::string_view::npos;
   if (needle.size() > foldedHay.size()) return std::string_view::npos;
   auto it = std::search(foldedHay.begin(), foldedHay.end(), needle.begin(), needle.end(),
                         [](char h, char n) { return h == FoldByte(n); });

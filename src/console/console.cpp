@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charset/romanize.h"
 #include "console/keys.h"
 
 namespace ravelo {
@@ -203,7 +204,10 @@ void Console::DrawLine(const LineState& line, LinePlace& at) {
   Touch();
   const std::string& text = line.text;
   const size_t draw = std::max(at.shown, text.size());
-  for (size_t i = 0; i < draw; ++i) Put(i < text.size() ? uint8_t(text[i]) : uint8_t(' '));
+  for (size_t i = 0; i < draw; ++i) {
+    const char c = i < text.size() ? text[i] : ' ';
+    Put(uint8_t(c == kUnmatchable ? '?' : c));
+  }
   at.shown = text.size();
   follow();
   const size_t pos = line.cursor;
@@ -345,8 +349,8 @@ size_t Console::ReadRecordBytes(int number, int64_t first, char* out, size_t siz
 bool Console::AtEndOfFile(int number) {
   return files_.AtEndOfFile(number);
 }
-std::string Console::ReadTextLine(int number) {
-  return files_.ReadTextLine(number);
+std::string Console::ReadTextLine(int number, size_t keep) {
+  return files_.ReadTextLine(number, keep);
 }
 void Console::UseUnixLineEnds(int number) {
   files_.UseUnixLineEnds(number);

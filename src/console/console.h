@@ -97,7 +97,8 @@ class Console {
   // buffer and the end-of-file state alone. Returns how many, fewer at the file's end.
   size_t ReadRecordBytes(int number, int64_t first, char* out, size_t size);
   bool AtEndOfFile(int number);
-  std::string ReadTextLine(int number);
+  // Only the first keep bytes of the line are held: a line of any length takes bounded memory.
+  std::string ReadTextLine(int number, size_t keep = SIZE_MAX);
   // From now on each LF ends a line of this text input, and a CR is a character like any other.
   void UseUnixLineEnds(int number);
   // Up to count bytes of a text input file from offset, as they are on disk; the lines read are

@@ -1,5 +1,5 @@
-// Control characters by name, and the KeyCode strings: one character for an ordinary key, NUL +
-// scan character for the others.
+// Control characters by name, and the KeyCode strings: one character for an ordinary key (a code
+// page 437 byte, or a character in UTF-8), NUL + scan character for the others.
 #pragma once
 
 #include <cstdint>

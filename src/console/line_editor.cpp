@@ -1,86 +1,106 @@
 #include "console/line_editor.h"
 
+#include <algorithm>
+
+#include "charset/cp437.h"
+#include "charset/romanize.h"
+#include "charset/utf8.h"
 #include "console/keys.h"
 
 namespace ravelo {
 
 namespace {
 
-LineOutcome TypedCharacter(LineState& line, uint8_t ch) {
-  std::string& text = line.text;
-  size_t& pos = line.cursor;
-  switch (ch) {
-    case ctrl::kCtrlC:
-      return LineOutcome::kBreak;
-    case ctrl::kReturn:
-      return LineOutcome::kEnter;
-    case ctrl::kBackspace:
-      // At the start of the line it takes the character under the cursor.
-      if (pos > 0) {
-        text.erase(--pos, 1);
-      } else if (!text.empty()) {
-        text.erase(0, 1);
-      }
-      return LineOutcome::kRedraw;
-    case ctrl::kEsc:
-      text.clear();
-      pos = 0;
-      return LineOutcome::kRedraw;
-    default:
-      break;
+// The typed text and the cursor, from the characters.
+void Spell(LineState& line) {
+  line.text = RomanizeToCp437(line.chars, CharUse::kTyped);
+  const size_t at = std::min(line.at, line.chars.size());
+  line.cursor =
+      at == line.chars.size()
+          ? line.text.size()
+          : std::min(line.text.size(),
+                     RomanizeToCp437(std::u32string_view(line.chars).substr(0, at), CharUse::kTyped)
+                         .size());
+}
+
+// The characters of a key that types some: a code page 437 byte, or UTF-8 (several at once when
+// a terminal's keypad or a paste sends them). Control characters are no characters here.
+std::u32string Characters(std::string_view key) {
+  std::u32string chars;
+  if (key.size() == 1) {
+    const auto b = uint8_t(key[0]);
+    if (b >= ' ' && b != ctrl::kDelete) chars += b < 0x80 ? char32_t(b) : cp437::ToUnicode(b);
+    return chars;
   }
-  if (ch < ' ' || ch == ctrl::kDelete) return LineOutcome::kNone;
-  if (!line.insert && pos < text.size()) {
-    text[pos++] = char(ch);
-  } else if (text.size() < kMaxLineLength) {
-    text.insert(pos++, 1, char(ch));
-  } else {
+  for (size_t i = 0; i < key.size();) {
+    const utf8::Decoded d = utf8::Decode(key.substr(i));
+    i += d.length;
+    if (d.status == utf8::Status::kChar && d.cp >= ' ' && d.cp != ctrl::kDelete) chars += d.cp;
+  }
+  return chars;
+}
+
+// Characters go in whole or, when the line has no room for all of them, not at all.
+LineOutcome Type(LineState& line, std::u32string_view chars) {
+  if (chars.empty()) return LineOutcome::kNone;
+  LineState typed = line;
+  for (char32_t c : chars) {
+    if (!typed.insert && typed.at < typed.chars.size())
+      typed.chars[typed.at++] = c;
+    else
+      typed.chars.insert(typed.at++, 1, c);
+  }
+  Spell(typed);
+  if (typed.text.size() > kMaxLineLength && typed.text.size() > line.text.size())
     return LineOutcome::kFull;
-  }
+  line = std::move(typed);
   return LineOutcome::kRedraw;
 }
 
-// One typed character that code page 437 writes as several ("…" as "..."): it goes in whole or,
-// when the line has no room for all of it, not at all.
-LineOutcome TypedCharacters(LineState& line, std::string_view chars) {
-  LineState typed = line;
-  LineOutcome outcome = LineOutcome::kNone;
-  for (char c : chars) {
-    const auto ch = uint8_t(c);
-    if (ch < ' ' || ch == ctrl::kDelete) continue;
-    outcome = TypedCharacter(typed, ch);
-    if (outcome == LineOutcome::kFull) return outcome;
+LineOutcome EditKey(LineState& line, std::string_view key) {
+  std::u32string& chars = line.chars;
+  size_t& at = line.at;
+  if (key.size() == 1) {
+    switch (uint8_t(key[0])) {
+      case ctrl::kCtrlC:
+        return LineOutcome::kBreak;
+      case ctrl::kReturn:
+        return LineOutcome::kEnter;
+      case ctrl::kBackspace:
+        // At the start of the line it takes the character under the cursor.
+        if (at > 0) {
+          chars.erase(--at, 1);
+        } else if (!chars.empty()) {
+          chars.erase(0, 1);
+        }
+        return LineOutcome::kRedraw;
+      case ctrl::kEsc:
+        chars.clear();
+        at = 0;
+        return LineOutcome::kRedraw;
+      default:
+        break;
+    }
   }
-  line = typed;
-  return outcome;
-}
-
-}  // namespace
-
-LineOutcome EditLineKey(LineState& line, std::string_view key) {
-  if (key.empty()) return LineOutcome::kNone;
-  if (key.size() == 1) return TypedCharacter(line, uint8_t(key[0]));
-  if (key[0] != '\0') return TypedCharacters(line, key);
-  std::string& text = line.text;
-  size_t& pos = line.cursor;
+  if (key[0] != '\0') return Type(line, Characters(key));
   if (key == key::kDel) {
-    if (pos < text.size()) text.erase(pos, 1);
+    if (at < chars.size()) chars.erase(at, 1);
   } else if (key == key::kLeft) {
-    if (pos > 0) --pos;
+    if (at > 0) --at;
   } else if (key == key::kRight) {
     // Past the end it types a blank.
-    if (pos < text.size()) {
-      ++pos;
-    } else if (text.size() < kMaxLineLength) {
-      text += ' ';
-      ++pos;
+    if (at < chars.size()) {
+      ++at;
+    } else if (line.text.size() < kMaxLineLength) {
+      chars += U' ';
+      ++at;
     }
   } else if (key == key::kHome) {
-    pos = 0;
+    at = 0;
   } else if (key == key::kEnd) {
-    pos = text.size();
+    at = chars.size();
   } else if (key == key::kCtrlEnd) {
-    text.erase(pos);
+    chars.erase(at);
   } else if (key == key::kIns) {
     line.insert = !line.insert;
     return LineOutcome::kNone;
@@ -88,6 +108,16 @@ LineOutcome EditLineKey(LineState& line, std::string_view key) {
     return LineOutcome::kNone;
   }
   return LineOutcome::kRedraw;
+}
+
+}  // namespace
+
+LineOutcome EditLineKey(LineState& line, std::string_view key) {
+  line.at = std::min(line.at, line.chars.size());
+  Spell(line);
+  const LineOutcome outcome = key.empty() ? LineOutcome::kNone : EditKey(line, key);
+  Spell(line);
+  return outcome;
 }
 
 bool NeedsRedo(std::string_view answer) {

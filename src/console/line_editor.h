@@ -9,9 +9,14 @@
 namespace ravelo {
 
 struct LineState {
+  std::u32string chars;  // the characters as typed
+  size_t at = 0;         // 0 .. chars.size(): where the next character goes
+  bool insert = false;   // Ins toggles between inserting and overwriting (the default)
+  // Set from the above after every key: the characters in code page 437, romanized as the import
+  // does it (so a typed "Παπαδόπουλος" is "Papadopoulos"), which the line shows and gives; and
+  // where the cursor stands in them.
   std::string text;
-  size_t cursor = 0;    // 0 .. text.size(): where the next character goes
-  bool insert = false;  // Ins toggles between inserting and overwriting (the default)
+  size_t cursor = 0;
 };
 
 // What the one who shows the line does after a key.
@@ -23,9 +28,11 @@ enum class LineOutcome {
   kBreak,   // Ctrl-C
 };
 
+// The most bytes of code page 437 a line holds.
 inline constexpr size_t kMaxLineLength = 255;
 
-// Applies one KeyCode ("" for a poll that found none) to the line.
+// Applies one KeyCode ("" for a poll that found none) to the line. A typed character comes as
+// its code page 437 byte or in UTF-8.
 LineOutcome EditLineKey(LineState& line, std::string_view key);
 
 // An answer to a one-value question must be typed again when it holds a comma outside quotes.

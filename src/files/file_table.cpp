@@ -208,18 +208,23 @@ bool FillText(int fd, TextInput& t, const char* where) {
   return t.pos < t.end;
 }
 
+// Appends what fits below keep bytes: the rest of a long line is read past, not held.
+void AppendUpTo(std::string& line, std::string_view piece, size_t keep) {
+  if (line.size() < keep) line.append(piece.substr(0, keep - line.size()));
+}
+
 // A text without any CR: each LF ends a line, NULs are dropped.
-std::string ReadUnixLine(int fd, TextInput& t, const char* where) {
+std::string ReadUnixLine(int fd, TextInput& t, const char* where, size_t keep) {
   std::string line;
   while (FillText(fd, t, where)) {
     const char* start = t.text.data() + t.pos;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', t.end - t.pos));
     const size_t len = lf ? size_t(lf - start) : t.end - t.pos;
     if (!std::memchr(start, '\0', len)) {
-      line.append(start, len);
+      AppendUpTo(line, {start, len}, keep);
     } else {
       for (size_t i = 0; i < len; ++i)
-        if (start[i] != '\0') line += start[i];
+        if (start[i] != '\0' && line.size() < keep) line += start[i];
     }
     t.pos += len;
     if (lf) {
@@ -509,11 +514,11 @@ bool FileTable::AtEndOfFile(int number) {
   return !FillText(file.fd, t, where);
 }
 
-std::string FileTable::ReadTextLine(int number) {
+std::string FileTable::ReadTextLine(int number, size_t keep) {
   const char* where = "ReadTextLine";
   auto [f, t] = As<TextInput>(number, where);
   if (!FillText(f.fd, t, where)) throw ConsoleError(msg::kInputPastEnd, where);
-  if (t.unixLineEnds) return ReadUnixLine(f.fd, t, where);
+  if (t.unixLineEnds) return ReadUnixLine(f.fd, t, where, keep);
   std::string line;
   bool afterLineFeed = false;  // a CR right after a LF inside the line does not end it
   while (FillText(f.fd, t, where)) {
@@ -523,7 +528,7 @@ std::string FileTable::ReadTextLine(int number) {
     const size_t len = cr ? size_t(cr - start) : rest;
     if (len > 0 && !std::memchr(start, '\n', len) && !std::memchr(start, '\0', len)) {
       // Most lines hold neither a LF nor a NUL: take them whole.
-      line.append(start, len);
+      AppendUpTo(line, {start, len}, keep);
       t.pos += len;
       afterLineFeed = false;
     } else if (len > 0 || afterLineFeed) {
@@ -533,7 +538,7 @@ std::string FileTable::ReadTextLine(int number) {
         ++t.pos;
         if (c == '\0') continue;
         afterLineFeed = c == '\n';
-        line += c;
+        if (line.size() < keep) line += c;
       }
     }
     if (t.pos < t.end && t.text[t.pos] == '\r' && !afterLineFeed) {

@@ -88,7 +88,8 @@ class FileTable {
   // record buffer and the end-of-file state are left alone. Fewer bytes at the end of the file.
   size_t ReadRecordBytes(int number, int64_t first, char* out, size_t size);
   bool AtEndOfFile(int number);
-  std::string ReadTextLine(int number);
+  // A line of a text input; only its first keep bytes are held, the rest is read past.
+  std::string ReadTextLine(int number, size_t keep = SIZE_MAX);
   void UseUnixLineEnds(int number);
   std::string ReadTextBytes(int number, int64_t offset, size_t count);
   void WriteTextLine(int number, std::string_view s);

@@ -30,6 +30,7 @@ inline constexpr const char* kBadFileMode = "Bad file mode";
 inline constexpr const char* kFileNotFound = "File not found";
 inline constexpr const char* kDiskFull = "Disk full";
 inline constexpr const char* kBreak = "*Break*";
+inline constexpr const char* kOutOfMemory = "Out of memory";
 }  // namespace msg
 
 }  // namespace ravelo

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "charset/romanize.h"
 #include "records/text_format.h"
 #include "ui/palette.h"
 
@@ -18,6 +19,10 @@ constexpr int kMissingTextHz = 500;
 constexpr double kMissingTextTicks = 1;
 
 constexpr size_t kScanChunk = 1 << 16;
+// The bytes of a UTF-8 line read before the romanization, which needs more than 80 of them to
+// fill a record: up to four a character, and words whose romanization is shorter than they are.
+// A line made of nothing but combining marks is cut at this point, not at 80 characters.
+constexpr size_t kUtf8LineKeep = 4096;
 
 constexpr const char* kMissingText = "YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY";
 constexpr const char* kMaking = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
@@ -36,11 +41,11 @@ TextFormat ScanTextFormat(Console& con, int number) {
   return scanner.Result();
 }
 
-// The import streams: one line read, made a record and written at a time, so that its memory
-// does not grow with the text.
-bool NextLine(Console& con, std::string& line) {
+// The import streams: one line read, made a record and written at a time, and of a long line
+// only what the record needs, so that its memory grows neither with the text nor with a line.
+bool NextLine(Console& con, const TextFormat& format, std::string& line) {
   if (con.AtEndOfFile(kSourceFile)) return false;
-  line = con.ReadTextLine(kSourceFile);
+  line = con.ReadTextLine(kSourceFile, format.utf8 ? kUtf8LineKeep : kRecordLength);
   return true;
 }
 
@@ -50,7 +55,7 @@ std::string_view RecordText(const TextFormat& format, std::string& line, bool fi
   if (format.utf8) {
     std::string_view text = line;
     if (first && format.startsWithBom && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    line = Utf8LineToCp437(text, kRecordLength);
+    line = Utf8ToCp437(text, CharUse::kText, kRecordLength);
   }
   return line;
 }
@@ -62,7 +67,7 @@ void WriteRecord(Console& con, std::string_view text) {
 
 void CopyLines(Console& con, const TextFormat& format) {
   std::string line;
-  for (bool first = true; NextLine(con, line); first = false) {
+  for (bool first = true; NextLine(con, format, line); first = false) {
     WriteRecord(con, RecordText(format, line, first));
   }
 }

@@ -1,4 +1,4 @@
-// What kind of text file "RAVELO-D.TXT" is, and its UTF-8 lines as record text.
+// What kind of text file "RAVELO-D.TXT" is.
 #pragma once
 
 #include <cstddef>
@@ -29,15 +29,8 @@ class TextFormatScanner {
   bool multiByte_ = false;
   size_t seen_ = 0;
   unsigned char first_[3] = {};
-  int need_ = 0;  // continuation bytes still to come in the current character
-  // The range the next continuation byte must lie in: narrower after E0, ED, F0 and F4, which
-  // rules out overlong forms, surrogates and code points past U+10FFFF.
-  unsigned char low_ = 0x80, high_ = 0xBF;
+  // The bytes of a character that the last piece cut short.
+  std::string carry_;
 };
-
-// One line of a UTF-8 text as record text in code page 437: ASCII as it is, every other
-// character as Cp437ForCharacter gives it, cut after limit bytes of code page 437 (so never in
-// the middle of a UTF-8 character). A byte that is not part of valid UTF-8 becomes "?".
-std::string Utf8LineToCp437(std::string_view line, size_t limit);
 
 }  // namespace ravelo

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "charset/fold.h"
+#include "charset/romanize.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
 #include "ui/layout.h"
@@ -241,6 +242,7 @@ EntryTest::Term EntryTest::Prepare(const std::string& stored) {
 }
 
 bool EntryTest::Occurs(std::string_view text, const Term& term, int& position) const {
+  if (!CanMatch(term.text)) return false;
   for (uint16_t pair : term.pairs) {
     if (pairStamp_[pair] != stamp_) return false;
   }

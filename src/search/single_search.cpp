@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "charset/fold.h"
+#include "charset/romanize.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
 #include "ui/layout.h"
@@ -118,7 +119,7 @@ int SingleSearch(Console& con, std::string& searchText, int64_t& bottomLine, Con
     // As typed, or as the record spelled it last time: the scan compares folded text.
     searchText = Folded(searchText);
     int pos = 0;
-    const int64_t hit = FindText(con, searchText, bottomLine, pos);
+    const int64_t hit = CanMatch(searchText) ? FindText(con, searchText, bottomLine, pos) : kNoText;
     if (hit == kNoText) {
       con.ReadRecord(kRecordFile, bottomLine);
       ShowNotFound(con, 4, kLeft, kNotFound, delayFactor);

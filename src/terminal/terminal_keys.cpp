@@ -6,7 +6,8 @@
 #include <curses.h>
 #include <term.h>
 
-#include "charset/transliterate.h"
+#include "charset/cp437.h"
+#include "charset/utf8.h"
 #include "console/keys.h"
 
 namespace ravelo {
@@ -36,9 +37,11 @@ std::string TypedCharacter(char32_t c) {
       break;
   }
   if (c < 128) return std::string(1, char(c));
-  // As the import turns the same character into record text ("Ł" finds "L"), and never into a
-  // control byte: a typed arrow glyph must not act as Esc or Enter.
-  return Cp437ForCharacter(c, CharUse::kTyped);
+  // In UTF-8, which no key code can be mistaken for: the line editor romanizes it as the import
+  // does ("Ł" finds "L"), and never into a control byte (a typed arrow glyph is no Esc).
+  std::string utf8;
+  cp437::AppendUtf8(utf8, c);
+  return utf8;
 }
 
 bool IsParameterByte(unsigned char c) {
@@ -187,15 +190,6 @@ std::string SequenceKey(bool ss3, std::string_view params, std::string_view inte
   return params.empty() ? RxvtArrow(final) : std::string();
 }
 
-// The length of the UTF-8 character led by b, 0 when b cannot lead one.
-size_t Utf8Length(unsigned char b) {
-  if (b < 0x80) return 1;
-  if (b >= 0xc2 && b <= 0xdf) return 2;
-  if (b >= 0xe0 && b <= 0xef) return 3;
-  if (b >= 0xf0 && b <= 0xf4) return 4;
-  return 0;
-}
-
 }  // namespace
 
 void KeyParser::AddSpelling(KeySpelling spelling) {
@@ -285,27 +279,16 @@ KeyParser::Parsed KeyParser::ParseAt(std::string_view b, bool force) const {
 KeyParser::Parsed KeyParser::ParseCharacter(std::string_view b, bool force) const {
   const unsigned char lead = uint8_t(b[0]);
   if (lead < 0x80) return {1, TypedCharacter(lead)};
+  // A terminal sends UTF-8 whatever the locale says: bytes that form it are read as it in any
+  // locale, and only others as one byte a character of the locale's own set.
+  const utf8::Decoded d = utf8::Decode(b);
+  if (d.status == utf8::Status::kChar) return {d.length, TypedCharacter(d.cp)};
+  if (d.status == utf8::Status::kIncomplete && !force) return {};
   if (!utf8_) {
     const wint_t wc = std::btowc(lead);
     return {1, wc == WEOF ? std::string() : TypedCharacter(char32_t(wc))};
   }
-  const size_t len = Utf8Length(lead);
-  if (len == 0) return {1, {}};  // a stray byte
-  char32_t cp = lead & (0x7f >> len);
-  for (size_t i = 1; i < len; ++i) {
-    if (i >= b.size()) return force ? Parsed{i, {}} : Parsed{};
-    const unsigned char c = uint8_t(b[i]);
-    // The second byte's range also rules out overlong forms, surrogates and code points past
-    // U+10FFFF.
-    unsigned char lo = 0x80, hi = 0xbf;
-    if (i == 1 && lead == 0xe0) lo = 0xa0;
-    if (i == 1 && lead == 0xed) hi = 0x9f;
-    if (i == 1 && lead == 0xf0) lo = 0x90;
-    if (i == 1 && lead == 0xf4) hi = 0x8f;
-    if (c < lo || c > hi) return {i, {}};  // broken: drop what was read, keep this byte
-    cp = (cp << 6) | (c & 0x3f);
-  }
-  return {len, TypedCharacter(cp)};
+  return {d.length, {}};  // broken: drop what was read, keep the byte that broke it
 }
 
 KeyParser::Parsed KeyParser::ParseSequence(std::string_view b, size_t start, bool ss3,

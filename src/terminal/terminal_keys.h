@@ -24,7 +24,9 @@ struct KeySpelling {
 // Esc once the Esc delay has passed without a further byte.
 class KeyParser {
  public:
-  // utf8: typed characters come as UTF-8; otherwise one byte a character in the locale's own set.
+  // utf8: the locale's set is UTF-8. Typed bytes that form UTF-8 are read as it in any locale;
+  // otherwise bytes are one character each in the locale's own set. A typed character outside
+  // ASCII is given as its UTF-8.
   explicit KeyParser(bool utf8 = true) : utf8_(utf8) {}
 
   // A spelling from the terminal's own description, tried before the common ones.

@@ -47,6 +47,17 @@ TEST_P(ImportBytes, RecordFileHoldsOneRecordPerLine) {
 }
 
 const std::string k100000(100000, 'y');
+// 100,000 Han characters: "wang " 16 times fills the record.
+const std::string k100000Han = [] {
+  std::string s;
+  for (int i = 0; i < 100000; ++i) s += "王";
+  return s;
+}();
+const std::string k100000HanRecord = [] {
+  std::string s;
+  while (s.size() < 80) s += "wang ";
+  return s.substr(0, 80);
+}();
 const std::string k100000Utf8 = [] {
   std::string s;
   for (int i = 0; i < 100000; ++i) s += "é";
@@ -89,12 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Records({"NAME: Jos\x82 M\x81ller", "Zo\x89 Stra\xe1\x65"})},
         ImportCase{"utf8_crlf_cp437_has_them", "½ ═╗ αΣ µ°\r\n",
                    Records({"\xab \xcd\xbb \xe0\xe4 \xe6\xf8"})},
-        ImportCase{"utf8_transliterated", "Łukasz … ’ • € œ ™ 😀\r\n",
-                   Records({"Lukasz ... ' o EUR oe (TM) ?"})},
-        ImportCase{"utf8_acting_codes_never_made", "♪○◙♂♀∟↔▲▼•\r\n",
-                   Records({"?????"
-                            "?<->"
-                            "??o"})},
+        // What code page 437 lacks is romanized, and what has no Latin form becomes "?".
+        ImportCase{"utf8_romanized", "Łukasz Żółć, Søren Ørsted 😀\r\n",
+                   Records({"Lukasz Z\xa2lc, Soren Orsted ?"})},
+        ImportCase{"utf8_scripts_romanized", "Δημήτρης Παπαδόπουλος; Иван; 王伟; 김민준\n",
+                   Records({"Demetres Papadopoulos; Ivan; wang wei; gimminjun"})},
+        ImportCase{"utf8_acting_codes_never_made", "♪○◙♂♀∟▲▼•\r\n", Records({"?????????"})},
         ImportCase{"utf8_glyphs_that_do_not_act_kept", "☺◘→←⌂\r\n",
                    Records({"\x01\x08\x1a\x1b\x7f"})},
         ImportCase{"utf8_ascii_controls_stay", "é\tx\x07\r\n", Records({"\x82\tx\x07"})},
@@ -108,8 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Records({"ab \x82"})},
         ImportCase{"utf8_cut_after_80_characters", std::string(79, 'x') + "éü\n",
                    Records({std::string(79, 'x') + "\x82"})},
-        ImportCase{"utf8_cut_inside_a_transliteration", std::string(78, 'x') + "…\n",
-                   Records({std::string(78, 'x') + ".."})},
+        ImportCase{"utf8_cut_inside_a_romanization", std::string(76, 'x') + " 王伟\n",
+                   Records({std::string(76, 'x') + " wan"})},
+        ImportCase{"utf8_line_of_100000_han", k100000Han + "\nend",
+                   Records({k100000HanRecord, "end"})},
         ImportCase{"utf8_line_of_100000", k100000Utf8 + "\nend",
                    Records({std::string(80, '\x82'), "end"})},
         ImportCase{"utf8_character_across_the_first_read", std::string(65534, 'a') + "\né\n",

@@ -117,21 +117,16 @@ const std::vector<Case>& CommonSpellings() {
       {"\b", key::kBackspace},
       {"\x03", "\x03"},
       {std::string(1, '\0'), ""},
-      {"\xc3\xa9", "\x82"},      // é
-      {"\xc3\x9f", "\xE1"},      // ß
-      {"\xe2\x95\x90", "\xCD"},  // ═
-      {"\xc2\xa0", "\xFF"},      // no-break space
-      // what code page 437 lacks, transliterated as the import does it
-      {"\xc5\x81", "L"},          // Ł
-      {"\xe2\x80\xa6", "..."},    // …
-      {"\xe2\x82\xac", "EUR"},    // €
-      {"\xf0\x9f\x98\x80", "?"},  // an emoji
-      // glyphs of control bytes never become those keys: ← is no Esc, ♪ no Enter
-      {"\xe2\x86\x90", "<-"},
-      {"\xe2\x99\xaa", "?"},
-      {"\xe2\x98\xba", ":)"},
+      // outside ASCII, whole characters in UTF-8, for the line editor to romanize; an arrow
+      // glyph is no Esc, a note no Enter
+      {"\xc3\xa9", "\xc3\xa9"},                  // é
+      {"\xe2\x95\x90", "\xe2\x95\x90"},          // ═
+      {"\xe2\x86\x90", "\xe2\x86\x90"},          // ←
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},  // an emoji
       {"\xff", ""},
-      {"\xc0\xaf", ""},  // overlong
+      {"\xc0\xaf", ""},          // overlong
+      {"\xed\xa0\x80", ""},      // a surrogate
+      {"\xf4\x90\x80\x80", ""},  // past U+10FFFF
   };
   return cases;
 }
@@ -203,7 +198,7 @@ TEST(KeyParserTest, SequencesSplitAcrossReadsAreJoined) {
   p.Feed("\xe2\x95");
   EXPECT_FALSE(p.Next(false).has_value());
   p.Feed("\x90");
-  EXPECT_EQ(p.Next(false), "\xCD");
+  EXPECT_EQ(p.Next(false), "\xe2\x95\x90");
 }
 
 TEST(KeyParserTest, BrokenSequenceGivesWayToTheNextKey) {
@@ -260,6 +255,20 @@ TEST(KeyParserTest, EveryCommonTerminalDescription) {
     ExpectSpellings(p, CommonSpellings(), term);
     ExpectSpellings(p, ownCases, std::string(term) + " own");
   }
+}
+
+// A terminal sends UTF-8 whatever LANG says: under LANG=C "Müller" still comes as typed; bytes
+// that form no UTF-8 are the C locale's, which has no characters past ASCII.
+TEST(KeyParserTest, TypedUtf8IsReadInAnyLocale) {
+  KeyParser p(false);
+  p.Feed("M\xc3\xbcller\xfc!");
+  EXPECT_EQ(KeysRead(p), (std::vector<std::string>{"M", "\xc3\xbc", "l", "l", "e", "r", "!"}));
+  EXPECT_FALSE(p.Waiting());
+  p.Feed("\xc3");  // the first half of a character waits for the second
+  EXPECT_EQ(KeysRead(p), std::vector<std::string>{});
+  EXPECT_TRUE(p.Waiting());
+  p.Feed("\xa9");
+  EXPECT_EQ(KeysRead(p), std::vector<std::string>{"\xc3\xa9"});
 }
 
 TEST(KeyParserTest, OwnSpellingOutsideTheCommonOnes) {

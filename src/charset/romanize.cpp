@@ -1,0 +1,222 @@
+#include "charset/romanize.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "charset/cp437.h"
+#include "charset/utf8.h"
+
+namespace ravelo {
+
+namespace {
+
+// Stands in the characters of a line for a byte that is not part of valid UTF-8.
+constexpr char32_t kBrokenByte = 0xFFFFFFFF;
+
+// A word longer than this is romanized in pieces, so that a line of 100,000 Han characters costs
+// no more than the 80 characters it is cut to.
+constexpr size_t kPiece = 64;
+
+// Directories name the same few thousand words again and again; past this many the forms are
+// forgotten, so that the memory stays bounded whatever the text holds.
+constexpr size_t kMaxCached = 16384;
+
+bool Allowed(uint8_t b, CharUse use) {
+  if (use == CharUse::kTyped) return b >= 32 && b != 127;
+  return !cp437::ActsWhenPrinted(b);
+}
+
+// The byte that stands for c, if code page 437 has one that use allows.
+std::optional<uint8_t> ByteFor(char32_t c, CharUse use) {
+  if (c < 0x80) {
+    if (use == CharUse::kTyped && !Allowed(uint8_t(c), use)) return std::nullopt;
+    return uint8_t(c);
+  }
+  const std::optional<uint8_t> b = cp437::FromUnicode(c);
+  if (b && Allowed(*b, use)) return b;
+  return std::nullopt;
+}
+
+bool IsWordChar(char32_t c) {
+  if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  if (c > 0x10FFFF) return false;
+  return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
+
+// A combining mark or an invisible format character (a joiner, a byte-order mark): nothing of
+// its own to show.
+bool ShowsNothing(char32_t c) {
+  return c <= 0x10FFFF && (U_GET_GC_MASK(UChar32(c)) & (U_GC_M_MASK | U_GC_CF_MASK)) != 0;
+}
+
+bool IsNonLatin(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(UChar32(c), &status);
+  return U_SUCCESS(status) && script != USCRIPT_LATIN && script != USCRIPT_COMMON &&
+         script != USCRIPT_INHERITED;
+}
+
+icu::UnicodeString ToIcu(std::u32string_view s) {
+  return icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()),
+                                       int32_t(s.size()));
+}
+
+std::u32string FromIcu(const icu::UnicodeString& s) {
+  std::u32string out;
+  out.reserve(size_t(s.length()));
+  for (int32_t i = 0; i < s.length(); i = s.moveIndex32(i, 1)) out += char32_t(s.char32At(i));
+  return out;
+}
+
+// ICU's transliterator, made only when the first character code page 437 lacks is met: a
+// directory in code page 437 or plain ASCII never pays for it.
+class Romanizer {
+ public:
+  void UseRules(std::string_view id) {
+    id_ = std::string(id);
+    transliterator_.reset();
+    opened_ = false;
+    forms_.clear();
+  }
+
+  // What a word becomes before it is given its code page 437 bytes: its characters that code
+  // page 437 has, and the romanization of the others.
+  const std::u32string& WordForm(std::u32string_view word) {
+    if (forms_.size() >= kMaxCached) forms_.clear();
+    std::u32string key(word);
+    auto it = forms_.find(key);
+    if (it != forms_.end()) return it->second;
+    return forms_.emplace(std::move(key), MakeForm(word)).first->second;
+  }
+
+ private:
+  std::u32string MakeForm(std::u32string_view word) {
+    // A letter and its combining accent ("u" and U+0308) that code page 437 has as one ("ü").
+    std::u32string chars(word);
+    UErrorCode status = U_ZERO_ERROR;
+    if (const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status); U_SUCCESS(status))
+      if (icu::UnicodeString n = nfc->normalize(ToIcu(word), status); U_SUCCESS(status))
+        chars = FromIcu(n);
+    bool missing = false, nonLatin = false;
+    for (char32_t c : chars) {
+      if (ByteFor(c, CharUse::kText)) continue;
+      missing = true;
+      if (IsNonLatin(c)) nonLatin = true;
+    }
+    if (!missing) return chars;
+    if (nonLatin) return Transliterate(chars);
+    std::u32string form;
+    for (char32_t c : chars) {
+      if (ByteFor(c, CharUse::kText))
+        form += c;
+      else
+        form += Transliterate(std::u32string_view(&c, 1));
+    }
+    return form;
+  }
+
+  std::u32string Transliterate(std::u32string_view s) {
+    if (!opened_) {
+      opened_ = true;
+      UErrorCode status = U_ZERO_ERROR;
+      transliterator_.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(id_),
+                                                                UTRANS_FORWARD, status));
+      if (U_FAILURE(status)) transliterator_.reset();
+    }
+    if (!transliterator_) return std::u32string(s);  // no romanization: each becomes "?"
+    icu::UnicodeString u = ToIcu(s);
+    transliterator_->transliterate(u);
+    return FromIcu(u);
+  }
+
+  std::string id_ = "Any-Latin; Latin-ASCII";
+  std::unique_ptr<icu::Transliterator> transliterator_;
+  bool opened_ = false;
+  std::unordered_map<std::u32string, std::u32string> forms_;
+};
+
+Romanizer& TheRomanizer() {
+  static Romanizer romanizer;
+  return romanizer;
+}
+
+// Appends the code page 437 form of chars that the romanization gave.
+void Emit(std::u32string_view chars, CharUse use, std::string& out) {
+  for (char32_t c : chars) {
+    if (const std::optional<uint8_t> b = ByteFor(c, use)) {
+      out += char(*b);
+    } else if (c == kBrokenByte || !ShowsNothing(c)) {
+      out += use == CharUse::kTyped ? kUnmatchable : '?';
+    }
+  }
+}
+
+}  // namespace
+
+std::string RomanizeToCp437(std::u32string_view chars, CharUse use, size_t limit) {
+  std::string out;
+  size_t i = 0;
+  while (i < chars.size() && out.size() < limit) {
+    const char32_t c = chars[i];
+    if (!IsWordChar(c)) {
+      if (const std::optional<uint8_t> b = ByteFor(c, use)) {
+        out += char(*b);
+      } else if (c == kBrokenByte) {
+        out += '?';
+      } else {
+        Emit(TheRomanizer().WordForm(chars.substr(i, 1)), use, out);
+      }
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    bool missing = false;
+    while (end < chars.size() && end - i < kPiece && IsWordChar(chars[end])) {
+      if (!ByteFor(chars[end], use)) missing = true;
+      ++end;
+    }
+    const std::u32string_view word = chars.substr(i, end - i);
+    if (missing) {
+      Emit(TheRomanizer().WordForm(word), use, out);
+    } else {
+      for (char32_t w : word) out += char(*ByteFor(w, use));
+    }
+    i = end;
+  }
+  if (out.size() > limit) out.resize(limit);
+  return out;
+}
+
+std::string Utf8ToCp437(std::string_view utf8, CharUse use, size_t limit) {
+  // Most lines hold only characters that code page 437 has: their bytes, without looking for
+  // words.
+  std::string out;
+  std::u32string chars;
+  bool plain = true;
+  for (size_t i = 0; i < utf8.size() && (!plain || out.size() < limit);) {
+    const utf8::Decoded d = utf8::Decode(utf8.substr(i));
+    i += d.length;
+    const char32_t c = d.status == utf8::Status::kChar ? d.cp : kBrokenByte;
+    chars += c;
+    if (!plain) continue;
+    if (const std::optional<uint8_t> b = ByteFor(c, use))
+      out += char(*b);
+    else
+      plain = false;
+  }
+  if (plain) return out;
+  return RomanizeToCp437(chars, use, limit);
+}
+
+void UseRomanizationRules(std::string_view icuId) {
+  TheRomanizer().UseRules(icuId);
+}
+
+}  // namespace ravelo
