@@ -19,9 +19,10 @@ Highlights HighlightsOf(const SearchState& s) {
   return {s.text, used(s.orTerms, s.orCount), used(s.andTerms, s.andCount)};
 }
 
-// The last read went past the end of the file: step back onto the file.
+// The last read went past the end of the file: step back onto the file, but never above the
+// first page, which a file cut short by another program may not fill.
 void EndCheck(Console& con, BrowserView& v) {
-  if (!con.AtEndOfFile(kRecordFile)) return;
+  if (!con.AtEndOfFile(kRecordFile) || v.bottomLine <= kFirstBottomLine) return;
   --v.bottomLine;
   con.ReadRecord(kRecordFile, v.bottomLine);
 }

@@ -85,12 +85,15 @@ void AppendBlock(Console& con, int64_t bottomLine, float delayFactor) {
   const int64_t s = StartRecord(con, bottomLine);
   const int64_t e = EndRecord(con, bottomLine);
 
-  con.OpenTextAppend(kOutputName, kOutputFile);
-  for (int64_t r = s; r < e; ++r) {
-    con.ReadRecord(kRecordFile, r);
-    con.WriteTextLine(kOutputFile, OutputLine(con, con.RecordBuffer(kRecordFile)));
+  // An empty record file has no entry: OUTPUT is neither written nor made.
+  if (s < e) {
+    con.OpenTextAppend(kOutputName, kOutputFile);
+    for (int64_t r = s; r < e; ++r) {
+      con.ReadRecord(kRecordFile, r);
+      con.WriteTextLine(kOutputFile, OutputLine(con, con.RecordBuffer(kRecordFile)));
+    }
+    con.CloseFile(kOutputFile);
   }
-  con.CloseFile(kOutputFile);
 
   con.ReadRecord(kRecordFile, bottomLine);
 }

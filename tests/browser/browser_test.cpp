@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "browser/key_loop.h"
+#include "browser/render.h"
 #include "console/keys.h"
 #include "driver/animations.h"
 #include "support/screen_helpers.h"
@@ -261,6 +263,49 @@ TEST_F(BrowserKeysTest, RecordNumbersPastTwoToTheThirtyFirst) {
   StartBrowser(save.con, orTerms, andTerms);
   EXPECT_EQ(save.dir.Read("OUTPUT"),
             "NAME: Okapi Person\r\nTEACHING: okapi studies\r\n\r\n\r\n\r\n");
+}
+
+// A record file cut below a page by another program while it is browsed: every key keeps the
+// first page, the rows past the end empty, and F10 on an empty file creates nothing.
+TEST_F(BrowserKeysTest, AFileCutBelowAPageKeepsTheFirstPage) {
+  struct Case {
+    const char* what;
+    std::string key;
+    std::vector<std::string> dialogKeys;
+  } cases[] = {
+      {"Page Up", key::kPageUp, {}},
+      {"Up", key::kUp, {}},
+      {"Down", key::kDown, {}},
+      {"Home", key::kHome, {}},
+      {"Page Down", key::kPageDown, {}},
+      {"F1, Enter", key::kF1, {key::kEnter}},
+      {"F10", key::kF10, {}},
+      {"a failed F2", key::kF2, {"z", "z", key::kEnter}},
+      {"Enter after it", key::kEnter, {}},
+  };
+  for (int records : {5, 0}) {
+    test::HeadlessConsole run;
+    run.dir.Write("RAVELO-D.RND", Lines(records));
+    run.con.OpenRecordFile("RAVELO-D.RND", kRecordFile, kRecordLength);
+    BrowserView v(orTerms, andTerms);
+    v.search.text = kNoSearchText;
+    v.lastRecord = 100;  // as it was before the cut
+    v.bottomLine = kFirstBottomLine;
+    RedrawView(run.con, v.bottomLine, {});
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::to_string(records) + " records, " + c.what);
+      for (const auto& k : c.dialogKeys) run.keys.Keys({k});
+      ASSERT_NO_THROW(DispatchKey(run.con, v, c.key, 0.001f));
+      EXPECT_TRUE(run.keys.script.empty());
+      EXPECT_EQ(v.bottomLine, kFirstBottomLine);
+      EXPECT_EQ(RowText(run.con, 24, 1, 4), " 23 ");
+      for (int row = 1; row <= 23; ++row) {
+        const std::string shown = row <= records ? "line " + std::to_string(row) : "";
+        EXPECT_EQ(RowText(run.con, row, 1, 10), (shown + "          ").substr(0, 10)) << row;
+      }
+    }
+    EXPECT_EQ(run.dir.Names().count("OUTPUT"), records > 0 ? 1u : 0u);
+  }
 }
 
 TEST_F(BrowserKeysTest, ARecordFileOf5000BytesGetsTheNotFoundScreen) {

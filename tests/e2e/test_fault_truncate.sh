@@ -44,7 +44,47 @@ for ((i = 0; i < 40; i++)); do [ "$(counter)" = 23 ] && break; sleep 0.05; done
 [ "$(counter)" = 23 ] || fail "the search in the short file: counter $(counter)"
 [ "$(row 2 | sed 's/ *$//')" = "$second" ] || fail "row 2 after the search: $(row 2)"
 
+# Fewer records than a page: the keys followed by the end check keep the first page, however
+# often the last read went past the end.
+press Home 23
+press Home 23
+press PageUp 23
+keys F1
+wait_for 'When Done' 5
+keys Enter
+wait_gone 'When Done' 5
+wait_counter 23
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l 'nowhere at all'
+keys Enter
+wait_for 'text string not found' 10
+wait_gone 'text string not found' 10
+wait_counter 23
+[ "$(row 1 | sed 's/ *$//')" = "$first" ] || fail "row 1 after the failed search: $(row 1)"
+blank_rows 6 23
+keys F10
+wait_for 'APPENDING TEXT' 5
+wait_gone 'APPENDING TEXT' 10
+wait_counter 23
+[ -s "$WORK/OUTPUT" ] || fail "F10 on five records saved nothing"
+rm "$WORK/OUTPUT"
+echo "cut below a page: Page Up, F1, F2 and F10 keep the first page"
+
+# Cut to nothing: F10 finds no entry and makes no OUTPUT.
+truncate -s 0 "$WORK/RAVELO-D.RND"
+sleep 0.3
+press Home 23
+press PageUp 23
+blank_rows 1 23
+keys F10
+wait_for 'APPENDING TEXT' 5
+wait_gone 'APPENDING TEXT' 10
+wait_counter 23
+[ ! -e "$WORK/OUTPUT" ] || fail "F10 on an empty record file made OUTPUT"
+echo "cut to nothing: F10 makes no OUTPUT"
+
 keys Escape
 wait_for '^rc=0$' 10
-[ "$(stat -c %s "$WORK/RAVELO-D.RND")" -eq 400 ] || fail "the record file was written to"
+[ "$(stat -c %s "$WORK/RAVELO-D.RND")" -eq 0 ] || fail "the record file was written to"
 echo "truncate ok"
