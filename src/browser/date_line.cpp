@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/layout.h"
 #include "ui/palette.h"
 
 namespace ravelo {
@@ -90,14 +91,14 @@ void DateLine(Console& con) {
   const int yearOfCentury = Value(yearPiece.substr(2, 2));
 
   if (century > kRefCentury || (century == kRefCentury && yearOfCentury > kRefYearOfCentury)) {
-    con.MoveCursor(24, 40);
+    con.MoveCursor(kMenuRow, 40);
     con.SetColors(DateErrorFg);
     con.PrintLine(kDateError);
     return;
   }
 
   const int32_t count = DayCount(day, month, century, yearOfCentury);
-  con.MoveCursor(25, 49);
+  con.MoveCursor(kStatusRow, 49);
   con.PrintText(" ");
   con.PrintText(kWeekdayName[size_t(count % 7)]);
   con.PrintText(" ");

@@ -14,7 +14,7 @@ namespace {
 
 Highlights HighlightsOf(const SearchState& s) {
   auto used = [](const TermList& t, int count) {
-    return std::span<const std::string>(t).subspan(1, size_t(std::clamp(count, 0, 50)));
+    return std::span<const std::string>(t).subspan(1, size_t(std::clamp(count, 0, kMaxTerms)));
   };
   return {s.text, used(s.orTerms, s.orCount), used(s.andTerms, s.andCount)};
 }

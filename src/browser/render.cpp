@@ -82,7 +82,7 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
 
 void PrintCounter(Console& con, int64_t bottomLine) {
   con.SetColors(CounterColors.fg, CounterColors.bg);
-  con.MoveCursor(24, 1);
+  con.MoveCursor(kMenuRow, 1);
   con.PrintNumber(bottomLine);
 }
 
@@ -97,13 +97,14 @@ void RedrawView(Console& con, int64_t bottomLine, const Highlights& h) {
   // A counter of 8 digits or more runs into the menu, which starts at column 10. Its colours
   // there tell the next redraw to clear it whole and put the menu back, so that a shorter counter
   // leaves nothing of it behind.
-  if (con.ReadCellAttribute(24, kMenuColumn) == MakeAttribute(CounterColors.fg, CounterColors.bg)) {
-    con.MoveCursor(24, 1);
+  if (con.ReadCellAttribute(kMenuRow, kMenuColumn) ==
+      MakeAttribute(CounterColors.fg, CounterColors.bg)) {
+    con.MoveCursor(kMenuRow, 1);
     con.PrintText(std::string(kMenuColumn - 1, ' '));
     PrintMenu(con);
     con.SetColors(ViewColors.fg, ViewColors.bg);
   }
-  con.MoveCursor(24, 1);
+  con.MoveCursor(kMenuRow, 1);
   con.PrintText("     ");
   PrintCounter(con, bottomLine);
   con.SetColors(ViewColors.fg, ViewColors.bg);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "browser/date_line.h"
+#include "ui/layout.h"
 #include "ui/palette.h"
 
 namespace ravelo {
@@ -60,7 +61,7 @@ std::string BuildStatusText(Console& con) {
 
 void PrintMenu(Console& con) {
   con.SetColors(kMenu[0].fg, kMenu[0].bg);
-  con.MoveCursor(24, kMenuColumn);
+  con.MoveCursor(kMenuRow, kMenuColumn);
   int bg = kMenu[0].bg;
   for (const MenuPiece& piece : kMenu) {
     if (piece.bg != bg) {
@@ -75,10 +76,10 @@ void PrintMenu(Console& con) {
 
 void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText) {
   PrintMenu(con);
-  con.MoveCursor(24, 1);
+  con.MoveCursor(kMenuRow, 1);
   con.PrintNumber(bottomLine);
   con.SetColors(StatusTextColors.fg, StatusTextColors.bg);
-  con.MoveCursor(25, 10);
+  con.MoveCursor(kStatusRow, 10);
   con.PrintText(statusText);
   con.PrintText(kStatusBlanks);
 }
@@ -87,7 +88,7 @@ void IdlePoll(Console& con, double& lastSecond) {
   DateLine(con);
   const double s = std::floor(double(con.ClockSeconds()));
   if (s == lastSecond) return;
-  con.MoveCursor(25, 1);
+  con.MoveCursor(kStatusRow, 1);
   con.PrintText(con.TimeText());
   lastSecond = std::floor(double(con.ClockSeconds()));
 }

@@ -100,7 +100,7 @@ std::string StartRefusal(const ravelo::CommandLine& cl) {
 // Runs the program on the terminal taken; a failure ends it with status 1, its message shown.
 int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
   // The folder plays the part of the current directory: every file is found and made there.
-  ravelo::Console con(terminal, cl.folder.empty() ? std::string(".") : cl.folder);
+  ravelo::Console con(terminal, cl.folder);
   try {
     return ravelo::RunProgram(con,
                               cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty);

@@ -12,20 +12,16 @@ std::string Where(const std::string& folder) {
   return folder.empty() ? "the current folder" : "'" + folder + "'";
 }
 
-std::filesystem::path Dir(const std::string& folder) {
-  return folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
-}
-
 }  // namespace
 
 std::string FolderError(const std::string& folder) {
-  const std::string problem = FolderProblem(Dir(folder));
+  const std::string problem = FolderProblem(folder);
   if (problem.empty()) return {};
   return "cannot browse '" + folder + "': " + problem;
 }
 
 std::string RebuildError(const std::string& folder) {
-  const auto text = LookUpFile(Dir(folder), kSourceFileName);
+  const auto text = LookUpFile(folder, kSourceFileName);
   std::string problem;
   if (!text)
     problem = std::string("there is no ") + kSourceFileName + " in " + Where(folder);
@@ -39,8 +35,8 @@ std::string RebuildError(const std::string& folder) {
 }
 
 std::string StaleRecordFileNote(const std::string& folder) {
-  const auto records = LookUpFile(Dir(folder), kRecordFileName);
-  const auto text = LookUpFile(Dir(folder), kSourceFileName);
+  const auto records = LookUpFile(folder, kRecordFileName);
+  const auto text = LookUpFile(folder, kSourceFileName);
   // An empty record file is built afresh at the next start anyway.
   if (!records || !text || !records->regular || !text->regular || records->size == 0 ||
       text->size == 0 || text->modifiedNs <= records->modifiedNs)

@@ -11,7 +11,8 @@
 namespace ravelo {
 
 std::string FolderProblem(const std::filesystem::path& dir) {
-  const char* p = dir.empty() ? "." : dir.c_str();
+  const std::filesystem::path folder = FolderPath(dir);
+  const char* p = folder.c_str();
   struct stat st {};
   if (::stat(p, &st) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) return "no such folder";
@@ -23,7 +24,7 @@ std::string FolderProblem(const std::filesystem::path& dir) {
 }
 
 std::optional<FileFacts> LookUpFile(const std::filesystem::path& dir, std::string_view name) {
-  // The folder opens nothing here; it only lends its way of matching names.
+  // Names are matched as the file table matches them; only the folder itself is opened.
   Folder folder(dir);
   const std::filesystem::path path = folder.PathOf(folder.Resolve(name));
   struct stat st {};

@@ -100,9 +100,7 @@ Folder::~Folder() {
 
 int Folder::Fd(const char* where) {
   if (fd_ < 0) {
-    fd_ = Retry([&] {
-      return ::open(dir_.empty() ? "." : dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    });
+    fd_ = Retry([&] { return ::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
     if (fd_ < 0) FailWithErrno(errno, where);
   }
   return fd_;

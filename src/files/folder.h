@@ -23,9 +23,14 @@ struct TempFile {
   int removalSlot = -1;  // while named: the signal cleanup that unlinks it
 };
 
+// The folder that a name given for one means: the current folder when the name is empty.
+inline std::filesystem::path FolderPath(const std::filesystem::path& dir) {
+  return dir.empty() ? std::filesystem::path(".") : dir;
+}
+
 class Folder {
  public:
-  explicit Folder(std::filesystem::path dir) : dir_(std::move(dir)) {}
+  explicit Folder(const std::filesystem::path& dir) : dir_(FolderPath(dir)) {}
   ~Folder();
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;

@@ -5,6 +5,7 @@
 #include "charset/fold.h"
 #include "console/keys.h"
 #include "search/block_scan.h"
+#include "search/dialog_texts.h"
 #include "ui/palette.h"
 #include "ui/panel.h"
 
@@ -14,11 +15,10 @@ namespace {
 
 constexpr std::string_view kTitleTag = " Multi-SEARCH:";
 constexpr int kTitleTail = 41;
-constexpr std::string_view kExitHint = "   or <Enter> only to EXIT                             ";
 constexpr std::string_view kBusy = " Multi-SEARCHING... ";
 constexpr std::string_view kAndPrompt = "AND: Enter text strings, end by <Enter> only";
 constexpr std::string_view kOrPrompt = "OR: Enter text strings, end by <Enter> only";
-static_assert(kTitleTag.size() + kTitleTail == 55 && kExitHint.size() == 55);
+static_assert(kTitleTag.size() + kTitleTail == 55);
 static_assert(kBusy.size() == 20 && kAndPrompt.size() == 44 && kOrPrompt.size() == 43);
 
 constexpr int kLeft = panels::kMultiSearch.left;

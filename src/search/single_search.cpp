@@ -5,6 +5,7 @@
 
 #include "charset/fold.h"
 #include "charset/romanize.h"
+#include "search/dialog_texts.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
 #include "ui/layout.h"
@@ -18,10 +19,9 @@ namespace {
 
 constexpr std::string_view kTitle = " SEARCH: Enter text string (line by line search only)  ";
 constexpr std::string_view kTitleTag = " SEARCH:";
-constexpr std::string_view kExitHint = "   or <Enter> only to EXIT                             ";
 constexpr std::string_view kBusy = " SEARCHING... ";
 constexpr std::string_view kNotFound = " text string not found...                              ";
-static_assert(kTitle.size() == 55 && kExitHint.size() == 55 && kNotFound.size() == 55);
+static_assert(kTitle.size() == 55 && kNotFound.size() == 55);
 static_assert(kBusy.size() == 14);
 
 constexpr int kLeft = panels::kSingleSearch.left;

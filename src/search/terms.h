@@ -7,6 +7,7 @@
 namespace ravelo {
 
 constexpr int kMaxTerms = 20;
-using TermList = std::array<std::string, 51>;
+constexpr int kTermSlots = 51;
+using TermList = std::array<std::string, kTermSlots>;
 
 }  // namespace ravelo

@@ -6,8 +6,11 @@
 
 namespace ravelo {
 
-// Rows 1 to 23 show records; rows 24 and 25 belong to the menu and the status line.
+// Rows 1 to 23 show records. Row 24 holds the line counter and the key menu, row 25 the time,
+// the status text and the date.
 constexpr int kViewRows = 23;
+constexpr int kMenuRow = kViewRows + 1;
+constexpr int kStatusRow = kViewRows + 2;
 // BottomLine, the record on the view's last row, when the view shows the first page.
 constexpr int64_t kFirstBottomLine = kViewRows;
 
