@@ -5,7 +5,9 @@
 #include "charset/fold.h"
 #include "charset/romanize.h"
 #include "search/literal_filter.h"
+#include "search/mode_rules.h"
 #include "search/record_scanner.h"
+#include "search/scan_driver.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 
@@ -31,8 +33,6 @@ void Collect(std::string_view record, std::string& text) {
   FoldTo(std::string_view(record).substr(0, len), text.data() + at);
   text[at + len] = ' ';
 }
-
-enum class RunEnd { kFound, kNotFound, kPastEnd };
 
 // The longest stretch of a term without a blank: wherever the term occurs in an entry's text,
 // that stretch lies whole inside one of the entry's records (the records are joined by a blank).
@@ -60,129 +60,89 @@ bool BuildFilter(const EntryTest& test, LiteralFilter& filter) {
   return true;
 }
 
-// One run of the scan. On a find, bottomLine is placed on the entry and the record buffer is
-// left on a record that exists.
+// The entries of one run of the scan: a "NAME:" record opens one or closes the open one, any other
+// record is collected into the open one. On a find, bottomLine is placed on the entry and the
+// record buffer is left on a record that exists.
 //
-// The records are read one by one only where a block scan ahead of the reads found something: the
-// stretches between entries are skipped to the next "NAME:" record, and so are entries in which no
-// term can occur when such an entry cannot pass. The second pass ends once it reaches an entry
-// that starts after bottomLine, when the file still ends where the first pass found it ends: from
-// there on it would read what the first pass read.
-class EntryScan {
+// The stretches between entries are skipped to the next "NAME:" record, and so are entries in
+// which no term can occur when such an entry cannot pass.
+class EntryScan : public ScanTest {
  public:
-  EntryScan(Console& con, int64_t& bottomLine, const EntryTest& test, std::string& text);
-  RunEnd Run();
+  EntryScan(Console& con, int64_t& bottomLine, const EntryTest& test, std::string& text,
+            bool skipEntries)
+      : con_(con), bottomLine_(bottomLine), test_(test), text_(text), skipEntries_(skipEntries) {
+    text_.clear();
+  }
+
+  bool NextRead(RecordScanner& scanner, int64_t from, int64_t limit, int64_t& next) override;
+  bool Take(int64_t& n, bool pastEnd) override;
 
  private:
-  bool SkipToNextEntry();
-  bool SkipFailingEntry(int64_t mark);
-  bool TakeRecord(bool pastEnd);
-  void OpenEntry(bool pastEnd);
-  bool CloseEntry();
+  bool SkipFailingEntry(RecordScanner& scanner, int64_t mark, int64_t& close) const;
+  bool CloseEntry(int64_t& n);
   void DropEntry();
-  bool LastEntryPasses();
-  void Wrap();
-  void Place(int hitPosition);
+  bool LastEntryPasses(int64_t n);
+  void Place(int hitPosition, int64_t n);
 
   Console& con_;
   int64_t& bottomLine_;
   const EntryTest& test_;
-  std::string& text_;  // the open entry's text
-  LiteralFilter filter_;
-  RecordScanner scanner_;
-  bool skipEntries_ = false;  // whether an entry without any term fails
-  int64_t start_, n_;         // bottomLine at the start; the record read last
-  int64_t blockStart_ = 0;    // the open entry's "NAME:" record; 0 while none is open
-  bool wrapped_ = false;
-  int64_t firstEnd_ = 0, firstEndBytes_ = 0;  // where the first pass found the file's end
+  std::string& text_;       // the open entry's text
+  const bool skipEntries_;  // whether an entry without any term fails
+  int64_t blockStart_ = 0;  // the open entry's "NAME:" record; 0 while none is open
 };
 
-EntryScan::EntryScan(Console& con, int64_t& bottomLine, const EntryTest& test, std::string& text)
-    : con_(con),
-      bottomLine_(bottomLine),
-      test_(test),
-      text_(text),
-      scanner_(con, kRecordFile, filter_, kRecordLength, kEntryMark.size()),
-      start_(bottomLine),
-      n_(bottomLine) {
-  int hitPosition = 0;
-  skipEntries_ = BuildFilter(test, filter_) && !test.Passes("", hitPosition);
-}
-
-RunEnd EntryScan::Run() {
-  con_.ReadRecord(kRecordFile, bottomLine_);
-  text_.clear();
-  scanner_.Restart(n_ + 1);
+// While an entry is open, its next record; else the next "NAME:" record (or the end record),
+// past the entries that fail unread.
+bool EntryScan::NextRead(RecordScanner& scanner, int64_t from, int64_t limit, int64_t& next) {
+  if (blockStart_ > 0) {
+    next = from;
+    return true;
+  }
   for (;;) {
-    if (con_.AtEndOfFile(kRecordFile)) return RunEnd::kPastEnd;
-    if (blockStart_ == 0 && !SkipToNextEntry()) return RunEnd::kNotFound;
-    ++n_;
-    con_.ReadRecord(kRecordFile, n_);
-    const bool pastEnd = con_.AtEndOfFile(kRecordFile);
-    if (TakeRecord(pastEnd)) return RunEnd::kFound;
-    if (!pastEnd) continue;
-    if (LastEntryPasses()) return RunEnd::kFound;
-    if (wrapped_) return RunEnd::kNotFound;
-    Wrap();
+    next = scanner.NextMark(from);
+    const bool mark = scanner.EndRecord() == 0 || next < scanner.EndRecord();
+    if (mark && next >= limit) return false;
+    if (!(mark && SkipFailingEntry(scanner, next, from))) return true;
   }
 }
 
-// Moves n to the record before the next "NAME:" record (or the end record), past the entries that
-// fail unread. False when the second pass has got to what the first pass read.
-bool EntryScan::SkipToNextEntry() {
-  for (;;) {
-    const int64_t next = scanner_.NextMark(n_ + 1);
-    const bool mark = scanner_.EndRecord() == 0 || next < scanner_.EndRecord();
-    if (wrapped_ && mark && next > start_ && scanner_.LengthIs(firstEnd_, firstEndBytes_)) {
-      return false;
-    }
-    // The last record read is still a whole one, as the record that opened the entry would be.
-    if (!(mark && SkipFailingEntry(next))) {
-      n_ = next - 1;
-      return true;
-    }
-  }
-}
-
-// When entries without any term fail and the entry opened by the record mark holds none, moves n
-// to the record before the next "NAME:" record and says so.
-bool EntryScan::SkipFailingEntry(int64_t mark) {
+// When entries without any term fail and the entry opened by the record mark holds none, sets
+// close to the next "NAME:" record and says so.
+bool EntryScan::SkipFailingEntry(RecordScanner& scanner, int64_t mark, int64_t& close) const {
   if (!skipEntries_) return false;
-  const int64_t close = scanner_.NextMark(mark + 1);
-  if (scanner_.NextHit(mark, close) < close) return false;
-  n_ = close - 1;
+  const int64_t next = scanner.NextMark(mark + 1);
+  if (scanner.NextHit(mark, next) < next) return false;
+  close = next;
   return true;
 }
 
-// Puts the record just read at n into the entries: a "NAME:" record opens one or closes the open
-// one, any other record is collected into the open one. True when the entry it closed passes.
-bool EntryScan::TakeRecord(bool pastEnd) {
+bool EntryScan::Take(int64_t& n, bool pastEnd) {
   const std::string& record = con_.RecordBuffer(kRecordFile);
   if (record.find(kEntryMark) != std::string::npos) {
     if (blockStart_ == 0) {
-      OpenEntry(pastEnd);
-    } else if (CloseEntry()) {
+      // NextRead has already passed over the entries that fail unread.
+      blockStart_ = n;
+      text_.clear();
+    } else if (CloseEntry(n)) {
       return true;
     }
   }
-  if (!pastEnd && blockStart_ > 0) Collect(record, text_);
-  return false;
-}
-
-void EntryScan::OpenEntry(bool pastEnd) {
-  blockStart_ = n_;
-  text_.clear();
-  if (!pastEnd && SkipFailingEntry(n_)) blockStart_ = 0;
+  if (!pastEnd) {
+    if (blockStart_ > 0) Collect(record, text_);
+    return false;
+  }
+  return LastEntryPasses(n);
 }
 
 // The record at n holds "NAME:": the open entry is complete. True when it passes.
-bool EntryScan::CloseEntry() {
+bool EntryScan::CloseEntry(int64_t& n) {
   int hitPosition = 0;
   if (test_.Passes(text_, hitPosition)) {
-    Place(hitPosition);
+    Place(hitPosition, n);
     return true;
   }
-  --n_;  // read this record again so that it opens the next entry
+  --n;  // read this record again so that it opens the next entry
   DropEntry();
   return false;
 }
@@ -194,34 +154,24 @@ void EntryScan::DropEntry() {
 
 // The read at n went past the end of the file. The file's last entry has no "NAME:" record after
 // it: it ends with the file. True when it passes; else it is dropped.
-bool EntryScan::LastEntryPasses() {
+bool EntryScan::LastEntryPasses(int64_t n) {
   int hitPosition = 0;
-  if (blockStart_ > 0 && blockStart_ < n_ && test_.Passes(text_, hitPosition)) {
-    Place(hitPosition);
+  if (blockStart_ > 0 && blockStart_ < n && test_.Passes(text_, hitPosition)) {
+    Place(hitPosition, n);
     // The entry's last record, so that the browser does not take the view back one record.
-    con_.ReadRecord(kRecordFile, n_ - 1);
+    con_.ReadRecord(kRecordFile, n - 1);
     return true;
   }
   DropEntry();
   return false;
 }
 
-// The second pass starts at record 1.
-void EntryScan::Wrap() {
-  wrapped_ = true;
-  n_ = 0;
-  con_.ReadRecord(kRecordFile, 1);
-  firstEnd_ = scanner_.EndRecord();
-  firstEndBytes_ = scanner_.EndBytes();
-  scanner_.Restart(1);
-}
-
 // n is the record that closed the entry: the next "NAME:" record, or the first past the end.
-void EntryScan::Place(int hitPosition) {
+void EntryScan::Place(int hitPosition, int64_t n) {
   if (2 * int64_t(hitPosition) < int64_t(text_.size())) {
     bottomLine_ = blockStart_ + kViewRows - 1;
   } else {
-    bottomLine_ = n_ - 1;
+    bottomLine_ = n - 1;
   }
 }
 
@@ -253,20 +203,21 @@ bool EntryTest::Occurs(std::string_view text, const Term& term, int& position) c
 }
 
 std::vector<std::string_view> EntryTest::NeededTerms() const {
+  const ModeRule& rule = RuleOf(mode_);
   // The AND terms must all occur: one of them is enough to look for, the longest, which is
   // likely the rarest.
   std::string_view longestAnd;
   for (const auto& t : and_) {
     if (t.text.size() > longestAnd.size() || longestAnd.empty()) longestAnd = t.text;
   }
-  const bool anyAnd = !and_.empty();
+  const bool andNeeded = rule.LooksForAnd() && !and_.empty() && !rule.Decide(true, false);
+  if (andNeeded) return {longestAnd};
   std::vector<std::string_view> terms;
-  const bool ors = mode_ == SearchMode::kOr || mode_ == SearchMode::kAndSlashOr ||
-                   (mode_ == SearchMode::kAndPlusOr && !anyAnd);
-  if (ors) {
+  if (rule.looksForOr) {
     for (const auto& t : or_) terms.push_back(t.text);
   }
-  if (mode_ != SearchMode::kOr && anyAnd) terms.push_back(longestAnd);
+  // An entry that passes without an OR hit holds every AND term.
+  if (rule.LooksForAnd() && !and_.empty() && rule.Decide(false, true)) terms.push_back(longestAnd);
   return terms;
 }
 
@@ -279,9 +230,9 @@ bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
   uint8_t* const stamps = pairStamp_.data();
   const uint8_t stamp = stamp_;
   for (size_t i = 1; i < text.size(); ++i) stamps[Pair(text[i - 1], text[i])] = stamp;
+  const ModeRule& rule = RuleOf(mode_);
   bool orHit = false;
-  if (mode_ == SearchMode::kOr || mode_ == SearchMode::kAndPlusOr ||
-      mode_ == SearchMode::kAndSlashOr) {
+  if (rule.looksForOr) {
     for (const auto& term : or_) {
       if (Occurs(text, term, hitPosition)) {
         orHit = true;
@@ -289,35 +240,39 @@ bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
       }
     }
   }
-  if (mode_ == SearchMode::kOr) return orHit;
-  // Without an OR hit, a missing AND term fails the entry, so the rest need not be looked for;
-  // an entry that fails has no hit position to place the view by.
-  if (mode_ == SearchMode::kAndPlusOr && !orHit) return false;
+  if (!rule.LooksForAnd()) return rule.Decide(orHit, false);
+  // An entry that fails has no hit position to place the view by: when it cannot pass, the AND
+  // terms need not be looked for, and a missing one ends the test unless the OR hit passes it.
+  if (!rule.Decide(orHit, true)) return false;
+  const bool passesAnyway = rule.Decide(orHit, false);
   for (const auto& term : and_) {
-    if (!Occurs(text, term, hitPosition) && !(mode_ == SearchMode::kAndSlashOr && orHit))
-      return false;
+    if (!Occurs(text, term, hitPosition) && !passesAnyway) return false;
   }
   return true;
 }
 
 bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float delayFactor,
                const EntryTest& test) {
-  bool found = false;
+  LiteralFilter filter;
+  int hitPosition = 0;
+  const bool skipEntries = BuildFilter(test, filter) && !test.Passes("", hitPosition);
   std::string text;
   text.reserve(4096);
   bool restarted = false;
   for (;;) {
-    const RunEnd end = EntryScan(con, bottomLine, test, text).Run();
-    if (end == RunEnd::kFound) {
-      found = true;
-    } else {
+    con.ReadRecord(kRecordFile, bottomLine);
+    // A view past the end of the file: the run ends at once.
+    const bool pastEnd = con.AtEndOfFile(kRecordFile);
+    EntryScan scan(con, bottomLine, test, text, skipEntries);
+    const bool found = !pastEnd && ScanRecords(con, filter, kEntryMark.size(), bottomLine, scan);
+    if (!found) {
       con.ReadRecord(kRecordFile, bottomLine);
       ShowNotFound(con, 4, panel.geometry.left, kNotFound, delayFactor);
     }
     ClosePanel(con, panel);
     // A view past the end of the file starts again from the first page, once: a file too short
     // to hold a first page must not loop for ever.
-    if (end != RunEnd::kPastEnd || restarted) return found;
+    if (found || !pastEnd || restarted) return found;
     restarted = true;
     bottomLine = kFirstBottomLine;
   }

@@ -122,7 +122,7 @@ size_t LiteralFilter::NextCandidate(const char* data, size_t size, size_t from,
                                     uint8_t& buckets) const {
   size_t p = from;
 #ifdef RAVELO_TEDDY_AVX2
-  if (HasAvx2()) {
+  if (stride_ == Stride::kWidest && HasAvx2()) {
     size_t tail = from;
     const size_t at = Stride32(lo_, hi_, exact_, width_, data, size, from, buckets, tail);
     if (at != size) return at;

@@ -15,6 +15,11 @@ namespace ravelo {
 
 class LiteralFilter {
  public:
+  // kScalar looks at one place at a time even where the processor has AVX2: the two ways must
+  // find the same places.
+  enum class Stride { kWidest, kScalar };
+  explicit LiteralFilter(Stride stride = Stride::kWidest) : stride_(stride) {}
+
   // literal: folded when caseless (it is folded here too). id, 0 to 31: handed back with each
   // match.
   void Add(std::string_view literal, bool caseless, int id);
@@ -37,6 +42,7 @@ class LiteralFilter {
   uint8_t Buckets(const char* data, size_t size, size_t pos) const;
   size_t NextCandidate(const char* data, size_t size, size_t from, uint8_t& buckets) const;
 
+  Stride stride_;
   std::vector<Literal> literals_;
   std::array<std::vector<int>, kBuckets> inBucket_;
   size_t width_ = kWidth;  // kWidth, or the shortest literal's length when shorter

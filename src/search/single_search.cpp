@@ -8,6 +8,7 @@
 #include "search/dialog_texts.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
+#include "search/scan_driver.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 #include "ui/palette.h"
@@ -26,7 +27,7 @@ static_assert(kBusy.size() == 14);
 
 constexpr int kLeft = panels::kSingleSearch.left;
 constexpr int kBusyCol = 35;
-constexpr int kNoText = -1;
+constexpr int64_t kNoText = -1;
 
 void PrintAt(Console& con, int row, int col, std::string_view s) {
   con.MoveCursor(row, col);
@@ -53,50 +54,47 @@ bool AskForText(Console& con, std::string& searchText) {
   return true;
 }
 
+// A record passes when its folded text holds the text; only records in which the block scan saw
+// the text are read.
+class RecordTest : public ScanTest {
+ public:
+  RecordTest(Console& con, std::string_view text) : con_(con), text_(text) {
+    folded_.reserve(kRecordLength);
+  }
+
+  bool NextRead(RecordScanner& scanner, int64_t from, int64_t limit, int64_t& next) override {
+    // An empty text occurs in every record, the first read included.
+    next = text_.empty() ? from : scanner.NextHit(from, limit);
+    return text_.empty() || next < limit;
+  }
+
+  bool Take(int64_t& n, bool) override {
+    FoldInto(con_.RecordBuffer(kRecordFile), folded_);
+    const size_t at = std::string_view(folded_).find(text_);
+    if (at == std::string_view::npos) return false;
+    hit = n;
+    pos = int(at) + 1;
+    return true;
+  }
+
+  int64_t hit = kNoText;
+  int pos = 0;  // the 1-based column of the hit
+
+ private:
+  Console& con_;
+  std::string_view text_;
+  std::string folded_;
+};
+
 // The records after bottomLine to the end, then the whole file once more. Returns the record
-// number of the first hit and sets pos to its 1-based column, or returns kNoText. The records are
-// read one by one only where a block scan ahead of the reads saw the text (or at the file's end);
-// the second pass stops after bottomLine when the file still ends where the first pass found it
-// ends, since the first pass saw the rest.
+// number of the first hit and sets pos to its 1-based column, or returns kNoText.
 int64_t FindText(Console& con, std::string_view text, int64_t bottomLine, int& pos) {
   LiteralFilter filter;
   filter.Add(text, true, RecordScanner::kHit);
-  RecordScanner scanner(con, kRecordFile, filter, kRecordLength);
-  const bool skip = !text.empty();
-  scanner.Restart(bottomLine + 1);
-  int64_t limit = INT64_MAX, firstEnd = 0, firstEndBytes = 0;
-  std::string folded;
-  folded.reserve(kRecordLength);
-  bool wrapped = false;
-  for (int64_t n = bottomLine;;) {
-    if (skip) {
-      const int64_t next = scanner.NextHit(n + 1, limit);
-      if (next == limit) {  // records 1 to bottomLine of the second pass hold no hit
-        if (scanner.LengthIs(firstEnd, firstEndBytes)) return kNoText;
-        limit = INT64_MAX;
-        scanner.Restart(next);
-        continue;
-      }
-      n = next - 1;
-    }
-    ++n;
-    con.ReadRecord(kRecordFile, n);
-    FoldInto(con.RecordBuffer(kRecordFile), folded);
-    const size_t at = std::string_view(folded).find(text);
-    if (at != std::string_view::npos) {
-      pos = int(at) + 1;
-      return n;
-    }
-    if (con.AtEndOfFile(kRecordFile)) {
-      if (wrapped) return kNoText;
-      wrapped = true;
-      n = 0;
-      firstEnd = scanner.EndRecord();
-      firstEndBytes = scanner.EndBytes();
-      if (firstEnd > 0) limit = bottomLine + 1;
-      scanner.Restart(1);
-    }
-  }
+  RecordTest test(con, text);
+  if (!ScanRecords(con, filter, 0, bottomLine, test)) return kNoText;
+  pos = test.pos;
+  return test.hit;
 }
 
 }  // namespace

@@ -58,8 +58,12 @@ TEST(LiteralFilter, ShortLiteralsAndBytesAboveAscii) {
   EXPECT_TRUE(Places(LiteralFilter{}, data).empty());
 }
 
-// The filter against a plain comparison of the folded bytes, on random data of letters in every
-// spelling that folds to them and on random literals, long and short, caseless or exact.
+constexpr LiteralFilter::Stride kStrides[] = {LiteralFilter::Stride::kWidest,
+                                              LiteralFilter::Stride::kScalar};
+
+// The filter, 32 bytes at a time and one byte at a time, against a plain comparison of the folded
+// bytes, on random data of letters in every spelling that folds to them and on random literals,
+// long and short, caseless or exact, at times more of them than the filter has buckets.
 TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
   std::mt19937 rng(20261225);
   std::vector<std::string> spellings(256);
@@ -72,7 +76,7 @@ TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
   for (int round = 0; round < 300; ++round) {
     std::string data(size_t(1 + rng() % 400), ' ');
     for (char& c : data) c = randomByte();
-    LiteralFilter f;
+    LiteralFilter wide(LiteralFilter::Stride::kWidest), scalar(LiteralFilter::Stride::kScalar);
     struct Lit {
       std::string text;
       bool caseless;
@@ -83,7 +87,8 @@ TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
       for (char& c : text) c = folded[rng() % folded.size()];
       const bool caseless = rng() % 4 != 0;
       if (rng() % 2) text = data.substr(rng() % data.size(), text.size());  // as the data spells it
-      f.Add(text, caseless, id);
+      wide.Add(text, caseless, id);
+      scalar.Add(text, caseless, id);
       lits.push_back({caseless ? Folded(text) : text, caseless});
     }
     std::vector<std::string> want;
@@ -99,7 +104,24 @@ TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
       }
       if (ids) want.push_back(std::to_string(p) + ":" + std::to_string(ids));
     }
-    ASSERT_EQ(Places(f, data), want) << "round " << round;
+    ASSERT_EQ(Places(wide, data), want) << "round " << round;
+    ASSERT_EQ(Places(scalar, data), want) << "round " << round;
+  }
+}
+
+// A literal at each place around two 32-byte strides, the bytes it is looked up by running over a
+// stride's end, and at the very end of the data.
+TEST(LiteralFilter, FindsALiteralAtEveryPlaceAroundTheStride) {
+  for (auto stride : kStrides) {
+    LiteralFilter f(stride);
+    f.Add("NAME:", false, 0);
+    f.Add("quokka", true, 3);
+    for (size_t at = 0; at + 6 <= 80; ++at) {
+      std::string data(80, '-');
+      data.replace(at, 6, "QuoKka");
+      EXPECT_EQ(Places(f, data), std::vector<std::string>{std::to_string(at) + ":8"})
+          << "at " << at << ", stride " << int(stride);
+    }
   }
 }
 
