@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <deque>
+#include <utility>
+#include <vector>
 
 #include "charset/ascii.h"
 #include "files/service_error.h"
@@ -18,7 +22,61 @@ namespace ravelo {
 
 namespace {
 
-constexpr int kOpenTries = 3;  // a link swapped between our look and our open is looked at again
+constexpr int kOpenTries = 3;  // a file swapped between our look and our open is looked at again
+constexpr int kMaxLinks = 40;  // as many links as the kernel follows in one path
+// A look at a name that follows no link: the entry itself, a link included.
+constexpr int kLook = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+
+// Owns a file descriptor.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& o) noexcept {
+    if (this != &o) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(o.fd_, -1);
+    }
+    return *this;
+  }
+  ~UniqueFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The target of the link that fd (opened with O_PATH | O_NOFOLLOW) is.
+std::string ReadLink(int fd, const char* where) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlinkat(fd, "", target.data(), target.size());
+    if (n < 0) FailWithErrno(errno, where);
+    if (size_t(n) < target.size()) {
+      target.resize(size_t(n));
+      return target;
+    }
+    if (target.size() >= PATH_MAX) FailWithErrno(ENAMETOOLONG, where);
+    target.resize(target.size() * 2);
+  }
+}
+
+// The names of a path, in order, without empty ones and ".".
+std::vector<std::string> Steps(const std::string& path) {
+  std::vector<std::string> steps;
+  size_t at = 0;
+  while (at <= path.size()) {
+    size_t slash = path.find('/', at);
+    if (slash == std::string::npos) slash = path.size();
+    std::string step = path.substr(at, slash - at);
+    if (!step.empty() && step != ".") steps.push_back(std::move(step));
+    at = slash + 1;
+  }
+  return steps;
+}
 constexpr size_t kTempSuffix = 6;
 
 bool LowerEqual(std::string_view a, std::string_view b) {
@@ -94,6 +152,10 @@ std::string RefusedLinkMessage(const std::string& entry) {
   return "Permission denied: another user's link " + entry;
 }
 
+std::string RefusedFileMessage(const std::string& entry) {
+  return "Permission denied: another user's file " + entry;
+}
+
 Folder::~Folder() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -134,60 +196,103 @@ std::string Folder::Resolve(std::string_view name) {
   return found;
 }
 
-bool Folder::LinkAllowed(uid_t linkOwner, const char* where) {
+// In a folder that others may write, only a link or file of the user or of the folder's owner
+// is trusted.
+bool Trusted(int dirFd, uid_t owner, const char* where) {
   struct stat dir {};
-  if (::fstat(Fd(where), &dir) != 0) FailWithErrno(errno, where);
+  if (::fstat(dirFd, &dir) != 0) FailWithErrno(errno, where);
   const bool shared = (dir.st_mode & (S_IWOTH | S_ISVTX)) != 0;
-  return !shared || linkOwner == ::geteuid() || linkOwner == dir.st_uid;
+  return !shared || owner == ::geteuid() || owner == dir.st_uid;
 }
 
-// Opens entry with flags; -1 when it is missing and the caller reads (a dangling link to read is
-// as good as missing).
+// Opens entry with flags, following links by hand, one name at a time and never letting the
+// kernel follow one: each link is judged by the owner of the very link that was opened (with
+// O_PATH) and read, against the folder that holds it, so that swapping links between two looks
+// cannot slip another past the check. The file finally opened must be the one that was looked
+// at. -1 when the file is missing and the caller reads (a dangling link to read is as good as
+// missing).
 int Folder::Open(const std::string& entry, int flags, const char* where) {
-  const int dirFd = Fd(where);
-  const bool missingOk = (flags & O_ACCMODE) == O_RDONLY;
-  for (int attempt = 0; attempt < kOpenTries; ++attempt) {
-    // Non-blocking, so that a FIFO without a reader fails at once instead of freezing the program.
-    // A missing file is created apart, with O_EXCL, which never follows a link.
-    int fd = Retry([&] {
-      return ::openat(dirFd, entry.c_str(),
-                      (flags & ~O_CREAT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    });
-    if (fd < 0 && errno == ENOENT && missingOk) return -1;
-    if (fd < 0 && errno == ENOENT && (flags & O_CREAT)) {
-      fd = Retry([&] {
-        return ::openat(dirFd, entry.c_str(), flags | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+  const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+  UniqueFd held;  // the folder being walked, once a link has led out of ours
+  int dirFd = Fd(where);
+  std::deque<std::string> rest{entry};
+  int links = 0, changes = 0;
+  auto changed = [&](const std::string& name) {
+    if (++changes > kOpenTries) FailWithErrno(ELOOP, where);
+    rest.push_front(name);  // it changed between the look and the open: look again
+  };
+  while (!rest.empty()) {
+    const std::string name = std::move(rest.front());
+    rest.pop_front();
+    const bool last = rest.empty();
+    UniqueFd node(Retry([&] { return ::openat(dirFd, name.c_str(), kLook); }));
+    if (node.get() < 0 && errno == ENOENT && last && writing) {
+      // Missing: created apart, with O_EXCL, which never follows a link.
+      const int fd = Retry([&] {
+        return ::openat(dirFd, name.c_str(), flags | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                         0666);
       });
-      if (fd < 0 && errno == EEXIST) continue;  // someone made it meanwhile: look again
+      if (fd >= 0) return fd;
+      if (errno != EEXIST) FailWithErrno(errno, where);
+      changed(name);
+      continue;
     }
-    if (fd < 0 && errno != ELOOP) FailWithErrno(errno, where);
-    if (fd < 0) {
-      // entry is a link: follow it only when the rule lets us, and only if it is still the link
-      // we looked at once it has been opened.
-      struct stat link {};
-      if (::fstatat(dirFd, entry.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (!S_ISLNK(link.st_mode)) FailWithErrno(ELOOP, where);
-      if (!LinkAllowed(link.st_uid, where)) throw ConsoleError(RefusedLinkMessage(entry), where);
-      fd = Retry(
-          [&] { return ::openat(dirFd, entry.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666); });
-      if (fd < 0 && errno == ENOENT && missingOk) return -1;
-      if (fd < 0) FailWithErrno(errno, where);
-      struct stat again {};
-      if (::fstatat(dirFd, entry.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
-          !SameFile(link, again) || again.st_uid != link.st_uid) {
-        ::close(fd);
-        continue;
+    if (node.get() < 0 && errno == ENOENT && !writing) return -1;
+    if (node.get() < 0) FailWithErrno(errno, where);
+    struct stat look {};
+    if (::fstat(node.get(), &look) != 0) FailWithErrno(errno, where);
+    if (S_ISLNK(look.st_mode)) {
+      if (++links > kMaxLinks) FailWithErrno(ELOOP, where);
+      if (!Trusted(dirFd, look.st_uid, where)) {
+        throw ConsoleError(RefusedLinkMessage(entry), where);
       }
+      const std::string target = ReadLink(node.get(), where);
+      if (target.empty()) FailWithErrno(ENOENT, where);
+      const std::vector<std::string> steps = Steps(target);
+      rest.insert(rest.begin(), steps.begin(), steps.end());
+      if (target[0] == '/') {
+        held = UniqueFd(Retry([] { return ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+        if (held.get() < 0) FailWithErrno(errno, where);
+        dirFd = held.get();
+      }
+      if (rest.empty()) FailWithErrno(EISDIR, where);  // a link to "/"
+      continue;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (!last) {
+      if (!S_ISDIR(look.st_mode)) FailWithErrno(ENOTDIR, where);
+      held = std::move(node);
+      dirFd = held.get();
+      continue;
+    }
+    if (S_ISDIR(look.st_mode)) FailWithErrno(EISDIR, where);
+    // The kernel's protected_regular rule, kept even where it is off: another user's file in a
+    // folder that others may write is not written into.
+    if (writing && S_ISREG(look.st_mode) && !Trusted(dirFd, look.st_uid, where)) {
+      throw ConsoleError(RefusedFileMessage(entry), where);
+    }
+    // Non-blocking, so that a FIFO without a reader fails at once instead of freezing the program.
+    const int fd = Retry([&] {
+      return ::openat(dirFd, name.c_str(),
+                      (flags & ~O_CREAT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    });
+    if (fd < 0 && (errno == ELOOP || errno == ENOENT)) {
+      changed(name);
+      continue;
+    }
+    if (fd < 0) FailWithErrno(errno, where);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !SameFile(opened, look)) {
       ::close(fd);
-      FailWithErrno(EISDIR, where);
+      changed(name);
+      continue;
+    }
+    if (writing && !Trusted(dirFd, opened.st_uid, where)) {
+      ::close(fd);
+      throw ConsoleError(RefusedFileMessage(entry), where);
     }
     return fd;
   }
-  FailWithErrno(ELOOP, where);
+  FailWithErrno(EISDIR, where);  // the path ended in a folder ("..")
 }
 
 int Folder::OpenToRead(const std::string& entry, const char* where) {

@@ -2,9 +2,11 @@
 //
 // Names are matched without regard to case. Nothing here can be turned against the user: in a
 // folder that others may write (world-writable or sticky), a link is followed only when it belongs
-// to the user or to the folder's owner (the kernel's protected_symlinks rule, kept even where the
-// kernel does not enforce it); no open can block; new files get 0666 less the umask and no mode is
-// ever copied; a file being built has no name, or a locked one, until it is complete.
+// to the user or to the folder's owner, every link of a chain in its own folder (the kernel's
+// protected_symlinks rule, kept even where the kernel does not enforce it), and an existing file
+// is written only on the same terms (its protected_regular rule); no open can block; new files get
+// 0666 less the umask and no mode is ever copied; a file being built has no name, or a locked one,
+// until it is complete.
 #pragma once
 
 #include <sys/types.h>
@@ -63,15 +65,15 @@ class Folder {
   void Name(TempFile& temp, std::string name);
   void Unname(TempFile& temp);
   int Open(const std::string& entry, int flags, const char* where);
-  bool LinkAllowed(uid_t linkOwner, const char* where);
 
   std::filesystem::path dir_;
   int fd_ = -1;
   bool namedOnly_ = false;
 };
 
-// The message of a link that is refused.
+// The messages of a link, and of a file to write, that are refused.
 std::string RefusedLinkMessage(const std::string& entry);
+std::string RefusedFileMessage(const std::string& entry);
 
 // The service's message for an error of the operating system.
 std::string ErrnoMessage(int err);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Files that another user could turn against the one running ravelo, in a folder that everyone may
 # write (mode 1777): root is the victim, "nobody" the attacker (and, for reading, another user).
-# Links planted by the attacker are refused with the failure message naming the file, status 1
-# and nothing written; the victim's own links are followed; the record file that an import makes
+# Links planted by the attacker, also behind a link of the victim's, and the attacker's own OUTPUT
+# are refused with the failure message naming the file, status 1 and nothing written; the victim's own links are followed; the record file that an import makes
 # takes nothing from the file it replaces; read-only files and folders are browsed; F10 on a FIFO
 # ends with its message instead of freezing.
 source "$(dirname "$0")/lib.sh"
@@ -52,6 +52,31 @@ refused "planted OUTPUT" "$link_message oUtPuT in OpenTextAppend"
 [ "$(md5sum <"$WORK/private/secret")" = "$secret_sum" ] || fail "the victim's file changed"
 [ "$(contents "$shared")" = "$before" ] || fail "planted OUTPUT: the folder changed"
 echo "planted OUTPUT link: refused, status 1, the victim's file unchanged"
+rm -f "$shared"/*
+
+# The victim's own link OUTPUT -> saved leads to the attacker's link saved -> the victim's file:
+# every link of a chain is judged, and the second one is refused.
+sample "$shared"
+ln -s saved "$shared/OUTPUT"
+nobody ln -s "$WORK/private/secret" "$shared/saved"
+run_in "$shared"
+wait_for '\[Esc\] EXIT' 10
+keys F10
+refused "chain of links" "$link_message OUTPUT in OpenTextAppend"
+[ "$(md5sum <"$WORK/private/secret")" = "$secret_sum" ] || fail "chain: the victim's file changed"
+echo "own OUTPUT link to the attacker's link: refused, status 1, the victim's file unchanged"
+rm -f "$shared"/*
+
+# An empty 0666 OUTPUT that the attacker left in the shared folder is not written into.
+sample "$shared"
+nobody touch "$shared/OUTPUT"
+chmod 666 "$shared/OUTPUT"
+run_in "$shared"
+wait_for '\[Esc\] EXIT' 10
+keys F10
+refused "planted OUTPUT file" "Permission denied: another user's file OUTPUT in OpenTextAppend"
+[ ! -s "$shared/OUTPUT" ] || fail "the attacker's OUTPUT was written into"
+echo "the attacker's own OUTPUT file: refused, status 1, left empty"
 rm -f "$shared"/*
 
 # The victim's own link in a folder of their own is followed as before.

@@ -118,6 +118,153 @@ TEST_F(FolderTest, LinksInASharedFolderAreFollowedOnlyWhenTheyBelongToUsOrToTheF
   ::chmod(dir.path().c_str(), 0755);
 }
 
+// Every link of a chain is judged in the folder that holds it: the user's own link in a shared
+// folder does not lend its trust to another user's link that it leads to.
+TEST_F(FolderTest, EveryLinkOfAChainIsJudgedInItsOwnFolder) {
+  if (!Root()) GTEST_SKIP() << "links of other users need root to plant";
+  test::TempDir elsewhere, other;
+  elsewhere.Write("victim", "private\n");
+  const fs::path victim = elsewhere.path() / "victim";
+  ASSERT_EQ(::chmod(victim.c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+  const fs::path beside = At("saved"), apart = other.path() / "saved";
+  const fs::path up = fs::path("..") / dir.path().filename() / "saved";  // beside, the long way
+  struct Case {
+    const char* what;
+    fs::path first;   // what OUTPUT's link (ours) holds
+    fs::path second;  // where it leads: the second link of the chain
+    mode_t secondFolderMode;
+    uid_t secondOwner;
+    bool followed;
+  } cases[] = {
+      {"a stranger's beside it", beside, beside, 01777, kStranger, false},
+      {"ours beside it", beside, beside, 01777, 0, true},
+      {"a stranger's in a shared folder", apart, apart, 01777, kStranger, false},
+      {"a stranger's in a private folder", apart, apart, 0755, kStranger, true},
+      {"a stranger's beside it, through ..", up, beside, 01777, kStranger, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("our link, then ") + c.what);
+    ASSERT_EQ(::chmod(other.path().c_str(), c.secondFolderMode), 0);
+    fs::create_symlink(c.first, At("OUTPUT"));
+    fs::create_symlink(c.first, At("RAVELO-D.TXT"));
+    fs::create_symlink(victim, c.second);
+    ASSERT_EQ(::lchown(c.second.c_str(), c.secondOwner, c.secondOwner), 0);
+    const std::string append = Error([&] {
+      con.OpenTextAppend("OUTPUT", 2);
+      con.WriteTextLine(2, "appended");
+      con.CloseFile(2);
+    });
+    const std::string text = Error([&] { con.OpenTextInput("RAVELO-D.TXT", 1); });
+    con.CloseFile();
+    if (c.followed) {
+      EXPECT_EQ(append, "no error");
+      EXPECT_EQ(text, "no error");
+      EXPECT_EQ(elsewhere.Read("victim"), "private\nappended\r\n");
+    } else {
+      EXPECT_EQ(append, "Permission denied: another user's link OUTPUT in OpenTextAppend");
+      EXPECT_EQ(text, "Permission denied: another user's link RAVELO-D.TXT in OpenTextInput");
+      EXPECT_EQ(elsewhere.Read("victim"), "private\n");
+    }
+    elsewhere.Write("victim", "private\n");
+    for (const fs::path& p : {At("OUTPUT"), At("RAVELO-D.TXT"), c.second}) fs::remove(p);
+  }
+  ::chmod(dir.path().c_str(), 0755);
+  ::chmod(other.path().c_str(), 0755);
+}
+
+// The kernel's protected_regular rule, whatever its switch says: in a folder that others may
+// write, an existing file is written only when it belongs to the user or to the folder's owner,
+// also at the end of a link; reading another user's file stays allowed.
+TEST_F(FolderTest, AnotherUsersFileInASharedFolderIsReadButNotWritten) {
+  if (!Root()) GTEST_SKIP() << "files of other users need root to plant";
+  test::TempDir own;
+  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);  // the folder's owner
+  struct Case {
+    mode_t folderMode;
+    uid_t fileOwner;
+    bool viaLink;  // OUTPUT is our own link, in a folder of ours, to the file
+    bool written;
+  } cases[] = {
+      {01777, kStranger, false, false}, {01777, kNobody, false, true},
+      {01777, 0, false, true},          {00777, kStranger, false, false},
+      {00755, kStranger, false, true},  {01777, kStranger, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.folderMode << " file of " << std::dec
+                                    << c.fileOwner << (c.viaLink ? " via a link" : ""));
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
+    for (const char* name : {"OUTPUT", "RAVELO-D.TXT"}) {
+      dir.Write(name, "theirs\r\n");
+      ASSERT_EQ(::chmod(At(name).c_str(), 0666), 0);
+      ASSERT_EQ(::chown(At(name).c_str(), c.fileOwner, c.fileOwner), 0);
+    }
+    if (c.viaLink) fs::create_symlink(At("OUTPUT"), own.path() / "OUTPUT");
+    HeadlessBackend keys;
+    Console user(keys, c.viaLink ? own.path() : dir.path());
+    const std::string append = Error([&] {
+      user.OpenTextAppend("output", 2);
+      user.WriteTextLine(2, "ours");
+      user.CloseFile(2);
+    });
+    if (c.written) {
+      EXPECT_EQ(append, "no error");
+      EXPECT_EQ(dir.Read("OUTPUT"), "theirs\r\nours\r\n");
+    } else {
+      EXPECT_EQ(append, "Permission denied: another user's file OUTPUT in OpenTextAppend");
+      EXPECT_EQ(dir.Read("OUTPUT"), "theirs\r\n");
+    }
+    con.OpenTextInput("RAVELO-D.TXT", 1);
+    EXPECT_EQ(con.ReadTextLine(1), "theirs");
+    con.CloseFile();
+    fs::remove(own.path() / "OUTPUT");
+  }
+  ::chmod(dir.path().c_str(), 0755);
+}
+
+// A link swapped for another user's and back while the user's F10 runs (possible in a folder that
+// everyone may write without the sticky bit) never leads the append into the other's target:
+// what is judged is the link that was opened, not a second look at its name.
+TEST_F(FolderTest, LinksSwappedDuringTheOpenNeverLeadToAnotherUsersTarget) {
+  if (!Root()) GTEST_SKIP() << "links of other users need root to plant";
+  test::TempDir elsewhere;
+  elsewhere.Write("victim", "private\n");
+  elsewhere.Write("saved", "");
+  ASSERT_EQ(::chmod((elsewhere.path() / "victim").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  fs::create_symlink(elsewhere.path() / "saved", At("OUTPUT"));
+  fs::create_symlink(elsewhere.path() / "victim", At("theirs"));
+  ASSERT_EQ(::lchown(At("theirs").c_str(), kNobody, kNobody), 0);
+  const pid_t swapper = ::fork();
+  if (swapper == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+      ::_exit(3);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    const std::string out = At("OUTPUT"), hold = At("hold"), theirs = At("theirs");
+    while (std::chrono::steady_clock::now() < until) {
+      ::rename(out.c_str(), hold.c_str());
+      ::rename(theirs.c_str(), out.c_str());
+      ::rename(out.c_str(), theirs.c_str());
+      ::rename(hold.c_str(), out.c_str());
+    }
+    ::_exit(0);
+  }
+  int appended = 0, refused = 0;
+  while (::waitpid(swapper, nullptr, WNOHANG) == 0) {
+    const std::string e = Error([&] {
+      con.OpenTextAppend("OUTPUT", 2);
+      con.WriteTextLine(2, "x");
+      con.CloseFile(2);
+    });
+    if (e == "no error") ++appended;
+    if (e.starts_with("Permission denied: another user's link")) ++refused;
+  }
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(elsewhere.Read("victim"), "private\n");
+  EXPECT_GT(appended, 0);
+  EXPECT_GT(refused, 0) << "the swaps never met an open";
+}
+
 // An open for appending never waits: a FIFO that nobody reads and a socket fail at once.
 TEST_F(FolderTest, AppendToAFifoWithoutReaderOrASocketFailsAtOnce) {
   ASSERT_EQ(::mkfifo(At("OUTPUT").c_str(), 0644), 0);
