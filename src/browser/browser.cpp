@@ -26,10 +26,10 @@ void NoRecordFileScreen(Console& con) {
       "See the project's README for contact details",
       "Available worldwide",
   };
-  con.SetColors(NoFileTitleFg);
+  con.SetColors(kNoFileTitleFg);
   con.PrintLine(std::string(kRecordFileName) + " FILE NOT FOUND");
   con.CloseFile();
-  con.SetColors(NoFileTextFg);
+  con.SetColors(kNoFileTextFg);
   con.PrintLine("");
   con.PrintLine("FULL PROGRAM MAY BE AVAILABLE FROM:");
   con.PrintLine("");
@@ -40,7 +40,7 @@ void NoRecordFileScreen(Console& con) {
 
 // Records 1 to 23 without search highlights, keeping the type-ahead.
 void FirstView(Console& con, BrowserView& v) {
-  con.SetColors(ViewColors.fg, ViewColors.bg);
+  con.SetColors(kViewColors.fg, kViewColors.bg);
   con.MoveCursor(1, 1);
   while (v.bottomLine != kFirstBottomLine) {
     ++v.bottomLine;

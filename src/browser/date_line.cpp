@@ -92,7 +92,7 @@ void DateLine(Console& con) {
 
   if (century > kRefCentury || (century == kRefCentury && yearOfCentury > kRefYearOfCentury)) {
     con.MoveCursor(kMenuRow, 40);
-    con.SetColors(DateErrorFg);
+    con.SetColors(kDateErrorFg);
     con.PrintLine(kDateError);
     return;
   }

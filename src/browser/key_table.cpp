@@ -26,7 +26,7 @@ void RaiseToFirstPage(BrowserView& v) {
 void AfterMultiSearch(Console& con, BrowserView& v) {
   RaiseToFirstPage(v);
   StatusRows(con, v.bottomLine, v.statusText);
-  con.SetColors(ViewColors.fg, ViewColors.bg);
+  con.SetColors(kViewColors.fg, kViewColors.bg);
 }
 
 void Down(KeyContext& k) {
@@ -70,7 +70,7 @@ void Repaint(KeyContext& k) {
 }
 
 void Help(KeyContext& k) {
-  HelpViewer(k.con, ViewColors.bg);
+  HelpViewer(k.con, kViewColors.bg);
 }
 
 void Append(KeyContext& k) {

@@ -44,16 +44,16 @@ void DrawRecord(Console& con, std::string_view record) {
   con.PrintText(record);
   for (std::string_view label : LabelTable) {
     if (record.find(label) == std::string_view::npos) continue;
-    con.SetColors(LabelColors.fg, LabelColors.bg);
+    con.SetColors(kLabelColors.fg, kLabelColors.bg);
     con.MoveCursor(std::nullopt, 1);
     con.PrintText(label);
   }
   if (record.starts_with("**")) {
     con.MoveCursor(std::nullopt, 1);
-    con.SetColors(StarLineFg);
+    con.SetColors(kStarLineFg);
     con.PrintText(record);
   }
-  con.SetColors(ViewColors.fg, ViewColors.bg);
+  con.SetColors(kViewColors.fg, kViewColors.bg);
 }
 
 void DrawRecordHighlighted(Console& con, std::string_view record, const Highlights& h) {
@@ -66,29 +66,29 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
   const std::string_view folded(foldedBuf.data(), n);
 
   if (const size_t p = FindFolded(folded, h.searchText); p != std::string_view::npos) {
-    con.SetColors(SearchTextFg);
+    con.SetColors(kSearchTextFg);
     Overprint(con, record, {int(p) + 1, int(h.searchText.size())});
-    con.SetColors(ViewColors.fg);
+    con.SetColors(kViewColors.fg);
   }
-  con.SetColors(OrTermFg);
+  con.SetColors(kOrTermFg);
   for (const std::string& t : h.orTerms)
     if (Match m = ShrinkTerm(t, folded); m.pos > 0) Overprint(con, record, m);
-  con.SetColors(AndTermFg);
+  con.SetColors(kAndTermFg);
   for (const std::string& t : h.andTerms)
     if (Match m = ShrinkTerm(t, folded); m.pos > 0) Overprint(con, record, m);
-  con.SetColors(ViewColors.fg);
+  con.SetColors(kViewColors.fg);
   con.FlushKeyboard();
 }
 
 void PrintCounter(Console& con, int64_t bottomLine) {
-  con.SetColors(CounterColors.fg, CounterColors.bg);
+  con.SetColors(kCounterColors.fg, kCounterColors.bg);
   con.MoveCursor(kMenuRow, 1);
   con.PrintNumber(bottomLine);
 }
 
 void RedrawView(Console& con, int64_t bottomLine, const Highlights& h) {
   // Set before the first row so that it never inherits a dialog's or the date error's colours.
-  con.SetColors(ViewColors.fg, ViewColors.bg);
+  con.SetColors(kViewColors.fg, kViewColors.bg);
   con.MoveCursor(1, 1);
   for (int64_t r = bottomLine - (kViewRows - 1); r <= bottomLine; ++r) {
     con.ReadRecord(kRecordFile, r);
@@ -98,16 +98,16 @@ void RedrawView(Console& con, int64_t bottomLine, const Highlights& h) {
   // there tell the next redraw to clear it whole and put the menu back, so that a shorter counter
   // leaves nothing of it behind.
   if (con.ReadCellAttribute(kMenuRow, kMenuColumn) ==
-      MakeAttribute(CounterColors.fg, CounterColors.bg)) {
+      MakeAttribute(kCounterColors.fg, kCounterColors.bg)) {
     con.MoveCursor(kMenuRow, 1);
     con.PrintText(std::string(kMenuColumn - 1, ' '));
     PrintMenu(con);
-    con.SetColors(ViewColors.fg, ViewColors.bg);
+    con.SetColors(kViewColors.fg, kViewColors.bg);
   }
   con.MoveCursor(kMenuRow, 1);
   con.PrintText("     ");
   PrintCounter(con, bottomLine);
-  con.SetColors(ViewColors.fg, ViewColors.bg);
+  con.SetColors(kViewColors.fg, kViewColors.bg);
 }
 
 }  // namespace ravelo

@@ -31,17 +31,17 @@ struct MenuPiece {
 };
 
 constexpr std::array<MenuPiece, 11> kMenu{{
-    {" [F1] ", MenuTextFg, MenuHelpBg},
-    {"H", MenuKeyLetterFg, MenuHelpBg},
-    {"ELP ", MenuTextFg, MenuHelpBg},
-    {" [F2] ", MenuTextFg, MenuSearchBg},
-    {"S", MenuKeyLetterFg, MenuSearchBg},
-    {"earch ", MenuTextFg, MenuSearchBg},
-    {" [F5] ", MenuTextFg, MenuMultiBg},
-    {"M", MenuKeyLetterFg, MenuMultiBg},
-    {"ulti-Search ", MenuTextFg, MenuMultiBg},
-    {" [Enter] More ", MenuTextFg, MenuMoreBg},
-    {" [Esc] EXIT   ", MenuTextFg, MenuExitBg},
+    {" [F1] ", kMenuTextFg, kMenuHelpBg},
+    {"H", kMenuKeyLetterFg, kMenuHelpBg},
+    {"ELP ", kMenuTextFg, kMenuHelpBg},
+    {" [F2] ", kMenuTextFg, kMenuSearchBg},
+    {"S", kMenuKeyLetterFg, kMenuSearchBg},
+    {"earch ", kMenuTextFg, kMenuSearchBg},
+    {" [F5] ", kMenuTextFg, kMenuMultiBg},
+    {"M", kMenuKeyLetterFg, kMenuMultiBg},
+    {"ulti-Search ", kMenuTextFg, kMenuMultiBg},
+    {" [Enter] More ", kMenuTextFg, kMenuMoreBg},
+    {" [Esc] EXIT   ", kMenuTextFg, kMenuExitBg},
 }};
 
 }  // namespace
@@ -78,7 +78,7 @@ void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText) {
   PrintMenu(con);
   con.MoveCursor(kMenuRow, 1);
   con.PrintNumber(bottomLine);
-  con.SetColors(StatusTextColors.fg, StatusTextColors.bg);
+  con.SetColors(kStatusTextColors.fg, kStatusTextColors.bg);
   con.MoveCursor(kStatusRow, 10);
   con.PrintText(statusText);
   con.PrintText(kStatusBlanks);

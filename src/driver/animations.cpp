@@ -17,7 +17,7 @@ void PrintAt(Console& con, int row, int col, const std::string& s) {
 }  // namespace
 
 void IntroAnimation(Console& con, float delayFactor) {
-  con.SetColors(IntroColors.fg, IntroColors.bg);
+  con.SetColors(kIntroColors.fg, kIntroColors.bg);
   PrintAt(con, 12, 39, std::string(1, char(176)));
   Pause(con, delayFactor, 200);
   PrintAt(con, 12, 38, std::string(3, char(176)));

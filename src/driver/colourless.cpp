@@ -12,11 +12,11 @@ unsigned ColourlessLook(int row, int fg, int bg) {
   // The dark backgrounds (the view's, black) stay plain; the lighter ones are the panels, the key
   // menu, the date line and the help window, which stand off the view in reverse video, with the
   // key letters and bright text in bold.
-  if (bg != ViewColors.bg && bg != 0) return style::kReverse | (fg >= 8 ? style::kBold : 0u);
+  if (bg != kViewColors.bg && bg != 0) return style::kReverse | (fg >= 8 ? style::kBold : 0u);
   // On the view: the hits in reverse video, the AND terms told from the OR terms by underline.
-  if (fg == SearchTextFg || fg == OrTermFg) return style::kReverse;
-  if (fg == AndTermFg) return style::kReverse | style::kUnderline;
-  if (fg == LabelColors.fg || fg == StarLineFg) return style::kBold;
+  if (fg == kSearchTextFg || fg == kOrTermFg) return style::kReverse;
+  if (fg == kAndTermFg) return style::kReverse | style::kUnderline;
+  if (fg == kLabelColors.fg || fg == kStarLineFg) return style::kBold;
   return 0;
 }
 

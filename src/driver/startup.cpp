@@ -16,7 +16,7 @@ int RunProgram(Console& con, Rebuild rebuild) {
   // The view, rows 1 to 23, moves by one line on most keys: the terminal scrolls it itself.
   con.SetScrollRegion(kViewRows);
   con.ClearScreen();
-  con.SetColors(StartFg);
+  con.SetColors(kStartFg);
   const float delayFactor = CalibrateDelay(con);
   if (OpenRecordFileForStart(con, rebuild) == ImportResult::kNoText) {
     con.CloseFile();
@@ -28,7 +28,7 @@ int RunProgram(Console& con, Rebuild rebuild) {
   TermList orTerms{}, andTerms{};
   IntroAnimation(con, delayFactor);
   Browser(con, delayFactor, orTerms, andTerms);
-  con.SetColors(CurtainColors.fg, CurtainColors.bg);
+  con.SetColors(kCurtainColors.fg, kCurtainColors.bg);
   ClosingCurtain(con, delayFactor);
   con.CloseFile();
   con.Present();

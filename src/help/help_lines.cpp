@@ -7,9 +7,9 @@ namespace ravelo {
 namespace {
 
 // Characters that the text holds outside its quoted pieces.
-const std::string Q(1, '"');
-const std::string Up(1, char(24));
-const std::string Down(1, char(25));
+const std::string kQuote(1, '"');
+const std::string kUpArrow(1, char(24));
+const std::string kDownArrow(1, char(25));
 constexpr char kSeparatorChar = char(205);  // double horizontal line
 
 // One pass over the line definitions. Counting only numbers the lines; filling also stores them.
@@ -39,7 +39,7 @@ void KeyHelp(Pass& p) {
   p.Line(22, "*  HELP  *");
   p.Blank();
   p.Line(1, "Scrolling Keys:");
-  p.Line(3, "[" + Up + "] [" + Down + "] to scroll one line at a time up or down.");
+  p.Line(3, "[" + kUpArrow + "] [" + kDownArrow + "] to scroll one line at a time up or down.");
   p.Blank();
   p.Line(3, "[Page Up] [Page Down] scrolls a page (23 lines) up");
   p.Line(24, "or down.");
@@ -61,7 +61,7 @@ void KeyHelp(Pass& p) {
   p.Line(11, "top of the database until returning to the");
   p.Line(11, "current position. If the text is still not");
   p.Line(11, "found by then, a message is displayed that");
-  p.Line(11, Q + "No text string was found..." + Q);
+  p.Line(11, kQuote + "No text string was found..." + kQuote);
   p.Line(11, "To clear the search text string just press");
   p.Line(11, "[Enter] only.");
   p.Blank();
@@ -142,42 +142,48 @@ void WindowsNotes(Pass& p) {
   p.Line(1, "start Windows");
   p.Line(1, "1a) if you already have a program group skip steps 2");
   p.Line(6, "to 9");
-  p.Line(1, "2) click on " + Q + "File" + Q + " under Program Manager");
-  p.Line(1, "3) click on " + Q + "New..." + Q);
-  p.Line(1, "4) " + Q + "New Program Object" + Q + " window is shown");
-  p.Line(1, "5) click on " + Q + "Program Group" + Q);
-  p.Line(1, "6) " + Q + "Program Group Properties" + Q + " window is shown");
-  p.Line(1, "7) Enter " + Q + "ORB-DATA" + Q + " (or something similar) in");
-  p.Line(4, Q + "Description:" + Q + " input line");
-  p.Line(1, "8) Enter " + Q + "ORB-DATA" + Q + " (or something similar) in " + Q + "Group");
-  p.Line(4, "File:" + Q + " input line");
-  p.Line(1, "9) click " + Q + "OK" + Q);
-  p.Line(1, "10) click on " + Q + "File" + Q + " under Program Manager");
-  p.Line(1, "11) click on " + Q + "New..." + Q);
-  p.Line(1, "12) " + Q + "New Program Object" + Q + " window is shown");
-  p.Line(1, "13) click on " + Q + "Program item" + Q + " (should be there");
+  p.Line(1, "2) click on " + kQuote + "File" + kQuote + " under Program Manager");
+  p.Line(1, "3) click on " + kQuote + "New..." + kQuote);
+  p.Line(1, "4) " + kQuote + "New Program Object" + kQuote + " window is shown");
+  p.Line(1, "5) click on " + kQuote + "Program Group" + kQuote);
+  p.Line(1, "6) " + kQuote + "Program Group Properties" + kQuote + " window is shown");
+  p.Line(1, "7) Enter " + kQuote + "ORB-DATA" + kQuote + " (or something similar) in");
+  p.Line(4, kQuote + "Description:" + kQuote + " input line");
+  p.Line(1, "8) Enter " + kQuote + "ORB-DATA" + kQuote + " (or something similar) in " + kQuote +
+                "Group");
+  p.Line(4, "File:" + kQuote + " input line");
+  p.Line(1, "9) click " + kQuote + "OK" + kQuote);
+  p.Line(1, "10) click on " + kQuote + "File" + kQuote + " under Program Manager");
+  p.Line(1, "11) click on " + kQuote + "New..." + kQuote);
+  p.Line(1, "12) " + kQuote + "New Program Object" + kQuote + " window is shown");
+  p.Line(1, "13) click on " + kQuote + "Program item" + kQuote + " (should be there");
   p.Line(5, "already)");
-  p.Line(1, "14) click " + Q + "OK" + Q);
-  p.Line(1, "15) " + Q + "Program Item Properties" + Q + " window is shown");
-  p.Line(1, "16) Enter " + Q + "RAVELO.EXE" + Q + " on the " + Q + "Description:" + Q + " input");
+  p.Line(1, "14) click " + kQuote + "OK" + kQuote);
+  p.Line(1, "15) " + kQuote + "Program Item Properties" + kQuote + " window is shown");
+  p.Line(1, "16) Enter " + kQuote + "RAVELO.EXE" + kQuote + " on the " + kQuote +
+                "Description:" + kQuote + " input");
   p.Line(5, "line");
-  p.Line(1, "17) Enter " + Q + "c:\\database\\ravelo.exe" + Q + " on the " + Q + "Command");
-  p.Line(5, "Line:" + Q + " input (this assumes you have copy of");
+  p.Line(1, "17) Enter " + kQuote + "c:\\database\\ravelo.exe" + kQuote + " on the " + kQuote +
+                "Command");
+  p.Line(5, "Line:" + kQuote + " input (this assumes you have copy of");
   p.Line(5, "RAVELO.EXE in a directory called C:\\DATABASE)");
   p.Line(5, "(another name is ok)");
-  p.Line(1, "18) Enter " + Q + "c:\\database" + Q + " on the " + Q + "Working Directory:" + Q);
+  p.Line(1, "18) Enter " + kQuote + "c:\\database" + kQuote + " on the " + kQuote +
+                "Working Directory:" + kQuote);
   p.Line(5, "input line (RAVELO.EXE and any associated files");
   p.Line(5, "must be in this directory).");
-  p.Line(1, "19) click on " + Q + "Change Icon..." + Q);
+  p.Line(1, "19) click on " + kQuote + "Change Icon..." + kQuote);
   p.Line(1, "20) click on a nice icon (using scroll bars), click");
-  p.Line(5, Q + "OK" + Q + " to select");
-  p.Line(1, "21) click " + Q + "OK" + Q + " on " + Q + "Program Item Properties" + Q + " window");
+  p.Line(5, kQuote + "OK" + kQuote + " to select");
+  p.Line(1, "21) click " + kQuote + "OK" + kQuote + " on " + kQuote + "Program Item Properties" +
+                kQuote + " window");
   p.Line(1, "22) use mouse to size and move Program Group box to");
   p.Line(5, "desired place");
-  p.Line(1, "23) click on " + Q + "Options" + Q + " and check " + Q + "Save Settings on");
-  p.Line(5, "Exit" + Q);
+  p.Line(1, "23) click on " + kQuote + "Options" + kQuote + " and check " + kQuote +
+                "Save Settings on");
+  p.Line(5, "Exit" + kQuote);
   p.Line(1, "24) Exit Windows, then start Windows and uncheck");
-  p.Line(5, Q + "Save Settings on Exit" + Q + " (this will keep your");
+  p.Line(5, kQuote + "Save Settings on Exit" + kQuote + " (this will keep your");
   p.Line(5, "system stable and the boxes in the right places)");
   p.Blank();
   p.Separator();

@@ -18,7 +18,7 @@ constexpr int kLeft = kWindow.left;
 constexpr int kTop = kWindow.top;
 constexpr int kHeight = kWindow.depth;  // text rows; the key line is the row below them
 // While it is set up the window is full blocks; each row keeps the background in force.
-constexpr PanelFace kBlockFace{char(219), HelpBlockFg, std::nullopt};
+constexpr PanelFace kBlockFace{char(219), kHelpBlockFg, std::nullopt};
 
 const std::string kKeyLine = std::string(" [") + char(24) + "] [" + char(25) +
                              "] [Page Up] [Page Dn] To Read; [F1] When Done.  ";
@@ -33,7 +33,7 @@ void HighlightBrackets(Console& con, int row, const std::string& line) {
     if (b == std::string::npos) return;
     p = b + 1;
     con.MoveCursor(row, kLeft + int(a));
-    con.SetColors(HelpBracketColors.fg, HelpBracketColors.bg);
+    con.SetColors(kHelpBracketColors.fg, kHelpBracketColors.bg);
     con.PrintText(std::string_view(line).substr(a, b - a + 1));
   }
 }
@@ -45,7 +45,7 @@ void DrawTextRows(Console& con, const std::vector<std::string>& lines, int topLi
     con.MoveCursor(row, kLeft);
     con.PrintLine(line);
     HighlightBrackets(con, row, line);
-    con.SetColors(HelpTextColors.fg, HelpTextColors.bg);
+    con.SetColors(kHelpTextColors.fg, kHelpTextColors.bg);
     con.FlushKeyboard();
   }
 }
@@ -63,17 +63,17 @@ void HelpViewer(Console& con, int background) {
   std::vector<std::string> lines(static_cast<size_t>(CountHelpLines()));
   const int lastTopLine = int(lines.size()) - kHeight + 1;
 
-  con.SetColors(HelpTextColors.fg, HelpTextColors.bg);
+  con.SetColors(kHelpTextColors.fg, kHelpTextColors.bg);
   DrawPanel(con, kWindow, kBlockFace);
-  con.SetColors(HelpTextColors.fg, HelpTextColors.bg);
+  con.SetColors(kHelpTextColors.fg, kHelpTextColors.bg);
 
   FillHelpLines(lines);
 
-  con.SetColors(HelpKeyLineFg);
+  con.SetColors(kHelpKeyLineFg);
   con.MoveCursor(kTop + kHeight, kLeft);
   con.PrintText(kKeyLine);
 
-  con.SetColors(HelpTextColors.fg);
+  con.SetColors(kHelpTextColors.fg);
   int helpTopLine = 1;
 
   for (;;) {
@@ -81,7 +81,7 @@ void HelpViewer(Console& con, int background) {
     const std::string k = WaitForKey(con);
     if (k == key::kF1 || k == key::kEnter) {
       con.FlushKeyboard();
-      con.SetColors(HelpReturnFg, background);
+      con.SetColors(kHelpReturnFg, background);
       return;
     }
     if (k == key::kDown) {

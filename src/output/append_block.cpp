@@ -46,7 +46,7 @@ std::string OutputLine(const Console& con, const std::string& record) {
 void ShowNotice(Console& con, float delayFactor) {
   PopupPanel panel;
   OpenPanel(con, panel, panels::kAppendNotice);
-  con.SetColors(AppendNoticeColors.fg, AppendNoticeColors.bg);
+  con.SetColors(kAppendNoticeColors.fg, kAppendNoticeColors.bg);
   con.MoveCursor(kNoticeRow, kNoticeCol);
   con.PrintLine(kNotice);
   Pause(con, delayFactor, kNoticeMs);

@@ -86,7 +86,7 @@ ImportResult BuildRecordFile(Console& con) {
   con.OpenRecordFile(kSourceFileName, kSourceFile);
   if (con.FileLength(kSourceFile) == 0) {
     con.Tone(kMissingTextHz, kMissingTextTicks);
-    con.SetColors(ImportMessageColors.fg, ImportMessageColors.bg);
+    con.SetColors(kImportMessageColors.fg, kImportMessageColors.bg);
     con.PrintText(kMissingText);
     con.CloseFile();
     return ImportResult::kNoText;
@@ -94,7 +94,7 @@ ImportResult BuildRecordFile(Console& con) {
   con.CloseFile(kSourceFile);
   con.OpenTextInput(kSourceFileName, kSourceFile);
 
-  con.SetColors(ImportBusyFg);
+  con.SetColors(kImportBusyFg);
   con.PrintLine(kMaking);
 
   const TextFormat format = ScanTextFormat(con, kSourceFile);

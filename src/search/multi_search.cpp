@@ -46,21 +46,21 @@ constexpr MenuPiece kMenuRow[] = {
 };
 
 void DrawMenu(Console& con) {
-  con.SetColors(MultiTagColors.fg, MultiTagColors.bg);
+  con.SetColors(kMultiTagColors.fg, kMultiTagColors.bg);
   con.MoveCursor(3, kLeft);
   con.PrintText(kTitleTag);
-  con.SetColors(DialogPromptFg, PanelFaceColors.bg);
+  con.SetColors(kDialogPromptFg, kPanelFaceColors.bg);
   con.PrintText(std::string(kTitleTail, ' '));
   con.MoveCursor(4, kLeft);
   for (const MenuPiece& p : kMenuRow) {
-    con.SetColors(p.key ? DialogKeyLetterFg : DialogPromptFg);
+    con.SetColors(p.key ? kDialogKeyLetterFg : kDialogPromptFg);
     con.PrintText(p.text);
   }
   con.MoveCursor(5, kLeft);
   con.PrintLine(kExitHint);
   con.MoveCursor(6, kLeft);
   con.PrintText(std::string(kFaceWidth, ' '));
-  con.SetColors(DialogInputFg);
+  con.SetColors(kDialogInputFg);
 }
 
 // The mode a menu key chooses, kNone for any other key.
@@ -126,10 +126,10 @@ bool MultiSearch(Console& con, SearchState& search, int64_t& bottomLine, Continu
   PopupPanel panel;
   OpenPanel(con, panel, panels::kMultiSearch);
   if (how == ContinueSearch::kContinue) {
-    con.SetColors(MultiBusyColors.fg, MultiBusyColors.bg);
+    con.SetColors(kMultiBusyColors.fg, kMultiBusyColors.bg);
     con.MoveCursor(4, kBusyCol);
     con.PrintLine(kBusy);
-    con.SetColors(DialogInputFg, PanelFaceColors.bg);
+    con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
   } else {
     DrawMenu(con);
     for (;;) {

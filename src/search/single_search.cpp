@@ -36,15 +36,15 @@ void PrintAt(Console& con, int row, int col, std::string_view s) {
 
 // Asks for a text; returns false when the user typed none.
 bool AskForText(Console& con, std::string& searchText) {
-  con.SetColors(DialogPromptFg);
+  con.SetColors(kDialogPromptFg);
   PrintAt(con, 3, kLeft, kTitle);
   con.LineEnd();
-  con.SetColors(SingleTagColors.fg, SingleTagColors.bg);
+  con.SetColors(kSingleTagColors.fg, kSingleTagColors.bg);
   PrintAt(con, 3, kLeft, kTitleTag);
-  con.SetColors(DialogPromptFg, PanelFaceColors.bg);
+  con.SetColors(kDialogPromptFg, kPanelFaceColors.bg);
   PrintAt(con, 4, kLeft, kExitHint);
   con.LineEnd();
-  con.SetColors(DialogInputFg);
+  con.SetColors(kDialogInputFg);
   con.MoveCursor(5, kLeft);
   searchText = con.ReadLine("");
   if (searchText.empty()) {
@@ -106,10 +106,10 @@ int SingleSearch(Console& con, std::string& searchText, int64_t& bottomLine, Con
   OpenPanel(con, panel, panels::kSingleSearch);
   bool scan = true;
   if (how == ContinueSearch::kContinue) {
-    con.SetColors(SingleTagColors.fg, SingleTagColors.bg);
+    con.SetColors(kSingleTagColors.fg, kSingleTagColors.bg);
     PrintAt(con, 4, kBusyCol, kBusy);
     con.LineEnd();
-    con.SetColors(DialogInputFg, PanelFaceColors.bg);
+    con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
   } else {
     scan = AskForText(con, searchText);
   }

@@ -14,7 +14,7 @@ constexpr double kPauseMs = 1000;
 }  // namespace
 
 void ShowNotFound(Console& con, int row, int col, std::string_view message, float delayFactor) {
-  con.SetColors(DialogInputFg);
+  con.SetColors(kDialogInputFg);
   con.MoveCursor(row, col);
   con.PrintText(message);
   con.LineEnd();

@@ -26,7 +26,7 @@ void DrawPanel(Console& con, const PanelGeometry& g, const PanelFace& face) {
     con.MoveCursor(g.top + r, g.left);
     con.PrintText(row);
     if (r > 0) {
-      con.SetColors(ShadowColors.fg, ShadowColors.bg);
+      con.SetColors(kShadowColors.fg, kShadowColors.bg);
       for (int c = g.left + g.width + 1; c <= g.left + g.width + 2; ++c) Repaint(con, g.top + r, c);
     }
   }

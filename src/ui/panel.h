@@ -28,8 +28,8 @@ inline constexpr PanelGeometry kHelpWindow{10, 54, 3, 10};  // its last face row
 // How the face is filled: blanks in the face colours, unless a dialog asks for another look.
 struct PanelFace {
   char fill = ' ';
-  int fg = PanelFaceColors.fg;
-  std::optional<int> bg = PanelFaceColors.bg;  // none: each row keeps the background in force
+  int fg = kPanelFaceColors.fg;
+  std::optional<int> bg = kPanelFaceColors.bg;  // none: each row keeps the background in force
 };
 
 struct PopupPanel {

@@ -16,7 +16,7 @@ unsigned Look(int fg, int bg, int row = 5) {
 constexpr unsigned kRev = style::kReverse, kBold = style::kBold, kUnder = style::kUnderline;
 
 TEST(ColourlessLook, EachScreenElementStaysVisible) {
-  const int viewBg = ViewColors.bg;
+  const int viewBg = kViewColors.bg;
   struct Case {
     const char* element;
     int fg, bg;
@@ -24,37 +24,37 @@ TEST(ColourlessLook, EachScreenElementStaysVisible) {
     int row = 5;
   };
   const Case cases[] = {
-      {"view text", ViewColors.fg, viewBg, 0},
-      {"label", LabelColors.fg, LabelColors.bg, kBold},
-      {"** line", StarLineFg, viewBg, kBold},
-      {"single-search hit", SearchTextFg, viewBg, kRev},
-      {"OR term", OrTermFg, viewBg, kRev},
-      {"AND term", AndTermFg, viewBg, kRev | kUnder},
-      {"counter", CounterColors.fg, CounterColors.bg, kRev},
-      {"status text", StatusTextColors.fg, StatusTextColors.bg, kRev, kRows},
-      {"clock and date in the view's colours", ViewColors.fg, ViewColors.bg, kRev, kRows},
-      {"date error on row 24", DateErrorFg, ViewColors.bg, kRev | kUnder, 24},
-      {"menu text, help field", MenuTextFg, MenuHelpBg, kRev},
-      {"menu text, search field", MenuTextFg, MenuSearchBg, kRev},
-      {"menu text, multi field", MenuTextFg, MenuMultiBg, kRev},
-      {"menu text, more field", MenuTextFg, MenuMoreBg, kRev},
-      {"menu text, exit field", MenuTextFg, MenuExitBg, kRev},
-      {"menu key letter", MenuKeyLetterFg, MenuSearchBg, kRev | kBold},
-      {"panel face", PanelFaceColors.fg, PanelFaceColors.bg, kRev | kBold},
-      {"dialog prompt", DialogPromptFg, PanelFaceColors.bg, kRev},
-      {"dialog input", DialogInputFg, PanelFaceColors.bg, kRev},
-      {"single-search tag", SingleTagColors.fg, SingleTagColors.bg, kRev | kBold},
-      {"multi-search tag", MultiTagColors.fg, MultiTagColors.bg, kRev},
-      {"help text", HelpTextColors.fg, HelpTextColors.bg, kRev},
-      {"help bracket", HelpBracketColors.fg, HelpBracketColors.bg, kRev},
-      {"help key line", HelpKeyLineFg, HelpTextColors.bg, kRev | kBold},
-      {"shadow", ShadowColors.fg, ShadowColors.bg, 0},
-      {"closing curtain", CurtainColors.fg, CurtainColors.bg, 0},
-      {"intro", IntroColors.fg, IntroColors.bg, 0},
+      {"view text", kViewColors.fg, viewBg, 0},
+      {"label", kLabelColors.fg, kLabelColors.bg, kBold},
+      {"** line", kStarLineFg, viewBg, kBold},
+      {"single-search hit", kSearchTextFg, viewBg, kRev},
+      {"OR term", kOrTermFg, viewBg, kRev},
+      {"AND term", kAndTermFg, viewBg, kRev | kUnder},
+      {"counter", kCounterColors.fg, kCounterColors.bg, kRev},
+      {"status text", kStatusTextColors.fg, kStatusTextColors.bg, kRev, kRows},
+      {"clock and date in the view's colours", kViewColors.fg, kViewColors.bg, kRev, kRows},
+      {"date error on row 24", kDateErrorFg, kViewColors.bg, kRev | kUnder, 24},
+      {"menu text, help field", kMenuTextFg, kMenuHelpBg, kRev},
+      {"menu text, search field", kMenuTextFg, kMenuSearchBg, kRev},
+      {"menu text, multi field", kMenuTextFg, kMenuMultiBg, kRev},
+      {"menu text, more field", kMenuTextFg, kMenuMoreBg, kRev},
+      {"menu text, exit field", kMenuTextFg, kMenuExitBg, kRev},
+      {"menu key letter", kMenuKeyLetterFg, kMenuSearchBg, kRev | kBold},
+      {"panel face", kPanelFaceColors.fg, kPanelFaceColors.bg, kRev | kBold},
+      {"dialog prompt", kDialogPromptFg, kPanelFaceColors.bg, kRev},
+      {"dialog input", kDialogInputFg, kPanelFaceColors.bg, kRev},
+      {"single-search tag", kSingleTagColors.fg, kSingleTagColors.bg, kRev | kBold},
+      {"multi-search tag", kMultiTagColors.fg, kMultiTagColors.bg, kRev},
+      {"help text", kHelpTextColors.fg, kHelpTextColors.bg, kRev},
+      {"help bracket", kHelpBracketColors.fg, kHelpBracketColors.bg, kRev},
+      {"help key line", kHelpKeyLineFg, kHelpTextColors.bg, kRev | kBold},
+      {"shadow", kShadowColors.fg, kShadowColors.bg, 0},
+      {"closing curtain", kCurtainColors.fg, kCurtainColors.bg, 0},
+      {"intro", kIntroColors.fg, kIntroColors.bg, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Look(c.fg, c.bg, c.row), c.want) << c.element;
   // Blinking survives the rule.
-  EXPECT_EQ(StyleOf(MakeAttribute(ImportBusyFg, 0), 5, Palette::kNone, ColourlessLook).attrs,
+  EXPECT_EQ(StyleOf(MakeAttribute(kImportBusyFg, 0), 5, Palette::kNone, ColourlessLook).attrs,
             style::kBlink);
 }
 
