@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -106,9 +105,6 @@ int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
                               cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty);
   } catch (const ravelo::ConsoleError& e) {
     ravelo::ShowFailure(con, e);
-  } catch (const std::bad_alloc&) {
-    // What the memory was wanted for is gone with the stack: the failure screen has room.
-    ravelo::ShowFailure(con, ravelo::ConsoleError(ravelo::msg::kOutOfMemory, ""));
   } catch (const ravelo::TerminalLost&) {
     // No terminal left to show anything on.
   } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "driver/startup.h"
 
+#include <new>
 #include <string>
 
 #include "browser/browser.h"
@@ -12,7 +13,9 @@
 
 namespace ravelo {
 
-int RunProgram(Console& con, Rebuild rebuild) {
+namespace {
+
+int Run(Console& con, Rebuild rebuild) {
   // The view, rows 1 to 23, moves by one line on most keys: the terminal scrolls it itself.
   con.SetScrollRegion(kViewRows);
   con.ClearScreen();
@@ -33,6 +36,17 @@ int RunProgram(Console& con, Rebuild rebuild) {
   con.CloseFile();
   con.Present();
   return 0;
+}
+
+}  // namespace
+
+int RunProgram(Console& con, Rebuild rebuild) {
+  try {
+    return Run(con, rebuild);
+  } catch (const std::bad_alloc&) {
+    // A failure like any other, with its screen: what wanted the memory is gone with the stack.
+    throw ConsoleError(msg::kOutOfMemory, "");
+  }
 }
 
 void ShowFailure(Console& con, const ConsoleError& error) {

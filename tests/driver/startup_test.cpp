@@ -65,6 +65,7 @@ TEST_F(StartupTest, FailureStartsOnANewRowAndWaitsForAKey) {
       {5, 30, {msg::kFileNotFound, "OpenTextInput"}, 6, "File not found in OpenTextInput"},
       {5, 81, {msg::kDiskFull, "WriteNextRecord"}, 6, "Disk full in WriteNextRecord"},
       {7, 3, {msg::kBreak, ""}, 8, "*Break*"},
+      {5, 1, {msg::kOutOfMemory, ""}, 5, "Out of memory"},
   };
   for (const auto& c : cases) {
     for (int r = 1; r <= 24; ++r) {  // a view's text under the message must not run on from it
@@ -86,6 +87,25 @@ TEST_F(StartupTest, FailureStartsOnANewRowAndWaitsForAKey) {
     EXPECT_EQ(con.CursorCol(), 32);
     EXPECT_EQ(h.keys.script.size(), 1u) << "waits for exactly one key";
     h.keys.script.clear();
+  }
+}
+
+// Memory that runs out anywhere (a huge line, a huge terminal) is a failure with its screen and
+// status 1, not an escaped std::bad_alloc.
+TEST(StartupOutOfMemory, RunningOutOfMemoryIsAFailureOfItsOwn) {
+  struct NoMemory : HeadlessBackend {
+    std::string PollKey() override { throw std::bad_alloc(); }
+  } keys;
+  keys.monotonicReadings = {0.0, 1.0};
+  test::TempDir dir;
+  dir.Write("RAVELO-D.RND", std::string(80 * 100, 'r'));
+  Console con(keys, dir.path());
+  try {
+    RunProgram(con);
+    ADD_FAILURE() << "no failure";
+  } catch (const ConsoleError& e) {
+    EXPECT_EQ(e.Message(), msg::kOutOfMemory);
+    EXPECT_EQ(e.Where(), "");
   }
 }
 

@@ -7,11 +7,12 @@
 source "$(dirname "$0")/lib.sh"
 
 {
-  printf 'Staff directory\n'
+  printf 'Staff directory: who? ask the office\n'
   for n in 1 2 3 4 5 6; do
     printf 'NAME: Person %s\nADDRESS:\n  %s Main Street\ntelephone: 040-%s\nDUTIES:\n\n' "$n" "$n" "$n"
   done
-  printf 'NAME: José Müller\nADDRESS:\n  Straße 5\nZoë … ’quoted’\n\n'
+  printf 'NAME: José Müller\nADDRESS:\n  Straße 5\nZoë Søren Ørsted\n\n'
+  printf 'NAME: Δημήτρης Παπαδόπουλος\nADDRESS:\n  Иван Петрович Сидоров, 王伟\n\n'
   for n in 7 8 9 10 11; do
     printf 'NAME: Person %s\nADDRESS:\n  %s Main Street\ntelephone: 040-%s\nDUTIES:\n\n' "$n" "$n" "$n"
   done
@@ -21,6 +22,7 @@ source "$(dirname "$0")/lib.sh"
 jose=$(grep -n 'José' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
 chloe=$(grep -n 'Chloé' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
 lukasz=$(grep -n 'Łukasz' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
+greek=$(grep -n 'Δημήτρης' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
 
 start_shell
 run_ravelo
@@ -59,15 +61,15 @@ keys -l "MULLER"
 keys Enter
 wait_counter "$jose"
 
-# Into the entry, then F10: its lines in UTF-8, transliterated where code page 437 lacks them.
+# Into the entry, then F10: its lines in UTF-8, romanized where code page 437 lacks them.
 press Down $((jose + 1))
 press Down $((jose + 2))
 press Down $((jose + 3))
-row 23 | grep -q "^Zoë ... 'quoted' *$" || fail "transliteration not shown"
+row 23 | grep -q "^Zoë Soren Orsted *$" || fail "romanization not shown"
 keys F10
 wait_for 'APPENDING TEXT' 5
 wait_gone 'APPENDING TEXT' 5
-expected=$(printf "NAME: José Müller\r\nADDRESS:\r\n  Straße 5\r\nZoë ... 'quoted'\r\n\r\n" | od -An -tx1)
+expected=$(printf "NAME: José Müller\r\nADDRESS:\r\n  Straße 5\r\nZoë Soren Orsted\r\n\r\n" | od -An -tx1)
 [ "$(od -An -tx1 <"$WORK/OUTPUT")" = "$expected" ] || fail "OUTPUT in UTF-8 differs:
 $(od -An -c <"$WORK/OUTPUT")"
 
@@ -77,6 +79,27 @@ keys -l "Łukasz"
 keys Enter
 wait_counter "$lukasz"
 row 23 | grep -q '^NAME: Lukasz Nowak *$' || fail "Łukasz did not find Lukasz"
+
+# Greek typed finds the romanized Greek, shown at the prompt as it is looked for.
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l "Παπαδόπουλος"
+wait_for 'Papadopoulos' 5
+keys Enter
+wait_counter "$greek"
+row 23 | grep -q '^NAME: Demetres Papadopoulos *$' || fail "Παπαδόπουλος did not find Papadopoulos"
+screen_colours | sed -n 23p | grep -q $'\e\\[95mPapadopoulos' || fail "the romanized hit is not in light magenta"
+press Down $((greek + 1))
+press Down $((greek + 2))
+row 23 | grep -q '^  Ivan Petrovic Sidorov, wang wei *$' || fail "Cyrillic and Han not romanized"
+
+# An emoji has no Latin form: it finds nothing, not even the "?" of the first line.
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l "😀"
+keys Enter
+wait_for 'text string not found' 5
+wait_gone 'text string not found' 10
 keys Escape
 wait_for '^rc=0$' 10
 
@@ -86,15 +109,15 @@ run_line "LANG=C LC_ALL=C '$RAVELO_BIN'"
 wait_for '\[Esc\] EXIT' 10
 keys F2
 wait_for 'SEARCH: Enter text string' 5
-keys -l "jos"
+keys -l "Müller"
 keys Enter
 wait_counter "$jose"
-row 23 | grep -q '^NAME: Jose Muller *$' || fail "no look-alikes under LANG=C"
+row 23 | grep -q '^NAME: Jose Muller *$' || fail "a typed Müller under LANG=C did not find it"
 press Down $((jose + 1))
 keys F10
 wait_for 'APPENDING TEXT' 5
 wait_gone 'APPENDING TEXT' 5
-expected=$(printf 'NAME: Jos\202 M\201ller\r\nADDRESS:\r\n  Stra\341e 5\r\nZo\211 ... '"'"'quoted'"'"'\r\n\r\n' | od -An -tx1)
+expected=$(printf 'NAME: Jos\202 M\201ller\r\nADDRESS:\r\n  Stra\341e 5\r\nZo\211 Soren Orsted\r\n\r\n' | od -An -tx1)
 [ "$(od -An -tx1 <"$WORK/OUTPUT")" = "$expected" ] || fail "OUTPUT under LANG=C differs:
 $(od -An -tx1 <"$WORK/OUTPUT")"
 keys Escape

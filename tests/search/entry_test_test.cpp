@@ -71,6 +71,18 @@ TEST(EntryTestTest, CombinationsAndHitPosition) {
   }
 }
 
+// A typed character without a Latin form matches nothing, not even the same byte in an entry;
+// a typed "?" is a question mark.
+TEST(EntryTestTest, ATermWithAnUnmatchableCharacterNeverOccurs) {
+  const char* text = "name: who? and who\x7f ";
+  const TermList unmatchable = Terms({"who\x7f"}), question = Terms({"who?"});
+  int hit = 0;
+  EXPECT_FALSE(MakeTest(unmatchable, 1, {}, 0, 1).Passes(text, hit));
+  EXPECT_FALSE(MakeTest({}, 0, unmatchable, 1, 2).Passes(text, hit));
+  EXPECT_TRUE(MakeTest(question, 1, {}, 0, 1).Passes(text, hit));
+  EXPECT_EQ(hit, 7);
+}
+
 TEST(EntryTestTest, StoredTermsAreFoldedAgainAndSlotsBeyondTheCountAreIgnored) {
   const TermList ors = Terms({"ADA", "nobody"});
   const EntryTest upper = MakeTest(ors, 1, {}, 0, 1);

@@ -19,6 +19,7 @@ std::vector<std::string> Directory() {
   lines[20 - 1] =
       "Mr \x81"
       "ber said \"quoted\"";
+  lines[25 - 1] = "who\x7f and who?";
   lines[30 - 1] = "Some Thing TARGET word";
   lines[35 - 1] = "only here: Unique";
   lines[38 - 1] = "Target again, target";
@@ -129,6 +130,23 @@ TEST_F(SingleSearchTest, NothingFoundShowsTheMessageSoundsTheToneAndRestoresTheV
       EXPECT_EQ(con.Cells(), before);  // a longer echo runs past the panel
     }
   }
+}
+
+// A typed character that neither code page 437 nor the romanization can give (an emoji) never
+// matches, not even record 25's byte 127 that stands for it in the typed text; a typed "?" still
+// finds a question mark.
+TEST_F(SingleSearchTest, ACharacterWithoutALatinFormNeverMatches) {
+  std::string text;
+  int64_t bottom = 23;
+  keys.Keys({"w", "h", "o", "\xf0\x9f\x98\x80", key::kEnter});
+  EXPECT_EQ(SingleSearch(con, text, bottom, kAsk, kQuick), 0);
+  EXPECT_EQ(bottom, 23);
+  ASSERT_EQ(keys.tones.size(), 1u);
+  EXPECT_EQ(SingleSearch(con, text, bottom, kContinue, kQuick), 0);  // nor does Enter
+  keys.Keys({"w", "h", "o", "?", key::kEnter});
+  EXPECT_EQ(SingleSearch(con, text, bottom, kAsk, kQuick), 10);
+  EXPECT_EQ(bottom, 25);
+  EXPECT_EQ(text, "who?");
 }
 
 TEST_F(SingleSearchTest, EmptyInputClearsTheSearchWithoutScanning) {
