@@ -360,6 +360,10 @@ std::string Console::ReadTextBytes(int number, int64_t offset, size_t count) {
   return files_.ReadTextBytes(number, offset, count);
 }
 
+void Console::CheckTextUnchanged(int number) {
+  files_.CheckTextUnchanged(number);
+}
+
 void Console::WriteTextLine(int number, std::string_view s) {
   files_.WriteTextLine(number, s);
 }

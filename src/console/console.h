@@ -104,6 +104,8 @@ class Console {
   // Up to count bytes of a text input file from offset, as they are on disk; the lines read are
   // not disturbed. Fewer bytes only at the end of the file.
   std::string ReadTextBytes(int number, int64_t offset, size_t count);
+  // Stops the program when the text input changed or was cut short while it was read.
+  void CheckTextUnchanged(int number);
   void WriteTextLine(int number, std::string_view s);
   // Text files for a person (OUTPUT) are written in UTF-8 rather than as code page 437 bytes.
   bool TextFilesInUtf8() const { return backend_.Utf8Locale(); }

@@ -203,6 +203,7 @@ bool FillText(int fd, TextInput& t, const char* where) {
   if (const void* z = std::memchr(t.text.data(), ctrl::kEndOfText, got)) {
     t.end = size_t(static_cast<const char*>(z) - t.text.data());
     t.textEnded = true;
+    t.atEndOfText = true;
   }
   if (got < kTextChunk) t.textEnded = true;
   return t.pos < t.end;
@@ -346,7 +347,10 @@ void FileTable::OpenTextInput(std::string_view name, int number) {
   f.fd = folder_.OpenToRead(f.entry, where);
   if (f.fd < 0) FailWithErrno(ENOENT, where);
   struct stat st {};
-  if (::fstat(f.fd, &st) == 0) t.textLength = st.st_size;
+  if (::fstat(f.fd, &st) == 0) {
+    t.textLength = st.st_size;
+    t.changed = ChangeTime(st);
+  }
   open_.emplace(number, std::move(f));
 }
 
@@ -560,6 +564,17 @@ std::string FileTable::ReadTextBytes(int number, int64_t offset, size_t count) {
   std::string data(count, '\0');
   data.resize(ReadAt(f.fd, data.data(), count, offset, where));
   return data;
+}
+
+void FileTable::CheckTextUnchanged(int number) {
+  const char* where = "ReadTextLine";
+  auto [f, t] = As<TextInput>(number, where);
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) FailWithErrno(errno, where);
+  const bool cutShort = t.textEnded && !t.atEndOfText && t.readTo < t.textLength;
+  if (cutShort || st.st_size != t.textLength || ChangeTime(st) != t.changed) {
+    throw ConsoleError(f.entry + " changed while it was read", where);
+  }
 }
 
 void FileTable::WriteTextLine(int number, std::string_view s) {

@@ -49,7 +49,9 @@ struct TextInput {
   bool unixLineEnds = false;  // each LF ends a line (a text without any CR)
   int64_t readTo = 0;         // the file offset after the chunk
   bool textEnded = false;     // the file's end or a Ctrl-Z is in the chunk
+  bool atEndOfText = false;   // ... and it was a Ctrl-Z
   int64_t textLength = 0;     // the file's length when opened
+  int64_t changed = 0;        // and its modification time in ns
 };
 
 // A text file appended to: the lines are kept until the file is closed, then written at once.
@@ -92,6 +94,9 @@ class FileTable {
   std::string ReadTextLine(int number, size_t keep = SIZE_MAX);
   void UseUnixLineEnds(int number);
   std::string ReadTextBytes(int number, int64_t offset, size_t count);
+  // Stops the program when a text input read to its end is not the text it was when opened: it
+  // ended short of the length it had then, or its length or modification time changed since.
+  void CheckTextUnchanged(int number);
   void WriteTextLine(int number, std::string_view s);
 
  private:

@@ -102,6 +102,9 @@ ImportResult BuildRecordFile(Console& con) {
 
   con.OpenTempRecordFile(kRecordFileName, kBuildFile, kRecordLength);
   CopyLines(con, format);
+  // A text cut short or rewritten by another program while it was read would give a record
+  // file of neither version: nothing is committed, and the next start imports it again.
+  con.CheckTextUnchanged(kSourceFile);
   con.CommitFile(kBuildFile);
   con.CloseFile(kSourceFile);
 

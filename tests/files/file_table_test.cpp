@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "files/signal_cleanups.h"
@@ -248,6 +250,53 @@ TEST_F(FilesTest, UnixLinesAcrossChunkEdges) {
   std::vector<std::string> got;
   while (!con.AtEndOfFile(2)) got.push_back(con.ReadTextLine(2));
   EXPECT_EQ(got, (std::vector<std::string>{a, "b", a + "c", "", "last"}));
+}
+
+// A text read to its end is checked against what it was when opened: cut short, grown or
+// rewritten by another program in the meantime, it stops the program; a Ctrl-Z before its
+// physical end is no cut.
+TEST_F(FilesTest, TextInputCheckedAgainstItsStart) {
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "line " + std::to_string(i) + " of the text\r\n";
+  ASSERT_GT(text.size(), size_t(3) << 16);  // several chunks
+  const auto path = dir.path() / "T.TXT";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::function<void()> meanwhile;  // after the first line was read
+    bool changed;
+  } cases[] = {
+      {"as it was", text, [] {}, false},
+      {"ended by a Ctrl-Z", text.substr(0, 70000) + "\x1a" + text, [] {}, false},
+      {"cut short", text, [&] { std::filesystem::resize_file(path, 100000); }, true},
+      {"grown", text, [&] { std::ofstream(path, std::ios::app) << "one more\r\n"; }, true},
+      {"rewritten, same length", text,
+       [&] {
+         std::filesystem::last_write_time(
+             path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("T.TXT", c.bytes);
+    con.OpenTextInput("T.TXT", 2);
+    con.ReadTextLine(2);
+    c.meanwhile();
+    while (!con.AtEndOfFile(2)) con.ReadTextLine(2);
+    if (c.changed) {
+      try {
+        con.CheckTextUnchanged(2);
+        ADD_FAILURE() << "no error";
+      } catch (const ConsoleError& e) {
+        EXPECT_EQ(e.Message(), "T.TXT changed while it was read");
+        EXPECT_EQ(e.Where(), "ReadTextLine");
+      }
+    } else {
+      EXPECT_NO_THROW(con.CheckTextUnchanged(2));
+    }
+    con.CloseFile(2);
+  }
 }
 
 // Reads go to the file each time they leave the window kept around the last one, so another
