@@ -62,7 +62,7 @@ int Run() {
     HeadlessBackend backend;
     Console con{backend, dir};
     const double start = Now();
-    if (OpenRecordFileForStart(con) != ImportResult::kReady) return 2;
+    if (RemoveLeftoversAndOpenRecordFile(con) != ImportResult::kReady) return 2;
     con.CloseFile();
     ours.push_back(Now() - start);
   }

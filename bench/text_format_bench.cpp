@@ -74,7 +74,8 @@ void Import(benchmark::State& state, const std::string& text) {
     std::filesystem::remove(dir / kRecordFileName);
     HeadlessBackend backend;
     Console con{backend, dir};
-    if (OpenRecordFileForStart(con) != ImportResult::kReady) state.SkipWithError("import failed");
+    if (RemoveLeftoversAndOpenRecordFile(con) != ImportResult::kReady)
+      state.SkipWithError("import failed");
     con.CloseFile();
   }
   std::filesystem::remove_all(dir);

@@ -34,7 +34,7 @@ class ClockOnlyBackend : public Backend {
  public:
   void Present(const CellGrid&, int, int) override {}
   void SetScrollRegion(int) override {}
-  std::string PollKey() override { return {}; }
+  std::string WaitKey(PollWait) override { return {}; }
   void FlushKeyboard() override {}
   void Tone(int, double) override {}
   void Bell() override {}

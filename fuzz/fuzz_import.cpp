@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     ravelo::HeadlessBackend keys;
     ravelo::Console con(keys, dir);
-    const auto result = ravelo::OpenRecordFileForStart(con);
+    const auto result = ravelo::RemoveLeftoversAndOpenRecordFile(con);
     const std::string expected = ExpectedRecords(bytes);
     if ((result == ravelo::ImportResult::kNoText) != bytes.empty()) std::abort();
     con.CloseFile();

@@ -63,7 +63,7 @@ bool ImportMemory(const fs::path& dir, long& anonKb, long& peakKb) {
   if (pid == 0) {
     HeadlessBackend backend;
     Console con{backend, dir};
-    const bool ok = OpenRecordFileForStart(con) == ImportResult::kReady;
+    const bool ok = RemoveLeftoversAndOpenRecordFile(con) == ImportResult::kReady;
     con.CloseFile();
     std::fflush(nullptr);
     _exit(ok ? 0 : 1);
@@ -97,7 +97,7 @@ int Run(const fs::path& source) {
     HeadlessBackend backend;
     Console con{backend, dir};
     const double start = Now();
-    if (OpenRecordFileForStart(con) != ImportResult::kReady) {
+    if (RemoveLeftoversAndOpenRecordFile(con) != ImportResult::kReady) {
       std::fprintf(stderr, "lib_figures: the import found no text\n");
       return 1;
     }

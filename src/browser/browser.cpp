@@ -69,7 +69,7 @@ void Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTe
   v.bottomLine = 0;
   v.lastRecord = length / kRecordLength;
   FirstView(con, v);
-  while (DispatchKey(con, v, WaitForKey(con, v), delayFactor)) {
+  while (DispatchKey(con, v, WaitForKeyWithClock(con, v), delayFactor)) {
   }
 }
 

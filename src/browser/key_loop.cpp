@@ -29,7 +29,7 @@ void EndCheck(Console& con, BrowserView& v) {
 
 }  // namespace
 
-std::string WaitForKey(Console& con, BrowserView& v) {
+std::string WaitForKeyWithClock(Console& con, BrowserView& v) {
   std::string key;
   do {
     key = con.PollKey();

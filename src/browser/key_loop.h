@@ -10,7 +10,7 @@
 namespace ravelo {
 
 // Polls until a key comes, running IdlePoll after every poll, that one included.
-std::string WaitForKey(Console& con, BrowserView& v);
+std::string WaitForKeyWithClock(Console& con, BrowserView& v);
 
 // Runs the key's action, the end check and the redraw; false for Esc, after closing file 1.
 bool DispatchKey(Console& con, BrowserView& v, std::string_view key, float delayFactor);

@@ -24,13 +24,13 @@ constexpr std::array<unsigned char, kStatusTextLength> kStoredStatusText{
 // Fill row 25 from column 47 to 80.
 constexpr std::string_view kStatusBlanks = "                                  ";
 
-struct MenuPiece {
+struct KeyMenuPiece {
   std::string_view text;
   int fg;
   int bg;
 };
 
-constexpr std::array<MenuPiece, 11> kMenu{{
+constexpr std::array<KeyMenuPiece, 11> kMenu{{
     {" [F1] ", kMenuTextFg, kMenuHelpBg},
     {"H", kMenuKeyLetterFg, kMenuHelpBg},
     {"ELP ", kMenuTextFg, kMenuHelpBg},
@@ -63,7 +63,7 @@ void PrintMenu(Console& con) {
   con.SetColors(kMenu[0].fg, kMenu[0].bg);
   con.MoveCursor(kMenuRow, kMenuColumn);
   int bg = kMenu[0].bg;
-  for (const MenuPiece& piece : kMenu) {
+  for (const KeyMenuPiece& piece : kMenu) {
     if (piece.bg != bg) {
       con.SetColors(piece.fg, piece.bg);
       bg = piece.bg;

@@ -26,12 +26,9 @@ class Backend {
   // Rows 1 to rows may move by one line with the terminal's own scrolling when the picture moves
   // by one line within them; 0 (the start) never. The caller's layout decides which rows those are.
   virtual void SetScrollRegion(int rows) = 0;
-  // One KeyCode: "" when no key waits (may wait up to 10 ms for one), one character, or NUL +
-  // scan character.
-  virtual std::string PollKey() = 0;
-  // PollKey that, when no key waits, may sleep for one as long as wait allows. A key, a resize
-  // or the terminal going away ends the sleep at once.
-  virtual std::string WaitKey(PollWait) { return PollKey(); }
+  // One KeyCode: one character, NUL + scan character, or "" when no key came while it slept as
+  // long as wait allows. A key, a resize or the terminal going away ends the sleep at once.
+  virtual std::string WaitKey(PollWait wait) = 0;
   virtual void FlushKeyboard() = 0;
   // The next Present sends the whole picture, not only what changed: the terminal may show
   // something else by now (another program wrote over it).

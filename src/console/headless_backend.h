@@ -42,7 +42,8 @@ class HeadlessBackend : public Backend {
     waits.push_back(wait);
     return PollKey();
   }
-  std::string PollKey() override {
+  // The next key of the script; tests override it to act between keys.
+  virtual std::string PollKey() {
     ++polls;
     if (advancePerPoll > 0) AdvanceTime(advancePerPoll);
     if (!typeAhead.empty()) {

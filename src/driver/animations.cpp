@@ -9,7 +9,7 @@ namespace ravelo {
 
 namespace {
 
-void PrintAt(Console& con, int row, int col, const std::string& s) {
+void PrintLineAt(Console& con, int row, int col, const std::string& s) {
   con.MoveCursor(row, col);
   con.PrintLine(s);
 }
@@ -18,11 +18,11 @@ void PrintAt(Console& con, int row, int col, const std::string& s) {
 
 void IntroAnimation(Console& con, float delayFactor) {
   con.SetColors(kIntroColors.fg, kIntroColors.bg);
-  PrintAt(con, 12, 39, std::string(1, char(176)));
+  PrintLineAt(con, 12, 39, std::string(1, char(176)));
   Pause(con, delayFactor, 200);
-  PrintAt(con, 12, 38, std::string(3, char(176)));
+  PrintLineAt(con, 12, 38, std::string(3, char(176)));
   Pause(con, delayFactor, 100);
-  PrintAt(con, 12, 37, std::string(5, char(176)));
+  PrintLineAt(con, 12, 37, std::string(5, char(176)));
   Pause(con, delayFactor, 100);
   struct Step {
     int firstRow, lastRow, col, width;
@@ -32,7 +32,7 @@ void IntroAnimation(Console& con, float delayFactor) {
   for (int k = 1; k <= 5; ++k) {
     const Step& s = kSteps[k - 1];
     const std::string fill(size_t(s.width), ':');
-    for (int row = s.firstRow; row <= s.lastRow; ++row) PrintAt(con, row, s.col, fill);
+    for (int row = s.firstRow; row <= s.lastRow; ++row) PrintLineAt(con, row, s.col, fill);
     Pause(con, delayFactor, (15 - 2 * k) * 10);
   }
   con.ClearScreen();

@@ -21,7 +21,7 @@ int Run(Console& con, Rebuild rebuild) {
   con.ClearScreen();
   con.SetColors(kStartFg);
   const float delayFactor = CalibrateDelay(con);
-  if (OpenRecordFileForStart(con, rebuild) == ImportResult::kNoText) {
+  if (RemoveLeftoversAndOpenRecordFile(con, rebuild) == ImportResult::kNoText) {
     con.CloseFile();
     con.Present();  // the message is what the user is left with
     return 0;

@@ -12,8 +12,9 @@ namespace ravelo {
 namespace {
 
 constexpr int kSourceFile = 2;
-// The records are written under a temporary name, so that an interrupted import never leaves a
-// half-built record file that later runs would take as finished.
+// The records are written to a file without a name (or, where the file system lacks those, a
+// hidden locked one) that takes its name only when complete, so that an interrupted import never
+// leaves a half-built record file that later runs would take as finished.
 constexpr int kBuildFile = 3;
 constexpr int kMissingTextHz = 500;
 constexpr double kMissingTextTicks = 1;
@@ -74,7 +75,7 @@ void CopyLines(Console& con, const TextFormat& format) {
 
 }  // namespace
 
-ImportResult OpenRecordFileForStart(Console& con, Rebuild rebuild) {
+ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild) {
   con.RemoveLeftovers(kRecordFileName);
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
   if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0) return BuildRecordFile(con);

@@ -14,9 +14,10 @@ enum class ImportResult { kReady, kNoText };
 // asked for the record file to be built afresh from a changed text).
 enum class Rebuild { kWhenEmpty, kAlways };
 
-// Opens the record file as file 1 and builds it when empty, or whatever it holds with kAlways.
+// Removes what killed imports left behind, opens the record file as file 1 and builds it when
+// empty, or whatever it holds with kAlways.
 // kNoText: the tone and the message have been given and the program is to end.
-ImportResult OpenRecordFileForStart(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty);
+ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty);
 
 // Runs with file 1 open; on kReady file 1 is open on the built file, which took the old one's
 // place in one step.

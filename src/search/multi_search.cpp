@@ -29,11 +29,11 @@ constexpr int kWrongKeyHz = 50;
 constexpr double kWrongKeyTicks = 1;
 
 // The menu row: the key letters and signs stand out from the red text around them.
-struct MenuPiece {
+struct ModeMenuPiece {
   std::string_view text;
   bool key;
 };
-constexpr MenuPiece kMenuRow[] = {
+constexpr ModeMenuPiece kModeMenu[] = {
     {"Press: [1] = ", false},
     {"O", true},
     {"R, [2] = ", false},
@@ -52,7 +52,7 @@ void DrawMenu(Console& con) {
   con.SetColors(kDialogPromptFg, kPanelFaceColors.bg);
   con.PrintText(std::string(kTitleTail, ' '));
   con.MoveCursor(4, kLeft);
-  for (const MenuPiece& p : kMenuRow) {
+  for (const ModeMenuPiece& p : kModeMenu) {
     con.SetColors(p.key ? kDialogKeyLetterFg : kDialogPromptFg);
     con.PrintText(p.text);
   }

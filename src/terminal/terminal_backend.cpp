@@ -149,8 +149,6 @@ bool IsBlank(uint8_t ch) {
   return ch == 0 || ch == ' ' || ch == 255;
 }
 
-}  // namespace
-
 // ---- the backend -----------------------------------------------------------------------------
 
 // A lone ESC is Esc once no further byte has come for this long.
@@ -163,6 +161,8 @@ double MonotonicNow() {
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
+
+}  // namespace
 
 struct TerminalBackend::State {
   bool utf8 = false;  // the locale's character set
@@ -518,10 +518,6 @@ void TerminalBackend::Present(const CellGrid& cells, int cursorRow, int cursorCo
 
 void TerminalBackend::SetScrollRegion(int rows) {
   state_->scrollRows = rows;
-}
-
-std::string TerminalBackend::PollKey() {
-  return WaitKey(PollWait::kShort);
 }
 
 std::string TerminalBackend::WaitKey(PollWait wait) {

@@ -24,7 +24,6 @@ class TerminalBackend : public Backend {
 
   void Present(const CellGrid& cells, int cursorRow, int cursorCol) override;
   void SetScrollRegion(int rows) override;
-  std::string PollKey() override;
   std::string WaitKey(PollWait wait) override;
   void FlushKeyboard() override;
   void Repaint() override;

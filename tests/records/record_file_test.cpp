@@ -39,7 +39,7 @@ class ImportBytes : public RecordFileTest, public ::testing::WithParamInterface<
 TEST_P(ImportBytes, RecordFileHoldsOneRecordPerLine) {
   const ImportCase& c = GetParam();
   dir.Write(kSourceFileName, c.text);
-  ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
   EXPECT_EQ(dir.Read(kRecordFileName), c.records);
   // File 1 is open on the finished file, not on the empty one the import replaced.
   EXPECT_EQ(con.FileLength(kRecordFile), int64_t(c.records.size()));
@@ -148,7 +148,7 @@ TEST_F(RecordFileTest, GoodImportShowsTheBlinkingMessageAndLeavesNoTemporaryFile
     expected += Records({line});
   }
   dir.Write(kSourceFileName, text);
-  ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
 
   EXPECT_EQ(dir.Read(kRecordFileName).size(), 80u * 150);
   EXPECT_EQ(dir.Read(kRecordFileName), expected);
@@ -171,7 +171,7 @@ TEST_F(RecordFileTest, GoodImportShowsTheBlinkingMessageAndLeavesNoTemporaryFile
 
 TEST_F(RecordFileTest, RecordFileWithContentIsUsedAsItIsWithoutTheText) {
   dir.Write(kRecordFileName, "abc");  // not even one whole record: still not rebuilt
-  ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
   EXPECT_EQ(dir.Read(kRecordFileName), "abc");
   EXPECT_EQ(dir.Names(), std::set<std::string>{kRecordFileName});  // the text was not even created
   EXPECT_EQ(RowText(con, 1), std::string(80, ' '));
@@ -182,14 +182,14 @@ TEST_F(RecordFileTest, RecordFileWithContentIsUsedAsItIsWithoutTheText) {
   HeadlessBackend keys2;
   Console con2{keys2, dir.path()};
   dir.Write(kSourceFileName, "new\r\n");
-  ASSERT_EQ(OpenRecordFileForStart(con2), ImportResult::kReady);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con2), ImportResult::kReady);
   EXPECT_EQ(dir.Read(kRecordFileName), "abc");
 }
 
 TEST_F(RecordFileTest, RebuildReplacesARecordFileWithContentByTheTextInOneStep) {
   dir.Write(kRecordFileName, Records({"old one", "old two", "old three"}));
   dir.Write(kSourceFileName, "new\r\n\r\nlines\r\n");
-  ASSERT_EQ(OpenRecordFileForStart(con, Rebuild::kAlways), ImportResult::kReady);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
   EXPECT_EQ(dir.Read(kRecordFileName), Records({"new", "", "lines"}));
   EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
   const std::string message = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
@@ -204,7 +204,7 @@ TEST_F(RecordFileTest, RebuildWithoutTextKeepsTheRecordFile) {
   const std::string old = Records({"old"});
   dir.Write(kRecordFileName, old);
   dir.Write(kSourceFileName, "");
-  ASSERT_EQ(OpenRecordFileForStart(con, Rebuild::kAlways), ImportResult::kNoText);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kNoText);
   EXPECT_EQ(dir.Read(kRecordFileName), old);
   EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
 }
@@ -225,7 +225,7 @@ TEST(RecordFileNoText, ToneAndMessageAndTheFolderLeftAsItWas) {
     const std::set<std::string> before = h.dir.Names();
     h.con.SetColors(15);  // as the start-up leaves them
 
-    ASSERT_EQ(OpenRecordFileForStart(h.con), ImportResult::kNoText);
+    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(h.con), ImportResult::kNoText);
 
     ASSERT_EQ(h.keys.tones.size(), 1u);
     EXPECT_EQ(h.keys.tones[0].first, 500);
@@ -248,7 +248,7 @@ TEST(RecordFileNoText, ToneAndMessageAndTheFolderLeftAsItWas) {
 TEST_F(RecordFileTest, FilesWhoseNamesDifferInCaseAreTheSameFiles) {
   dir.Write("ravelo-d.rnd", "");
   dir.Write("Ravelo-D.txt", "lower\r\n");
-  ASSERT_EQ(OpenRecordFileForStart(con), ImportResult::kReady);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"ravelo-d.rnd", "Ravelo-D.txt"}));
   EXPECT_EQ(dir.Read("ravelo-d.rnd"), Records({"lower"}));
   EXPECT_EQ(con.FileLength(kRecordFile), 80);
@@ -311,7 +311,7 @@ TEST(RecordFileSample, ImportsLineForLineAndHasEveryKindOfLine) {
 
   HeadlessConsole h;
   h.dir.Write(kSourceFileName, text);
-  ASSERT_EQ(OpenRecordFileForStart(h.con), ImportResult::kReady);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(h.con), ImportResult::kReady);
   EXPECT_EQ(h.dir.Read(kRecordFileName), expected);
   EXPECT_GT(expected.size(), 5000u);  // more than the 62 records the browser refuses
 }
