@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "browser/date_line.h"
+#include "console/keys.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 
@@ -44,7 +45,45 @@ constexpr std::array<KeyMenuPiece, 11> kMenu{{
     {" [Esc] EXIT   ", kMenuTextFg, kMenuExitBg},
 }};
 
+// Each label of the menu is the run of pieces on one background.
+const std::string& LabelKey(int bg) {
+  static const std::string none;
+  switch (bg) {
+    case kMenuHelpBg:
+      return key::kF1;
+    case kMenuSearchBg:
+      return key::kF2;
+    case kMenuMultiBg:
+      return key::kF5;
+    case kMenuMoreBg:
+      return key::kEnter;
+    case kMenuExitBg:
+      return key::kEsc;
+    default:
+      return none;
+  }
+}
+
 }  // namespace
+
+std::string MenuKeyAt(const CellGrid& shown, int row, int col) {
+  if (row != kMenuRow) return {};
+  int start = kMenuColumn;
+  for (size_t i = 0; i < kMenu.size();) {
+    std::string label;
+    const int bg = kMenu[i].bg;
+    for (; i < kMenu.size() && kMenu[i].bg == bg; ++i) label += kMenu[i].text;
+    const int end = start + int(label.size());
+    if (col >= start && col < end) {
+      for (int c = start; c < end; ++c)
+        if (shown[size_t(row - 1)][size_t(c - 1)].ch != uint8_t(label[size_t(c - start)]))
+          return {};
+      return LabelKey(bg);
+    }
+    start = end;
+  }
+  return {};
+}
 
 std::string BuildStatusText(Console& con) {
   con.SeedRandom(kScrambleSeed);  // its first value is not used

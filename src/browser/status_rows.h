@@ -23,6 +23,10 @@ void PrintMenu(Console& con);
 // 34 blanks from row 25, column 10. Leaves the colours at 0 on 7.
 void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText);
 
+// The key whose label of the key menu covers row, col (1-based) of the picture shown, or "" when
+// the menu is not there (a dialog or the help window over it) or the cell is no label's.
+std::string MenuKeyAt(const CellGrid& shown, int row, int col);
+
 // Between keyboard polls: the date line, then the clock at row 25, column 1 once in each second.
 // lastSecond: the whole second at which the clock was last printed.
 void IdlePoll(Console& con, double& lastSecond);

@@ -58,4 +58,17 @@ void ClosingCurtain(Console& con, float delayFactor) {
   con.PrintText(std::string(8, ' '));
 }
 
+void IntroSkipped(Console& con) {
+  con.SetColors(kIntroColors.fg, kIntroColors.bg);
+  con.ClearScreen();
+}
+
+void CurtainSkipped(Console& con) {
+  for (int r = 1; r <= kRows; ++r) {
+    con.MoveCursor(r, 1);
+    con.PrintText(std::string(kCols, ' '));
+  }
+  con.MoveCursor(13, 45);
+}
+
 }  // namespace ravelo

@@ -11,4 +11,9 @@ void IntroAnimation(Console& con, float delayFactor);
 // The black frame that closes in on the centre after Esc.
 void ClosingCurtain(Console& con, float delayFactor);
 
+// The screens the two end on, at once, for a start without animations: the same colours, cells
+// and cursor.
+void IntroSkipped(Console& con);
+void CurtainSkipped(Console& con);
+
 }  // namespace ravelo

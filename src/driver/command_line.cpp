@@ -26,6 +26,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return cl;
       } else if (a == "--rebuild") {
         cl.rebuild = true;
+      } else if (a == "--mouse") {
+        cl.mouse = true;
+      } else if (a == "--quick") {
+        cl.quick = true;
       } else {
         return usageError("unrecognized option '" + std::string(a) + "'");
       }

@@ -9,12 +9,14 @@ struct CommandLine {
   enum class Action { kBrowse, kHelp, kVersion, kUsageError };
   Action action = Action::kBrowse;
   bool rebuild = false;
+  bool mouse = false;  // mouse reports: the wheel in tmux and screen too, clicks on the menu
+  bool quick = false;  // no intro animation and no closing curtain
   std::string folder;  // empty: the current folder
   std::string error;   // kUsageError: what is wrong, for the message
 };
 
 inline constexpr const char* kUsage =
-    "usage: ravelo [--rebuild] [FOLDER] | -h | --help | -V | --version";
+    "usage: ravelo [--rebuild] [--mouse] [--quick] [FOLDER] | -h | --help | -V | --version";
 
 // GNU habits: options and the folder in any order, "--" ends the options, --help and --version
 // answer at once where they stand.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "browser/status_rows.h"
 #include "console/console.h"
 #include "driver/colourless.h"
 #include "driver/command_line.h"
@@ -25,6 +26,10 @@ constexpr const char* kHelpText =
     "RAVELO-D.RND as it is, and say on leaving when RAVELO-D.TXT is newer.\n\n"
     "Options:\n"
     "  --rebuild      build RAVELO-D.RND afresh from RAVELO-D.TXT, then browse\n"
+    "  --mouse        take the mouse: the wheel scrolls 3 lines (also in tmux and\n"
+    "                 screen), a click on the key menu acts as that key; Shift and\n"
+    "                 drag select text (without --mouse a plain drag selects)\n"
+    "  --quick        no intro animation and no closing curtain\n"
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n\n"
     "Keys:\n"
@@ -102,7 +107,8 @@ int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
   ravelo::Console con(terminal, cl.folder);
   try {
     return ravelo::RunProgram(con,
-                              cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty);
+                              cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty,
+                              cl.quick ? ravelo::Animations::kSkip : ravelo::Animations::kPlay);
   } catch (const ravelo::ConsoleError& e) {
     ravelo::ShowFailure(con, e);
   } catch (const ravelo::TerminalLost&) {
@@ -128,7 +134,7 @@ int main(int argc, char** argv) {
   ravelo::InstallSignalHandlers();
   std::optional<ravelo::TerminalBackend> terminal;
   try {
-    terminal.emplace(ravelo::TerminalSetup{ravelo::ColourlessLook});
+    terminal.emplace(ravelo::TerminalSetup{ravelo::ColourlessLook, cl.mouse, ravelo::MenuKeyAt});
   } catch (const std::exception& e) {
     return Refuse(e.what());
   }

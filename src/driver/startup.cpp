@@ -15,7 +15,7 @@ namespace ravelo {
 
 namespace {
 
-int Run(Console& con, Rebuild rebuild) {
+int Run(Console& con, Rebuild rebuild, Animations animations) {
   // The view, rows 1 to 23, moves by one line on most keys: the terminal scrolls it itself.
   con.SetScrollRegion(kViewRows);
   con.ClearScreen();
@@ -29,10 +29,17 @@ int Run(Console& con, Rebuild rebuild) {
   // The multi-search terms live as long as the program, so that they outlast the browser's
   // dialogs.
   TermList orTerms{}, andTerms{};
-  IntroAnimation(con, delayFactor);
+  const bool play = animations == Animations::kPlay;
+  if (play)
+    IntroAnimation(con, delayFactor);
+  else
+    IntroSkipped(con);
   Browser(con, delayFactor, orTerms, andTerms);
   con.SetColors(kCurtainColors.fg, kCurtainColors.bg);
-  ClosingCurtain(con, delayFactor);
+  if (play)
+    ClosingCurtain(con, delayFactor);
+  else
+    CurtainSkipped(con);
   con.CloseFile();
   con.Present();
   return 0;
@@ -40,9 +47,9 @@ int Run(Console& con, Rebuild rebuild) {
 
 }  // namespace
 
-int RunProgram(Console& con, Rebuild rebuild) {
+int RunProgram(Console& con, Rebuild rebuild, Animations animations) {
   try {
-    return Run(con, rebuild);
+    return Run(con, rebuild, animations);
   } catch (const std::bad_alloc&) {
     // A failure like any other, with its screen: what wanted the memory is gone with the stack.
     throw ConsoleError(msg::kOutOfMemory, "");

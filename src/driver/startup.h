@@ -7,8 +7,12 @@
 
 namespace ravelo {
 
+// kSkip: the screens the intro and the curtain end with, without their frames.
+enum class Animations { kPlay, kSkip };
+
 // Start-up, browsing and shut-down; returns the exit status.
-int RunProgram(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty);
+int RunProgram(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty,
+               Animations animations = Animations::kPlay);
 
 // Shows a failed service's message and "Hit any key to return to system", then waits for a key.
 void ShowFailure(Console& con, const ConsoleError& error);

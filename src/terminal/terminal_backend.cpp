@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <deque>
 #include <string>
 
 #include "charset/cp437.h"
@@ -153,6 +154,8 @@ bool IsBlank(uint8_t ch) {
 
 // A lone ESC is Esc once no further byte has come for this long.
 constexpr double kEscDelay = 0.025;
+// Lines a wheel notch moves, with mouse reports.
+constexpr int kWheelLines = 3;
 // The wait of a poll in a busy loop.
 constexpr double kShortWait = 0.010;
 
@@ -186,7 +189,36 @@ struct TerminalBackend::State {
   int top = 0, left = 0, shownRows = kRows;
   bool cursorVisible = true;
 
+  // The wheel: the terminal's alternate-scroll mode, or mouse reports when asked for, on while
+  // the screen is ours and off on every way out.
+  std::string modesOn, modesOff;
+  bool modesSet = false;
+  ClickRule click = nullptr;
+  std::deque<std::string> pending;  // the rest of a wheel notch's lines, still to be given
+
   timespec toneEnd{};
+
+  // Between updates, so that the bytes never land inside ncurses' own output.
+  void SetModes(bool on) {
+    if (on == modesSet) return;
+    const std::string& bytes = on ? modesOn : modesOff;
+    WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+    modesSet = on;
+  }
+
+  // A wheel notch moves three lines; a click acts as the key whose label it hits. Only events
+  // on the screen count, not on the margin of a larger window.
+  void TakeMouseEvent(const MouseEvent& m) {
+    const int row = m.row - top, col = m.col - left;
+    if (tooSmall || row < 1 || row > shownRows || col < 1 || col > kCols) return;
+    if (m.kind == MouseEvent::Kind::kClick) {
+      if (click == nullptr) return;
+      if (std::string k = click(last, row, col); !k.empty()) pending.push_back(std::move(k));
+      return;
+    }
+    const std::string& k = m.kind == MouseEvent::Kind::kWheelUp ? key::kUp : key::kDown;
+    for (int i = 0; i < kWheelLines; ++i) pending.push_back(k);
+  }
 
   bool Fits() const {
     int h, w;
@@ -244,6 +276,7 @@ struct TerminalBackend::State {
           left + (col > kCols ? kCols : col) - 1);
     wnoutrefresh(stdscr);
     doupdate();
+    SetModes(true);
   }
 
   // Shows the picture again from scratch, at the window's present size.
@@ -265,6 +298,7 @@ struct TerminalBackend::State {
   void Suspend() {
     if (g_safe.stopIgnored) return;
     g_safe.active = 0;
+    SetModes(false);
     def_prog_mode();
     endwin();
     if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_safe.savedTermios);
@@ -384,6 +418,8 @@ struct TerminalBackend::State {
     wmove(stdscr, 0, 0);
     wnoutrefresh(stdscr);
     doupdate();
+    // The window is the user's to scroll and select in until it is large enough again.
+    SetModes(false);
   }
 
   // Rebuilds the text that a signal handler leaves on the terminal.
@@ -458,7 +494,13 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
   s.keys = KeyParser(utf8);
   for (KeySpelling& k : TerminfoKeySpellings()) s.keys.AddSpelling(std::move(k));
 
-  std::string reset = Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
+  // Modes 1000 and 1006 for mouse reports; 1007, alternate scroll, makes the wheel send Up and
+  // Down without them, and leaves a drag to select text. A terminal that lacks them ignores them.
+  s.modesOn = setup.mouse ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1007h";
+  s.modesOff = setup.mouse ? "\x1b[?1006l\x1b[?1000l" : "\x1b[?1007l";
+  s.click = setup.click;
+  s.keys.AcceptMouse(setup.mouse);
+  std::string reset = s.modesOff + Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
   const std::string rmcup = Capability("rmcup");
   if (!rmcup.empty()) {
     reset += rmcup;
@@ -486,6 +528,7 @@ void TerminalBackend::Restore() {
   if (s.restored) return;
   s.restored = true;
   g_safe.active = 0;
+  s.SetModes(false);
   curs_set(1);
   endwin();
   if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_safe.savedTermios);
@@ -527,16 +570,27 @@ std::string TerminalBackend::WaitKey(PollWait wait) {
   if (wait == PollWait::kShort) until += kShortWait;
   if (wait == PollWait::kClockMoment) until += SecondsToNextClockMoment(Now());
   for (;;) {
+    if (!s.pending.empty()) {
+      std::string k = std::move(s.pending.front());
+      s.pending.pop_front();
+      return k;
+    }
     s.TakeSignals();
     s.ReadInput();
     const bool escDelayOver = MonotonicNow() - s.lastByteAt >= kEscDelay;
     while (std::optional<std::string> k = s.keys.Next(escDelayOver)) {
+      if (std::optional<MouseEvent> m = s.keys.TakeMouse()) {
+        s.TakeMouseEvent(*m);
+        if (!s.pending.empty()) break;
+        continue;
+      }
       if (k->size() == 1 && (*k)[0] == char(ctrl::kEndOfText)) {
         s.Suspend();  // Ctrl-Z
         continue;
       }
       if (!k->empty()) return *k;
     }
+    if (!s.pending.empty()) continue;
     const double now = MonotonicNow();
     // Bytes that may begin a longer sequence: the Esc delay runs out before the poll ends.
     if (s.keys.Waiting()) {
@@ -552,6 +606,7 @@ void TerminalBackend::FlushKeyboard() {
   State& s = *state_;
   if (s.restored) return;
   s.ReadInput();
+  // The lines of a wheel notch already begun are one move, not type-ahead: they stay.
   s.keys.DropKeys();
 }
 

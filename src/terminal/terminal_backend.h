@@ -2,16 +2,24 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "console/backend.h"
 #include "terminal/cell_style.h"
 
 namespace ravelo {
 
+// The key that a click on a cell of the screen (1-based) as it is shown stands for, or "".
+using ClickRule = std::string (*)(const CellGrid& shown, int row, int col);
+
 // What the program tells the terminal side about itself.
 struct TerminalSetup {
   // How the screen's colours show on a terminal without them (or under NO_COLOR).
   ColourlessRule colourless = nullptr;
+  // Mouse reports instead of the terminal's alternate scroll: the wheel also in tmux and GNU
+  // screen, and clicks through click.
+  bool mouse = false;
+  ClickRule click = nullptr;
 };
 
 class TerminalBackend : public Backend {

@@ -222,7 +222,9 @@ std::optional<std::string> KeyParser::Next(bool escDelayOver) {
   }
   if (pos_ >= buf_.size()) return std::nullopt;
   const std::string_view rest = std::string_view(buf_).substr(pos_);
-  Parsed p = ParseAt(rest, escDelayOver);
+  lastMouse_.reset();
+  Parsed p;
+  if (!TakeMouseReport(rest, escDelayOver, p)) p = ParseAt(rest, escDelayOver);
   if (p.length == 0) {
     if (rest.size() < kLongestSequence) return std::nullopt;
     // Far too long for a key: drop what came and whatever of it is still to come.
@@ -236,6 +238,17 @@ std::optional<std::string> KeyParser::Next(bool escDelayOver) {
     pos_ = 0;
   }
   return std::move(p.key);
+}
+
+bool KeyParser::TakeMouseReport(std::string_view b, bool force, Parsed& p) {
+  // The older form is a report only when reports were asked for: no key sends ESC [ M anyway.
+  if (!IsMouseReportStart(b) || (b[2] == 'M' && !mouse_)) return false;
+  // Taken whole, never as a key and its tail as typed characters.
+  const MouseParse m = ParseMouseReport(b, force);
+  p.length = m.length;
+  if (m.tailToCome) skippingTail_ = true;
+  if (mouse_) lastMouse_ = m.event;
+  return true;
 }
 
 KeyParser::Parsed KeyParser::ParseAt(std::string_view b, bool force) const {

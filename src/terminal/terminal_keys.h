@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "terminal/mouse_report.h"
+
 namespace ravelo {
 
 // A key and the bytes that one terminal sends for it.
@@ -44,6 +46,12 @@ class KeyParser {
   // more before it calls Next with escDelayOver.
   bool Waiting() const { return pos_ < buf_.size(); }
 
+  // Mouse reports become events (TakeMouse) instead of being dropped; the older ESC [ M form is
+  // read as one only then, since no key sends it.
+  void AcceptMouse(bool on) { mouse_ = on; }
+  // The event of the mouse report that the last Next consumed (it gave "" for it).
+  std::optional<MouseEvent> TakeMouse() { return std::exchange(lastMouse_, std::nullopt); }
+
   // Drops every whole key that is held; an unfinished sequence stays, so that its tail, when it
   // comes, is not read as typed characters.
   void DropKeys();
@@ -54,6 +62,8 @@ class KeyParser {
     std::string key;
   };
   Parsed ParseAt(std::string_view b, bool force) const;
+  // A mouse report at b, taken whole; false when b holds none.
+  bool TakeMouseReport(std::string_view b, bool force, Parsed& p);
   Parsed ParseCharacter(std::string_view b, bool force) const;
   Parsed ParseSequence(std::string_view b, size_t start, bool ss3, bool force) const;
 
@@ -64,6 +74,8 @@ class KeyParser {
   // A sequence grew past any real key's length: its remaining bytes, up to its final byte, are
   // dropped as they come.
   bool skippingTail_ = false;
+  bool mouse_ = false;
+  std::optional<MouseEvent> lastMouse_;
 };
 
 // The spellings that the terminal description in force (set up by ncurses) gives for the keys the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/keys.h"
 #include "support/screen_helpers.h"
 
 namespace ravelo {
@@ -80,6 +81,27 @@ TEST_F(BrowserStatusRowsTest, MenuPiecesCounterAndStatusTextInTheirCells) {
   EXPECT_EQ(RowText(con, 23, 1, 6), "row 23");  // nothing scrolled
   EXPECT_EQ(con.Foreground(), 0);
   EXPECT_EQ(con.Background(), 7);
+}
+
+TEST_F(BrowserStatusRowsTest, AClickOnAMenuLabelIsItsKey) {
+  StatusRows(con, 23, kWantedStatus);
+  struct Case {
+    int row, col;
+    std::string key;
+  };
+  const Case cases[] = {
+      {24, 10, key::kF1},  {24, 20, key::kF1},  {24, 21, key::kF2},    {24, 33, key::kF2},
+      {24, 34, key::kF5},  {24, 52, key::kF5},  {24, 53, key::kEnter}, {24, 66, key::kEnter},
+      {24, 67, key::kEsc}, {24, 80, key::kEsc}, {24, 9, ""},           {24, 2, ""},  // counter
+      {23, 15, ""},        {25, 15, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MenuKeyAt(con.Cells(), c.row, c.col), c.key) << c.row << "," << c.col;
+  // Something drawn over a label (a dialog, the help window): that label is no key now.
+  con.MoveCursor(24, 40);
+  con.PrintText("x");
+  EXPECT_EQ(MenuKeyAt(con.Cells(), 24, 34), "");
+  EXPECT_EQ(MenuKeyAt(con.Cells(), 24, 70), key::kEsc);
 }
 
 TEST_F(BrowserStatusRowsTest, AShorterCounterLeavesTheOldCellsBehindIt) {

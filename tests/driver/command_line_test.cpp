@@ -53,6 +53,19 @@ TEST(CommandLine, ReadsOptionsAndOneFolderInAnyOrder) {
   }
 }
 
+TEST(CommandLine, MouseAndQuickAreFlagsAnywhere) {
+  const CommandLine both = Parse({"--mouse", "staff", "--quick"});
+  EXPECT_EQ(both.action, Action::kBrowse);
+  EXPECT_TRUE(both.mouse);
+  EXPECT_TRUE(both.quick);
+  EXPECT_EQ(both.folder, "staff");
+  const CommandLine none = Parse({"staff"});
+  EXPECT_FALSE(none.mouse);
+  EXPECT_FALSE(none.quick);
+  EXPECT_EQ(Parse({"--", "--quick"}).folder, "--quick");
+  EXPECT_EQ(Parse({"--mice"}).action, Action::kUsageError);
+}
+
 TEST(CommandLine, ShellWordQuotesOnlyWhatTheShellWouldChange) {
   EXPECT_EQ(ShellWord("/home/ann/staff-2026"), "/home/ann/staff-2026");
   EXPECT_EQ(ShellWord("my staff"), "'my staff'");

@@ -54,6 +54,30 @@ TEST_F(StartupTest, EscLeavesTheWholeScreenBlackAndTheRecordFileAsItWas) {
   EXPECT_EQ(h.keys.scrollRegion, 23);  // the view's rows
 }
 
+TEST_F(StartupTest, QuickSkipsTheFramesButEndsOnTheSameScreen) {
+  std::string records;
+  for (int i = 1; i <= 100; ++i) records += test::Records({"entry " + std::to_string(i)});
+  int presents[2] = {0, 0};
+  CellGrid last[2]{};
+  std::pair<int, int> cursor[2];
+  for (Animations a : {Animations::kPlay, Animations::kSkip}) {
+    test::HeadlessConsole run;
+    run.keys.monotonicReadings = {0.0, 1.0};
+    run.dir.Write("RAVELO-D.RND", records);
+    run.keys.Keys({key::kDown, key::kEsc});
+    const int i = a == Animations::kPlay ? 0 : 1;
+    EXPECT_EQ(RunProgram(run.con, Rebuild::kWhenEmpty, a), 0);
+    presents[i] = run.keys.presents;
+    last[i] = run.con.Cells();
+    cursor[i] = {run.con.CursorRow(), run.con.CursorCol()};
+  }
+  EXPECT_TRUE(last[1] == last[0]);
+  EXPECT_EQ(cursor[1], cursor[0]);
+  // The intro's 8 frames and the curtain's 13 are never shown.
+  EXPECT_LE(presents[1], presents[0] - 21) << presents[0] << " " << presents[1];
+  EXPECT_GE(presents[1], 2);  // the view after Down, and the black screen
+}
+
 TEST_F(StartupTest, FailureStartsOnANewRowAndWaitsForAKey) {
   const struct {
     int row, col;
