@@ -78,6 +78,11 @@ measure() {
     awk '{printf "%-80.80s", $0}' RAVELO-D.TXT >"$out/awk"
   "$tools/ptydrive" --exec 3 --watch-anon --dir "$d" --stdout "$work/awk.out" -- \
     awk '{printf "%-80.80s", $0}' RAVELO-D.TXT >"$out/awk_memory"
+  # The import of a UTF-8 text, a tenth of its lines in Greek, Cyrillic or Han.
+  "$tools/gen_directory" "$root/examples/RAVELO-D.TXT" "$1" utf8 >"$d/RAVELO-D.TXT"
+  "$tools/lib_figures" "$d" import >"$out/lib_utf8"
+  "$tools/ptydrive" --exec 7 --dir "$d" --stdout "$work/awk.out" -- \
+    awk '{printf "%-80.80s", $0}' RAVELO-D.TXT >"$out/awk_utf8"
   rm -rf "$d" "$work/awk.out"
 }
 for lines in "${sizes[@]}"; do measure "$lines"; done
@@ -142,6 +147,7 @@ CPU of one Page Down with the redraw, whole process|ms|$(terminal pgdn_cpu_ms)|-
 single search, finds nothing|ms|$(both lib single_ms 1 grep1 wall_ms)|le $before_single|peer 1|grep -i -c, whole process
 multi-search, 20 AND + 20 OR terms, finds nothing|ms|$(both lib multi_ms 1 grep40 wall_ms)|le $before_multi|peer 1.5|grep -i -c with 40 -e
 import of the lines into records|ms|$(both lib import_ms 1 awk wall_ms)|peer 1|peer 1|awk printf %-80.80s into a file
+import of a UTF-8 text, a tenth of its lines Greek, Cyrillic or Han|ms|$(both lib_utf8 import_ms 1 awk_utf8 wall_ms)|-|peer 2|awk printf %-80.80s into a file
 anonymous memory (RssAnon) while browsing, End included|MB|$(anon_mb "$small" ravelo)|$(anon_mb "$small" less)|$(anon_mb "$large" ravelo)|$(anon_mb "$large" less)|le 4|le 4|less
 anonymous memory (RssAnon) after both searches, library|MB|$(both lib search_anon_kb 1024)|le 4|le 4|-
 anonymous memory (RssAnon) during the import|MB|$(both lib import_anon_kb 1024 awk_memory anon_kb)|le 4|le 4|awk printf into a file

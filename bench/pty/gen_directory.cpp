@@ -1,5 +1,6 @@
-// gen_directory SAMPLE LINES: writes a staff directory of exactly LINES lines (CR LF) to standard
-// output: the bundled sample first, then invented entries in its style. The same arguments give
+// gen_directory SAMPLE LINES [utf8]: writes a staff directory of exactly LINES lines (CR LF) to
+// standard output: the bundled sample first, then invented entries in its style. With utf8, every
+// tenth line names people in Greek, Cyrillic or Han instead, in UTF-8. The same arguments give
 // the same bytes on every machine: the sequence is our own, not the library's.
 #include <cstdint>
 #include <cstdio>
@@ -70,6 +71,25 @@ const char* const kNotes[] = {"** On leave in the spring term", "** Office hours
                               "** DUTIES: also runs the departmental seminar series",
                               "** Visiting fellow until the summer"};
 
+const char* const kGreekFirst[] = {"Δημήτρης", "Γιώργος", "Ελένη", "Μαρία", "Κώστας", "Σοφία"};
+const char* const kGreekLast[] = {"Παπαδόπουλος", "Οικονόμου", "Γεωργίου", "Νικολάου", "Βασιλείου"};
+const char* const kCyrillicFirst[] = {"Иван", "Ольга", "Сергей", "Наталья", "Дмитрий", "Анна"};
+const char* const kCyrillicLast[] = {"Петрович Сидоров", "Иванова", "Смирнов", "Кузнецова",
+                                     "Попов"};
+const char* const kHan[] = {"王伟", "李娜", "张伟", "刘洋", "陈静", "杨帆", "赵磊", "黄敏"};
+
+// A line that names a colleague in a script code page 437 lacks.
+std::string ScriptLine(long n) {
+  switch (n % 3) {
+    case 0:
+      return std::string("  with ") + Pick(kGreekFirst) + " " + Pick(kGreekLast) + ", Athens";
+    case 1:
+      return std::string("  with ") + Pick(kCyrillicFirst) + " " + Pick(kCyrillicLast) + ", Sofia";
+    default:
+      return std::string("  with ") + Pick(kHan) + " and " + Pick(kHan) + ", Beijing";
+  }
+}
+
 std::vector<std::string> Entry() {
   const std::string first = Pick(kFirst), last = Pick(kLast);
   std::vector<std::string> e;
@@ -97,8 +117,9 @@ std::vector<std::string> Entry() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: gen_directory SAMPLE LINES\n");
+  const bool utf8 = argc == 4 && std::string(argv[3]) == "utf8";
+  if (argc != 3 && !utf8) {
+    std::fprintf(stderr, "usage: gen_directory SAMPLE LINES [utf8]\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -120,6 +141,8 @@ int main(int argc, char** argv) {
   while (long(lines.size()) < want)
     for (auto& l : Entry()) lines.push_back(std::move(l));
   lines.resize(size_t(want));
+  if (utf8)
+    for (size_t i = 9; i < lines.size(); i += 10) lines[i] = ScriptLine(long(i / 10));
   for (const auto& l : lines) std::fwrite((l + "\r\n").data(), 1, l.size() + 2, stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

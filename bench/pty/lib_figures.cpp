@@ -7,6 +7,7 @@
 //               import in a child process, looked at every 0.5 ms, and that child's peak RSS
 //   search_anon_kb   this process's anonymous memory after both searches
 // The texts searched for are printed too, so that the peers look for the same ones.
+// lib_figures FOLDER import: the import's import_ms alone.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,7 +85,7 @@ std::string Term(const char* kind, int k) {
   return std::string("zq") + kind + (k < 10 ? "0" : "") + std::to_string(k);
 }
 
-int Run(const fs::path& source) {
+int Run(const fs::path& source, bool importOnly) {
   const fs::path dir =
       fs::temp_directory_path() / ("ravelo-lib-figures-" + std::to_string(getpid()));
   fs::create_directories(dir);
@@ -103,6 +104,11 @@ int Run(const fs::path& source) {
     }
     con.CloseFile();
     import.push_back(Now() - start);
+  }
+  if (importOnly) {
+    std::printf("import_ms %.3f\n", MedianMs(import));
+    fs::remove_all(dir);
+    return 0;
   }
 
   long importAnon = 0, importPeak = 0;
@@ -166,9 +172,10 @@ int Run(const fs::path& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: lib_figures FOLDER (holding RAVELO-D.TXT)\n");
+  const bool importOnly = argc == 3 && std::string(argv[2]) == "import";
+  if (argc != 2 && !importOnly) {
+    std::fprintf(stderr, "usage: lib_figures FOLDER (holding RAVELO-D.TXT) [import]\n");
     return 2;
   }
-  return Run(argv[1]);
+  return Run(argv[1], importOnly);
 }
