@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "charset/printable.h"
+
 namespace ravelo {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -31,11 +33,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       } else if (a == "--quick") {
         cl.quick = true;
       } else {
-        return usageError("unrecognized option '" + std::string(a) + "'");
+        return usageError("unrecognized option '" + EscapedName(a) + "'");
       }
       continue;
     }
-    if (haveFolder) return usageError("more than one folder given ('" + std::string(a) + "')");
+    if (haveFolder) return usageError("more than one folder given ('" + EscapedName(a) + "')");
     if (a.empty()) return usageError("the folder name is empty");
     cl.folder = a;
     haveFolder = true;
@@ -44,6 +46,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string ShellWord(const std::string& s) {
+  // What a terminal must not see raw goes in the $'...' form, which the shell reads back as is.
+  if (HoldsUnprintable(s)) return "$'" + EscapedName(s, '\'') + "'";
   bool plain = !s.empty() && s[0] != '~';
   for (char c : s) {
     const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||

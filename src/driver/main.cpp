@@ -9,6 +9,7 @@
 #include <string>
 
 #include "browser/status_rows.h"
+#include "charset/printable.h"
 #include "console/console.h"
 #include "driver/colourless.h"
 #include "driver/command_line.h"
@@ -117,7 +118,7 @@ int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
     // No terminal left to show anything on.
   } catch (const std::exception& e) {
     terminal.Restore();
-    std::fprintf(stderr, "ravelo: %s\n", e.what());
+    std::fprintf(stderr, "ravelo: %s\n", ravelo::EscapedName(e.what()).c_str());
   } catch (...) {
     terminal.Restore();
     std::fprintf(stderr, "ravelo: stopped by an unknown failure\n");

@@ -1,5 +1,6 @@
 #include "driver/start_checks.h"
 
+#include "charset/printable.h"
 #include "driver/command_line.h"
 #include "files/file_facts.h"
 #include "records/record_file.h"
@@ -9,7 +10,7 @@ namespace ravelo {
 namespace {
 
 std::string Where(const std::string& folder) {
-  return folder.empty() ? "the current folder" : "'" + folder + "'";
+  return folder.empty() ? "the current folder" : "'" + EscapedName(folder) + "'";
 }
 
 }  // namespace
@@ -17,7 +18,7 @@ std::string Where(const std::string& folder) {
 std::string FolderError(const std::string& folder) {
   const std::string problem = FolderProblem(folder);
   if (problem.empty()) return {};
-  return "cannot browse '" + folder + "': " + problem;
+  return "cannot browse '" + EscapedName(folder) + "': " + problem;
 }
 
 std::string RebuildError(const std::string& folder) {

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "charset/cp437.h"
+#include "charset/printable.h"
 #include "console/idle_pace.h"
 #include "console/keys.h"
 #include "files/signal_cleanups.h"
@@ -453,7 +454,7 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
   s.screen = newterm(nullptr, stdout, stdin);
   if (s.screen == nullptr) {
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal type \"") + (term ? term : "") +
+    throw std::runtime_error("cannot use the terminal type \"" + EscapedName(term ? term : "") +
                              "\"");
   }
   set_term(s.screen);
@@ -464,7 +465,7 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
     endwin();
     delscreen(s.screen);
     const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("the terminal type \"") + (term ? term : "") +
+    throw std::runtime_error("the terminal type \"" + EscapedName(term ? term : "") +
                              "\" cannot place the cursor; a full-screen terminal is needed");
   }
   raw();

@@ -39,6 +39,12 @@ TEST(CommandLine, ReadsOptionsAndOneFolderInAnyOrder) {
       {{"-r"}, Action::kUsageError, false, "", "unrecognized option '-r'"},
       {{"--rebuil"}, Action::kUsageError, false, "", "unrecognized option '--rebuil'"},
       {{"a", "b"}, Action::kUsageError, false, "a", "more than one folder given ('b')"},
+      {{"a", "b\x1b[2J"},
+       Action::kUsageError,
+       false,
+       "a",
+       "more than one folder given ('b\\e[2J')"},
+      {{"--x\a"}, Action::kUsageError, false, "", "unrecognized option '--x\\x07'"},
       {{""}, Action::kUsageError, false, "", "the folder name is empty"},
   };
   for (const auto& c : cases) {
@@ -73,6 +79,8 @@ TEST(CommandLine, ShellWordQuotesOnlyWhatTheShellWouldChange) {
   EXPECT_EQ(ShellWord("~ann"), "'~ann'");  // a literal tilde, not a home folder
   EXPECT_EQ(ShellWord("$HOME"), "'$HOME'");
   EXPECT_EQ(ShellWord(""), "''");
+  // Escape sequences never reach the terminal raw; bash reads the $'...' form back as the name.
+  EXPECT_EQ(ShellWord("x\x1b]2;PWNED\a it's\\"), "$'x\\e]2;PWNED\\x07 it\\'s\\\\'");
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ TEST(StartChecks, AFolderThatCannotBeBrowsedIsNamedWithTheReason) {
   EXPECT_EQ(FolderError(d + "/link"), "");
   std::filesystem::create_symlink(dir.path() / "gone", dir.path() / "dangling");
   EXPECT_EQ(FolderError(d + "/dangling"), "cannot browse '" + d + "/dangling': no such folder");
+  EXPECT_EQ(FolderError(d + "/x\x1b]2;PWNED\a"),
+            "cannot browse '" + d + "/x\\e]2;PWNED\\x07': no such folder");
 }
 
 TEST(StartChecks, RebuildNeedsATextFileWithContent) {
