@@ -4,7 +4,7 @@
 # that the same script works on Debian 12, Debian 13 and Ubuntu 24.04.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev ncurses-base libicu-dev libgtest-dev googletest
-          libbenchmark-dev tmux clang clang-format less time lintian)
+          libbenchmark-dev tmux clang clang-format less time lintian python3)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 

@@ -71,17 +71,54 @@ void WriteAll(int fd, const char* p, size_t n) {
 constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
 
+// How long a signal's restore may wait for a terminal that does not take its output.
+constexpr int64_t kRestoreWaitNs = 1'000'000'000;
+
+int64_t MonotonicNs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// Writes what the terminal takes before the deadline, never blocking on it: a terminal whose
+// reader has stopped must not keep a signal from ending the program. The descriptor is shared
+// with the shell, so its blocking mode is put back afterwards. Async-signal-safe.
+void WriteUntil(int fd, const char* p, size_t n, int64_t deadline) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool setNonBlocking = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  if (setNonBlocking) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= size_t(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
+    const int64_t left = deadline - MonotonicNs();
+    if (left <= 0) break;
+    pollfd out{fd, POLLOUT, 0};
+    ::poll(&out, 1, int(left / 1'000'000) + 1);
+  }
+  if (setNonBlocking) ::fcntl(fd, F_SETFL, flags);
+}
+
 // The terminal's cleanup: gives it back as the program found it, the last screen's text on it.
 void RestoreOnSignal() {
   if (!g_safe.active) return;
+  const int savedErrno = errno;
   // Killed as a background job, tcsetattr would raise SIGTTOU and stop us before we restore.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGTTOU, &ignore, nullptr);
+  // The modes first: they need no room in the terminal's output.
   if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_safe.savedTermios);
-  WriteAll(STDOUT_FILENO, g_safe.reset, size_t(g_safe.resetLen));
+  const int64_t deadline = MonotonicNs() + kRestoreWaitNs;
+  WriteUntil(STDOUT_FILENO, g_safe.reset, size_t(g_safe.resetLen), deadline);
   const int i = g_safe.textIndex;
-  WriteAll(STDOUT_FILENO, g_safe.text[i], size_t(g_safe.textLen[i]));
+  WriteUntil(STDOUT_FILENO, g_safe.text[i], size_t(g_safe.textLen[i]), deadline);
+  errno = savedErrno;
 }
 
 extern "C" void OnStopSignal(int sig) {
