@@ -41,8 +41,8 @@ TEST(Romanize, OneLinePerScript) {
 
 TEST(Romanize, TheCutComesAfterTheRomanization) {
   EXPECT_EQ(Utf8ToCp437("王伟", CharUse::kText, 6), "wang w");
-  EXPECT_EQ(Utf8ToCp437(std::string(78, 'x') + "…", CharUse::kText, 80),
-            std::string(78, 'x') + "..");
+  EXPECT_EQ(Utf8ToCp437(std::string(77, 'x') + " 김민준", CharUse::kText, 80),
+            std::string(77, 'x') + " gi");
   // 100,000 Han characters in one word: romanized only as far as the cut needs.
   std::string han;
   for (int i = 0; i < 100000; ++i) han += "王";

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "charset/cp437.h"
 #include "support/screen_helpers.h"
 
 namespace ravelo {
@@ -105,7 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
                    Records({"Lukasz Z\xa2lc, Soren Orsted ?"})},
         ImportCase{"utf8_scripts_romanized", "Δημήτρης Παπαδόπουλος; Иван; 王伟; 김민준\n",
                    Records({"Demetres Papadopoulos; Ivan; wang wei; gimminjun"})},
-        ImportCase{"utf8_acting_codes_never_made", "♪○◙♂♀∟▲▼•\r\n", Records({"?????????"})},
         ImportCase{"utf8_glyphs_that_do_not_act_kept", "☺◘→←⌂\r\n",
                    Records({"\x01\x08\x1a\x1b\x7f"})},
         ImportCase{"utf8_ascii_controls_stay", "é\tx\x07\r\n", Records({"\x82\tx\x07"})},
@@ -139,6 +139,20 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"cut_off_by_ctrl_z", "é\xC3\x1a\xA9", Records({"\xc3\xa9\xc3"})},
         ImportCase{"invalid_after_ctrl_z_does_not_count", "é\n\x1a\xff", Records({"\x82"})}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// The glyphs of the bytes the screen acts on (♪ for 13, ○ for 9 ...) never become those bytes:
+// whatever the romanization makes of them, a record shows them rather than acting.
+TEST_F(RecordFileTest, GlyphsOfActingBytesNeverBecomeThem) {
+  std::string text;
+  for (int b = 1; b < 32; ++b)
+    if (cp437::ActsWhenPrinted(uint8_t(b))) cp437::AppendUtf8(text, cp437::ToUnicode(uint8_t(b)));
+  dir.Write(kSourceFileName, text + "\n");
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
+  const std::string record = dir.Read(kRecordFileName);
+  ASSERT_EQ(record.size(), 80u);
+  EXPECT_NE(record[0], ' ');
+  for (char c : record) EXPECT_FALSE(cp437::ActsWhenPrinted(uint8_t(c))) << int(uint8_t(c));
+}
 
 TEST_F(RecordFileTest, GoodImportShowsTheBlinkingMessageAndLeavesNoTemporaryFile) {
   std::string text, expected;
