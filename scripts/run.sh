@@ -38,12 +38,29 @@ folder=""
 for a in "$@"; do
   case $a in -*) ;; *) folder=$a ;; esac
 done
+# The command that rebuilds the record file is this script's, not ravelo's, which is on no PATH.
+rebuild="bash $0 --rebuild"
+[ -n "$folder" ] && rebuild+=" $(printf '%q' "$folder")"
 if [ -z "$folder" ]; then
   folder="$root/run"
   mkdir -p "$folder"
-  [ -e "$folder/RAVELO-D.TXT" ] || cp "$root/examples/RAVELO-D.TXT" "$folder/RAVELO-D.TXT"
+  if [ ! -e "$folder/RAVELO-D.TXT" ]; then
+    cp "$root/examples/RAVELO-D.TXT" "$folder/RAVELO-D.TXT"
+    echo "run.sh: copied the sample directory $root/examples/RAVELO-D.TXT to $folder/RAVELO-D.TXT"
+  fi
   set -- "$@" "$folder"
 fi
 echo "run.sh: working folder $folder (RAVELO-D.TXT, RAVELO-D.RND and OUTPUT are there)"
 [ -t 1 ] && sleep 1
-exec "$root/build/ravelo" "$@"
+# ravelo's note that the record file is older than the text names the command to run: this one.
+tell_rebuild() {
+  local line marker="; to use them, run: "
+  while IFS= read -r line; do
+    case $line in *"$marker"*) line="${line%%"$marker"*}$marker$rebuild" ;; esac
+    printf '%s\n' "$line"
+  done
+}
+# Only standard error goes through the filter: ravelo keeps the terminal on its input and output.
+set +e
+{ "$root/build/ravelo" "$@" 2>&1 1>&3 3>&- | tell_rebuild >&2; } 3>&1
+exit "${PIPESTATUS[0]}"

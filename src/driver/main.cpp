@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -101,6 +102,8 @@ std::string StartRefusal(const ravelo::CommandLine& cl) {
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
     return "standard input and output must be a terminal";
   if (cl.rebuild) return ravelo::RebuildError(cl.folder);
+  if (const char* term = std::getenv("TERM"); term == nullptr || term[0] == 0)
+    return "TERM is not set; set it to your terminal's type (for example TERM=xterm-256color)";
   return {};
 }
 
@@ -109,9 +112,9 @@ int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
   // The folder plays the part of the current directory: every file is found and made there.
   ravelo::Console con(terminal, cl.folder);
   try {
-    return ravelo::RunProgram(con,
-                              cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty,
-                              cl.quick ? ravelo::Animations::kSkip : ravelo::Animations::kPlay);
+    return ravelo::RunProgram(
+        con, {cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty,
+              cl.quick ? ravelo::Animations::kSkip : ravelo::Animations::kPlay, cl.folder});
   } catch (const ravelo::ConsoleError& e) {
     ravelo::ShowFailure(con, e);
   } catch (const ravelo::TerminalLost&) {
@@ -144,7 +147,8 @@ int main(int argc, char** argv) {
   const int status = Browse(*terminal, cl);  // files closed before the terminal is given back
   terminal->Restore();
   // Said once the screen is the shell's again, where it stays readable.
-  if (std::string note = ravelo::StaleRecordFileNote(cl.folder); !note.empty())
+  if (std::string note = ravelo::StaleRecordFileNote(cl.folder, argc > 0 ? argv[0] : "");
+      !note.empty())
     std::fprintf(stderr, "ravelo: %s\n", note.c_str());
   return status;
 }

@@ -31,18 +31,23 @@ std::string RebuildError(const std::string& folder) {
   else if (text->size == 0)
     problem = std::string(kSourceFileName) + " in " + Where(folder) + " is empty";
   if (problem.empty()) return {};
-  return std::string("cannot rebuild ") + kRecordFileName + ": " + problem + "; " +
-         kRecordFileName + " is kept as it is";
+  std::string message = std::string("cannot rebuild ") + kRecordFileName + ": " + problem;
+  // Only a record file that is there is kept.
+  if (LookUpFile(folder, kRecordFileName))
+    message += std::string("; ") + kRecordFileName + " is kept as it is";
+  return message;
 }
 
-std::string StaleRecordFileNote(const std::string& folder) {
+std::string StaleRecordFileNote(const std::string& folder, const std::string& program) {
   const auto records = LookUpFile(folder, kRecordFileName);
   const auto text = LookUpFile(folder, kSourceFileName);
   // An empty record file is built afresh at the next start anyway.
   if (!records || !text || !records->regular || !text->regular || records->size == 0 ||
       text->size == 0 || text->modifiedNs <= records->modifiedNs)
     return {};
-  std::string command = "ravelo --rebuild";
+  // Started by a path (./build/ravelo), that path runs it again; by a bare name, the same
+  // search of PATH finds it.
+  std::string command = (program.empty() ? "ravelo" : ShellWord(program)) + " --rebuild";
   if (!folder.empty()) command += (folder[0] == '-' ? " -- " : " ") + ShellWord(folder);
   return std::string(kRecordFileName) + " is older than " + kSourceFileName +
          " and shows the directory without its changes; to use them, run: " + command;

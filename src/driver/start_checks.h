@@ -12,7 +12,8 @@ std::string FolderError(const std::string& folder);
 // --rebuild without a text file to import: the record file must be kept as it is.
 std::string RebuildError(const std::string& folder);
 
-// The record file in use is older than the text file, so the changes are not shown.
-std::string StaleRecordFileNote(const std::string& folder);
+// The record file in use is older than the text file, so the changes are not shown. program:
+// the program as it was started (argv[0]), which the note tells the user to run again.
+std::string StaleRecordFileNote(const std::string& folder, const std::string& program = "ravelo");
 
 }  // namespace ravelo

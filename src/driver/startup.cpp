@@ -15,13 +15,14 @@ namespace ravelo {
 
 namespace {
 
-int Run(Console& con, Rebuild rebuild, Animations animations) {
+int Run(Console& con, const StartOptions& options) {
   // The view, rows 1 to 23, moves by one line on most keys: the terminal scrolls it itself.
   con.SetScrollRegion(kViewRows);
   con.ClearScreen();
   con.SetColors(kStartFg);
   const float delayFactor = CalibrateDelay(con);
-  if (RemoveLeftoversAndOpenRecordFile(con, rebuild) == ImportResult::kNoText) {
+  if (RemoveLeftoversAndOpenRecordFile(con, options.rebuild, options.folder) ==
+      ImportResult::kNoText) {
     con.CloseFile();
     con.Present();  // the message is what the user is left with
     return 0;
@@ -29,7 +30,7 @@ int Run(Console& con, Rebuild rebuild, Animations animations) {
   // The multi-search terms live as long as the program, so that they outlast the browser's
   // dialogs.
   TermList orTerms{}, andTerms{};
-  const bool play = animations == Animations::kPlay;
+  const bool play = options.animations == Animations::kPlay;
   if (play)
     IntroAnimation(con, delayFactor);
   else
@@ -47,9 +48,9 @@ int Run(Console& con, Rebuild rebuild, Animations animations) {
 
 }  // namespace
 
-int RunProgram(Console& con, Rebuild rebuild, Animations animations) {
+int RunProgram(Console& con, const StartOptions& options) {
   try {
-    return Run(con, rebuild, animations);
+    return Run(con, options);
   } catch (const std::bad_alloc&) {
     // A failure like any other, with its screen: what wanted the memory is gone with the stack.
     throw ConsoleError(msg::kOutOfMemory, "");

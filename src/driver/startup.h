@@ -1,6 +1,8 @@
 // The program's main sequence from the first cleared screen to the closing curtain.
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "files/service_error.h"
 #include "records/record_file.h"
@@ -10,9 +12,14 @@ namespace ravelo {
 // kSkip: the screens the intro and the curtain end with, without their frames.
 enum class Animations { kPlay, kSkip };
 
+struct StartOptions {
+  Rebuild rebuild = Rebuild::kWhenEmpty;
+  Animations animations = Animations::kPlay;
+  std::string folder;  // the FOLDER given, for the messages; empty for the current directory
+};
+
 // Start-up, browsing and shut-down; returns the exit status.
-int RunProgram(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty,
-               Animations animations = Animations::kPlay);
+int RunProgram(Console& con, const StartOptions& options = {});
 
 // Shows a failed service's message and "Hit any key to return to system", then waits for a key.
 void ShowFailure(Console& con, const ConsoleError& error);

@@ -25,7 +25,8 @@ constexpr size_t kScanChunk = 1 << 16;
 // A line made of nothing but combining marks is cut at this point, not at 80 characters.
 constexpr size_t kUtf8LineKeep = 4096;
 
-constexpr const char* kMissingText = "YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY";
+constexpr std::string_view kMissingText = "YOU NEED A COPY OF RAVELO-D.TXT IN ";
+constexpr std::string_view kCurrentDirectory = "THE CURRENT DIRECTORY";
 constexpr const char* kMaking = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
 
 // A first pass over the text in bounded pieces: its line ends and its character set are facts of
@@ -75,20 +76,30 @@ void CopyLines(Console& con, const TextFormat& format) {
 
 }  // namespace
 
-ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild) {
+std::string MissingTextMessage(std::string_view folder) {
+  std::string message(kMissingText);
+  if (folder.empty()) return message + std::string(kCurrentDirectory);
+  // Printed on the screen, where a control byte would act and not show.
+  for (char c : folder) message += (c >= ' ' && c < 127) ? c : '?';
+  return message;
+}
+
+ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild,
+                                              std::string_view folder) {
   con.RemoveLeftovers(kRecordFileName);
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
-  if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0) return BuildRecordFile(con);
+  if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0)
+    return BuildRecordFile(con, folder);
   return ImportResult::kReady;
 }
 
-ImportResult BuildRecordFile(Console& con) {
+ImportResult BuildRecordFile(Console& con, std::string_view folder) {
   // Opened as a record file only to learn its length; a missing text file reads as empty.
   con.OpenRecordFile(kSourceFileName, kSourceFile);
   if (con.FileLength(kSourceFile) == 0) {
     con.Tone(kMissingTextHz, kMissingTextTicks);
     con.SetColors(kImportMessageColors.fg, kImportMessageColors.bg);
-    con.PrintText(kMissingText);
+    con.PrintText(MissingTextMessage(folder));
     con.CloseFile();
     return ImportResult::kNoText;
   }

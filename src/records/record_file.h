@@ -1,6 +1,9 @@
 // The record file "RAVELO-D.RND" and its import from "RAVELO-D.TXT".
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "console/console.h"
 #include "ui/layout.h"
 
@@ -16,11 +19,16 @@ enum class Rebuild { kWhenEmpty, kAlways };
 
 // Removes what killed imports left behind, opens the record file as file 1 and builds it when
 // empty, or whatever it holds with kAlways.
-// kNoText: the tone and the message have been given and the program is to end.
-ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty);
+// kNoText: the tone and the message have been given and the program is to end. folder: the
+// FOLDER the user named, which the message names; empty for the current directory.
+ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty,
+                                              std::string_view folder = {});
 
 // Runs with file 1 open; on kReady file 1 is open on the built file, which took the old one's
 // place in one step.
-ImportResult BuildRecordFile(Console& con);
+ImportResult BuildRecordFile(Console& con, std::string_view folder = {});
+
+// The message for a missing or empty text file, naming folder when there is one.
+std::string MissingTextMessage(std::string_view folder);
 
 }  // namespace ravelo

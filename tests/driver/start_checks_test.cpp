@@ -42,6 +42,10 @@ TEST(StartChecks, RebuildNeedsATextFileWithContent) {
   TempDir dir;
   const std::string d = dir.path().string();
   const std::string kept = "; RAVELO-D.RND is kept as it is";
+  // Without a record file there is none to keep.
+  EXPECT_EQ(RebuildError(d),
+            "cannot rebuild RAVELO-D.RND: there is no RAVELO-D.TXT in '" + d + "'");
+  dir.Write("RAVELO-D.RND", test::Records({"NAME: x"}));
   EXPECT_EQ(RebuildError(d),
             "cannot rebuild RAVELO-D.RND: there is no RAVELO-D.TXT in '" + d + "'" + kept);
   dir.Write("ravelo-d.txt", "");  // found whatever the case of its name
@@ -93,6 +97,22 @@ TEST(StartChecks, StaleNoteNamesTheFolderAsTheShellNeedsIt) {
   const std::string note = StaleRecordFileNote(folder.string());
   EXPECT_NE(note.find("run: ravelo --rebuild '" + folder.string() + "'"), std::string::npos)
       << note;
+
+  // The program as it was started, quoted where the shell would change it.
+  struct Case {
+    std::string program, command;
+  };
+  const Case cases[] = {
+      {"ravelo", "ravelo"},
+      {"./build/ravelo", "./build/ravelo"},
+      {"/opt/my tools/ravelo", "'/opt/my tools/ravelo'"},
+      {"", "ravelo"},
+  };
+  for (const Case& c : cases) {
+    const std::string n = StaleRecordFileNote(folder.string(), c.program);
+    EXPECT_NE(n.find("; to use them, run: " + c.command + " --rebuild '"), std::string::npos)
+        << c.program << ": " << n;
+  }
 
   // The current folder needs no name.
   const auto here = std::filesystem::current_path();

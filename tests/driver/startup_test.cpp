@@ -66,7 +66,8 @@ TEST_F(StartupTest, QuickSkipsTheFramesButEndsOnTheSameScreen) {
     run.dir.Write("RAVELO-D.RND", records);
     run.keys.Keys({key::kDown, key::kEsc});
     const int i = a == Animations::kPlay ? 0 : 1;
-    EXPECT_EQ(RunProgram(run.con, Rebuild::kWhenEmpty, a), 0);
+    EXPECT_EQ(RunProgram(run.con, {.rebuild = Rebuild::kWhenEmpty, .animations = a, .folder = ""}),
+              0);
     presents[i] = run.keys.presents;
     last[i] = run.con.Cells();
     cursor[i] = {run.con.CursorRow(), run.con.CursorCol()};

@@ -332,3 +332,15 @@ TEST(RecordFileSample, ImportsLineForLineAndHasEveryKindOfLine) {
 
 }  // namespace
 }  // namespace ravelo
+
+namespace ravelo {
+namespace {
+
+TEST(RecordFile, TheMissingTextMessageNamesAGivenFolder) {
+  EXPECT_EQ(MissingTextMessage(""), "YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY");
+  EXPECT_EQ(MissingTextMessage("/srv/staff"), "YOU NEED A COPY OF RAVELO-D.TXT IN /srv/staff");
+  EXPECT_EQ(MissingTextMessage("a\nb\x1b[2J"), "YOU NEED A COPY OF RAVELO-D.TXT IN a?b?[2J");
+}
+
+}  // namespace
+}  // namespace ravelo
