@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "charset/transliterate.h"
+#include "charset/romanize.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "records/record_file.h"
@@ -80,18 +80,17 @@ std::string ExpectedRecords(const std::string& bytes) {
   for (std::string line : Lines(text)) {
     if (utf8) {
       if (first && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
-      std::string cp437;
       const std::vector<char32_t> lineChars = Decode(line).value();
-      for (char32_t cp : lineChars) {
-        if (cp < 0x80) {
-          cp437 += char(cp);
-          continue;
-        }
-        const std::string b = ravelo::Cp437ForCharacter(cp, ravelo::CharUse::kText);
-        for (char c : b)
-          if (Acts(uint8_t(c))) std::abort();  // a byte the screen acts on, made by transcoding
-        cp437 += b;
-      }
+      // The romanization works on whole words, so the line goes through it at once.
+      const std::string cp437 = ravelo::RomanizeToCp437(
+          std::u32string(lineChars.begin(), lineChars.end()), ravelo::CharUse::kText);
+      // A byte the screen acts on comes only from the same ASCII byte in the text, never from
+      // transcoding.
+      const auto made =
+          std::count_if(cp437.begin(), cp437.end(), [](char c) { return Acts(uint8_t(c)); });
+      const auto given = std::count_if(lineChars.begin(), lineChars.end(),
+                                       [](char32_t c) { return c < 0x80 && Acts(uint8_t(c)); });
+      if (made != given) std::abort();
       line = cp437;
     }
     first = false;
