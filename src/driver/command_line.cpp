@@ -3,13 +3,67 @@
 #include <string_view>
 
 #include "charset/printable.h"
+#include "search/terms.h"
 
 namespace ravelo {
+
+namespace {
+
+constexpr const char* kFindOptions[] = {"--find", "--all", "--any"};
+
+// Takes argv[i], when it is one of the search options, with its value (the next argument, or
+// after "=") into find. Returns false when it is no such option; error says what is wrong.
+bool TakeFindOption(int argc, const char* const* argv, int& i, FindOptions& find,
+                    std::string& error) {
+  const std::string_view a = argv[i];
+  if (a == "--either" || a == "--count") {
+    (a == "--either" ? find.either : find.count) = true;
+    return true;
+  }
+  for (std::string_view name : kFindOptions) {
+    if (!a.starts_with(name) || (a.size() > name.size() && a[name.size()] != '=')) continue;
+    std::string value;
+    if (a.size() > name.size()) {
+      value = a.substr(name.size() + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      error = "option '" + std::string(name) + "' needs a text";
+      return true;
+    }
+    if (value.empty()) error = "the text of '" + std::string(name) + "' is empty";
+    if (name == "--find") {
+      if (!find.text.empty()) error = "'--find' given more than once";
+      find.text = value;
+      return true;
+    }
+    std::vector<std::string>& terms = name == "--all" ? find.all : find.any;
+    terms.push_back(value);
+    if (terms.size() > size_t(kMaxTerms)) {
+      error = "more than " + std::to_string(kMaxTerms) + " '" + std::string(name) + "' terms";
+    }
+    return true;
+  }
+  return false;
+}
+
+// A search asked for on the command line, checked as a whole: empty when it is sound.
+std::string FindError(const FindOptions& f) {
+  const bool terms = !f.all.empty() || !f.any.empty();
+  if (!f.text.empty() && terms) return "'--find' cannot be combined with '--all' or '--any'";
+  if (f.text.empty() && !terms) return "'--either' and '--count' need '--find', '--all' or '--any'";
+  if (f.either && (f.all.empty() || f.any.empty()))
+    return "'--either' needs both '--all' and '--any'";
+  return {};
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine cl;
   bool optionsEnded = false;
   bool haveFolder = false;
+  bool find = false;
   auto usageError = [&](std::string what) {
     cl.action = CommandLine::Action::kUsageError;
     cl.error = std::move(what);
@@ -32,6 +86,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         cl.mouse = true;
       } else if (a == "--quick") {
         cl.quick = true;
+      } else if (std::string e; TakeFindOption(argc, argv, i, cl.find, e)) {
+        if (!e.empty()) return usageError(e);
+        find = true;
       } else {
         return usageError("unrecognized option '" + EscapedName(a) + "'");
       }
@@ -41,6 +98,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     if (a.empty()) return usageError("the folder name is empty");
     cl.folder = a;
     haveFolder = true;
+  }
+  if (find) {
+    if (std::string e = FindError(cl.find); !e.empty()) return usageError(e);
+    cl.action = CommandLine::Action::kFind;
   }
   return cl;
 }

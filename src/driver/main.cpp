@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "driver/colourless.h"
 #include "driver/command_line.h"
+#include "driver/find_command.h"
 #include "driver/start_checks.h"
 #include "driver/startup.h"
 #include "terminal/terminal_backend.h"
@@ -64,7 +65,7 @@ constexpr const char* kHelpText =
     "     nothing is opened or created\n";
 
 void PrintHelp() {
-  std::printf("%s\n\n%s", ravelo::kUsage, kHelpText);
+  std::printf("%s\n%s\n\n%s", ravelo::kUsage, ravelo::kFindUsage, kHelpText);
 }
 
 // An answer that could not be written (a full disk, a closed pipe) is a failure, not a success.
@@ -91,8 +92,8 @@ int Answer(const ravelo::CommandLine& cl) {
     std::printf("ravelo %s\n", RAVELO_VERSION);
     return AnswerStatus();
   }
-  std::fprintf(stderr, "ravelo: %s\n%s\nTry 'ravelo --help' for more information.\n",
-               cl.error.c_str(), ravelo::kUsage);
+  std::fprintf(stderr, "ravelo: %s\n%s\n%s\nTry 'ravelo --help' for more information.\n",
+               cl.error.c_str(), ravelo::kUsage, ravelo::kFindUsage);
   return 2;
 }
 
@@ -133,6 +134,7 @@ int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
 
 int main(int argc, char** argv) {
   const ravelo::CommandLine cl = ravelo::ParseCommandLine(argc, argv);
+  if (cl.action == ravelo::CommandLine::Action::kFind) return ravelo::RunFindCommand(cl);
   if (cl.action != ravelo::CommandLine::Action::kBrowse) return Answer(cl);
   // Everything that can refuse the start does so before the terminal is taken or a file made.
   if (std::string why = StartRefusal(cl); !why.empty()) return Refuse(why);

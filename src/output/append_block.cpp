@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "charset/cp437.h"
+#include "output/saved_line.h"
 #include "ui/delay.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
@@ -30,17 +30,6 @@ bool HoldsEntryStart(const std::string& record) {
 bool ReadHoldsEntryStart(Console& con, int64_t n) {
   con.ReadRecord(kRecordFile, n);
   return HoldsEntryStart(con.RecordBuffer(kRecordFile));
-}
-
-std::string WithoutTrailingBlanks(const std::string& text) {
-  const size_t last = text.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-}
-
-// In a UTF-8 locale a person reads OUTPUT as the screen showed it; otherwise it holds the bytes.
-std::string OutputLine(const Console& con, const std::string& record) {
-  if (!con.TextFilesInUtf8()) return WithoutTrailingBlanks(record);
-  return WithoutTrailingBlanks(cp437::ShownAsUtf8(record));
 }
 
 void ShowNotice(Console& con, float delayFactor) {
@@ -90,7 +79,10 @@ void AppendBlock(Console& con, int64_t bottomLine, float delayFactor) {
     con.OpenTextAppend(kOutputName, kOutputFile);
     for (int64_t r = s; r < e; ++r) {
       con.ReadRecord(kRecordFile, r);
-      con.WriteTextLine(kOutputFile, OutputLine(con, con.RecordBuffer(kRecordFile)));
+      // In a UTF-8 locale a person reads OUTPUT as the screen showed it; otherwise it holds the
+      // bytes.
+      con.WriteTextLine(kOutputFile,
+                        SavedLine(con.RecordBuffer(kRecordFile), con.TextFilesInUtf8()));
     }
     con.CloseFile(kOutputFile);
   }

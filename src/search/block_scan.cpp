@@ -23,17 +23,6 @@ uint16_t Pair(char a, char b) {
   return uint16_t((uint8_t(a) & 63) << 6 | (uint8_t(b) & 63));
 }
 
-// Appends the record without its trailing blanks, folded, and one joining blank.
-void Collect(std::string_view record, std::string& text) {
-  size_t len = record.size();
-  while (len >= 8 && record.compare(len - 8, 8, "        ") == 0) len -= 8;
-  while (len > 0 && record[len - 1] == ' ') --len;
-  const size_t at = text.size();
-  text.resize(at + len + 1);
-  FoldTo(std::string_view(record).substr(0, len), text.data() + at);
-  text[at + len] = ' ';
-}
-
 // The longest stretch of a term without a blank: wherever the term occurs in an entry's text,
 // that stretch lies whole inside one of the entry's records (the records are joined by a blank).
 std::string_view Anchor(std::string_view term) {
@@ -44,20 +33,6 @@ std::string_view Anchor(std::string_view term) {
     i = end + 1;
   }
   return best;
-}
-
-// What a block scan ahead of the record reads looks for: the entry mark, and the anchors of the
-// terms of which a passing entry holds one. False when such a term has no anchor (it is blanks
-// only): then every entry is read.
-bool BuildFilter(const EntryTest& test, LiteralFilter& filter) {
-  filter.Add(kEntryMark, false, RecordScanner::kMark);
-  std::vector<std::string_view> anchors;
-  for (std::string_view term : test.NeededTerms()) {
-    anchors.push_back(Anchor(term));
-    if (anchors.back().empty()) return false;
-  }
-  for (std::string_view anchor : anchors) filter.Add(anchor, true, RecordScanner::kHit);
-  return true;
 }
 
 // The entries of one run of the scan: a "NAME:" record opens one or closes the open one, any other
@@ -129,7 +104,7 @@ bool EntryScan::Take(int64_t& n, bool pastEnd) {
     }
   }
   if (!pastEnd) {
-    if (blockStart_ > 0) Collect(record, text_);
+    if (blockStart_ > 0) CollectEntryRecord(record, text_);
     return false;
   }
   return LastEntryPasses(n);
@@ -176,6 +151,27 @@ void EntryScan::Place(int hitPosition, int64_t n) {
 }
 
 }  // namespace
+
+void CollectEntryRecord(std::string_view record, std::string& text) {
+  size_t len = record.size();
+  while (len >= 8 && record.compare(len - 8, 8, "        ") == 0) len -= 8;
+  while (len > 0 && record[len - 1] == ' ') --len;
+  const size_t at = text.size();
+  text.resize(at + len + 1);
+  FoldTo(std::string_view(record).substr(0, len), text.data() + at);
+  text[at + len] = ' ';
+}
+
+bool BuildEntryFilter(const EntryTest& test, LiteralFilter& filter) {
+  filter.Add(kEntryMark, false, RecordScanner::kMark);
+  std::vector<std::string_view> anchors;
+  for (std::string_view term : test.NeededTerms()) {
+    anchors.push_back(Anchor(term));
+    if (anchors.back().empty()) return false;
+  }
+  for (std::string_view anchor : anchors) filter.Add(anchor, true, RecordScanner::kHit);
+  return true;
+}
 
 EntryTest::EntryTest(const SearchState& s) : mode_(s.mode) {
   for (int k = 1; k <= s.orCount && k <= kMaxTerms; ++k)
@@ -255,7 +251,7 @@ bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float
                const EntryTest& test) {
   LiteralFilter filter;
   int hitPosition = 0;
-  const bool skipEntries = BuildFilter(test, filter) && !test.Passes("", hitPosition);
+  const bool skipEntries = BuildEntryFilter(test, filter) && !test.Passes("", hitPosition);
   std::string text;
   text.reserve(4096);
   bool restarted = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "search/literal_filter.h"
 #include "search/search_state.h"
 #include "search/terms.h"
 #include "ui/panel.h"
@@ -43,6 +44,15 @@ class EntryTest {
   mutable std::vector<uint8_t> pairStamp_ = std::vector<uint8_t>(4096);
   mutable uint8_t stamp_ = 0;
 };
+
+// Appends the record without its trailing blanks, folded, and one joining blank: the entry's text
+// that the test is made on.
+void CollectEntryRecord(std::string_view record, std::string& text);
+
+// What a block scan ahead of the record reads looks for: the entry mark (RecordScanner::kMark),
+// and the anchors of the terms of which a passing entry holds one (kHit). False when such a term
+// has no anchor (it is blanks only): then every entry is read.
+bool BuildEntryFilter(const EntryTest& test, LiteralFilter& filter);
 
 // Scans from the record after bottomLine, wrapping once to record 1, and ends by closing the
 // open panel (twice when the view lay past the end of the file and the scan restarts from the

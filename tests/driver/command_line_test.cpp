@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace ravelo {
@@ -70,6 +71,60 @@ TEST(CommandLine, MouseAndQuickAreFlagsAnywhere) {
   EXPECT_FALSE(none.quick);
   EXPECT_EQ(Parse({"--", "--quick"}).folder, "--quick");
   EXPECT_EQ(Parse({"--mice"}).action, Action::kUsageError);
+}
+
+// A search command line in short: "find=TEXT all=A,B any=C either count in=FOLDER", or the
+// usage error.
+std::string Described(const CommandLine& cl) {
+  if (cl.action == Action::kUsageError) return "error: " + cl.error;
+  if (cl.action != Action::kFind) return "no search";
+  std::string d;
+  auto list = [&](const char* name, const std::vector<std::string>& terms) {
+    if (terms.empty()) return;
+    d += std::string(" ") + name + "=";
+    for (size_t k = 0; k < terms.size(); ++k) d += (k ? "," : "") + terms[k];
+  };
+  if (!cl.find.text.empty()) d += " find=" + cl.find.text;
+  list("all", cl.find.all);
+  list("any", cl.find.any);
+  if (cl.find.either) d += " either";
+  if (cl.find.count) d += " count";
+  if (!cl.folder.empty()) d += " in=" + cl.folder;
+  return d.substr(1);
+}
+
+TEST(CommandLine, ReadsTheSearchOptionsAndRefusesWhatCannotGoTogether) {
+  const struct {
+    std::vector<const char*> args;
+    const char* want;
+  } cases[] = {
+      {{"--find", "smith", "staff"}, "find=smith in=staff"},
+      {{"staff", "--find=a b", "--count"}, "find=a b count in=staff"},
+      {{"--find", "--all"}, "find=--all"},  // a text, not an option
+      {{"--all", "x", "--any=y", "--all", "z", "--either"}, "all=x,z any=y either"},
+      {{"--count", "--any", "x", "--", "--find"}, "any=x count in=--find"},
+      {{"--rebuild", "--find", "x"}, "find=x"},
+      {{"--find", "x", "--all", "y"}, "error: '--find' cannot be combined with '--all' or '--any'"},
+      {{"--find", ""}, "error: the text of '--find' is empty"},
+      {{"--any="}, "error: the text of '--any' is empty"},
+      {{"--find"}, "error: option '--find' needs a text"},
+      {{"--find", "a", "--find", "b"}, "error: '--find' given more than once"},
+      {{"--either", "--all", "x"}, "error: '--either' needs both '--all' and '--any'"},
+      {{"--count"}, "error: '--either' and '--count' need '--find', '--all' or '--any'"},
+      {{"--findx", "a"}, "error: unrecognized option '--findx'"},
+      {{"--find", "a", "b", "c"}, "error: more than one folder given ('c')"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const char* a : c.args) line += std::string(" ") + a;
+    EXPECT_EQ(Described(Parse(c.args)), c.want) << "ravelo" << line;
+  }
+  std::vector<const char*> many;
+  for (int k = 0; k < 21; ++k) many.insert(many.end(), {"--all", "t"});
+  EXPECT_EQ(Parse(many).error, "more than 20 '--all' terms");
+  many.resize(40);
+  EXPECT_EQ(Parse(many).action, Action::kFind);
+  EXPECT_TRUE(Parse({"--rebuild", "--find", "x"}).rebuild);
 }
 
 TEST(CommandLine, ShellWordQuotesOnlyWhatTheShellWouldChange) {

@@ -1,0 +1,136 @@
+#include "driver/find_command.h"
+
+#include <langinfo.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "charset/romanize.h"
+#include "charset/utf8.h"
+#include "console/console.h"
+#include "console/headless_backend.h"
+#include "driver/start_checks.h"
+#include "output/saved_line.h"
+#include "records/record_file.h"
+#include "search/entry_find.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+
+namespace {
+
+// The standard output closed by its reader (head): the search ends quietly.
+struct OutputClosed {};
+
+// A write to standard output that failed otherwise (a full disk).
+struct OutputFailed {
+  int error;
+};
+
+void Write(const std::string& s) {
+  if (std::fwrite(s.data(), 1, s.size(), stdout) == s.size()) return;
+  if (errno == EPIPE) throw OutputClosed{};
+  throw OutputFailed{errno};
+}
+
+void Flush() {
+  if (std::fflush(stdout) == 0) return;
+  if (errno == EPIPE) throw OutputClosed{};
+  throw OutputFailed{errno};
+}
+
+// A text from the command line as the record bytes it stands for: valid UTF-8, in any locale, as
+// a prompt takes typed text (romanized where code page 437 lacks a character); any other bytes as
+// they are, the code page 437 bytes of the records.
+bool ValidUtf8(std::string_view s) {
+  while (!s.empty()) {
+    const utf8::Decoded d = utf8::Decode(s);
+    if (d.status != utf8::Status::kChar) return false;
+    s.remove_prefix(d.length);
+  }
+  return true;
+}
+
+std::string SearchText(const std::string& arg) {
+  return ValidUtf8(arg) ? Utf8ToCp437(arg, CharUse::kTyped) : arg;
+}
+
+EntryQuery QueryOf(const FindOptions& f) {
+  EntryQuery q;
+  q.text = SearchText(f.text);
+  for (const std::string& t : f.all) q.all.push_back(SearchText(t));
+  for (const std::string& t : f.any) q.any.push_back(SearchText(t));
+  q.either = f.either;
+  return q;
+}
+
+std::string Where(const std::string& folder) {
+  return folder.empty() ? "the current folder" : folder;
+}
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "ravelo: %s\n", line.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int RunFindCommand(const CommandLine& cl) {
+  if (std::string e = FolderError(cl.folder); !e.empty()) return Fail(e);
+  if (cl.rebuild) {
+    if (std::string e = RebuildError(cl.folder); !e.empty()) return Fail(e);
+  }
+  std::setlocale(LC_ALL, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // Without a terminal: nothing is shown, no tone sounds, no key is read.
+  HeadlessBackend quiet;
+  quiet.utf8Locale = utf8;
+  Console con(quiet, cl.folder.empty() ? std::string(".") : cl.folder);
+  const EntryQuery query = QueryOf(cl.find);
+  int64_t found = 0;
+  const std::string dir = cl.folder.empty() ? "" : cl.folder + "/";
+  std::string about = dir + kRecordFileName;  // what a failure is about
+  try {
+    con.RemoveLeftovers(kRecordFileName);
+    con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
+    if (cl.rebuild || con.FileLength(kRecordFile) == 0) {
+      // As a first run does it, without the screen: the record file takes its name only when
+      // complete.
+      about = "importing " + dir + kSourceFileName;
+      if (BuildRecordFile(con) == ImportResult::kNoText) {
+        return Fail(std::string("no ") + kSourceFileName + " in " + Where(cl.folder));
+      }
+      about = dir + kRecordFileName;
+    }
+    std::string lines;
+    found = FindEntries(con, query, [&](int64_t first, int64_t end) {
+      if (cl.find.count) return true;
+      lines.clear();
+      for (int64_t n = first; n < end; ++n) {
+        con.ReadRecord(kRecordFile, n);
+        lines += SavedLine(con.RecordBuffer(kRecordFile), utf8);
+        lines += '\n';
+      }
+      Write(lines);
+      return true;
+    });
+    if (cl.find.count) Write(std::to_string(found) + "\n");
+    Flush();
+  } catch (const OutputClosed&) {
+    return found > 0 ? 0 : 1;
+  } catch (const OutputFailed& e) {
+    return Fail(std::string("cannot write the entries: ") + std::strerror(e.error));
+  } catch (const ConsoleError& e) {
+    try {
+      Flush();  // the entries found before the failure
+    } catch (...) {
+    }
+    return Fail(about + ": " + e.what());
+  }
+  return found > 0 ? 0 : 1;
+}
+
+}  // namespace ravelo

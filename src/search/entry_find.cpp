@@ -1,0 +1,125 @@
+#include "search/entry_find.h"
+
+#include <optional>
+#include <string_view>
+
+#include "charset/fold.h"
+#include "charset/romanize.h"
+#include "search/block_scan.h"
+#include "search/literal_filter.h"
+#include "search/record_scanner.h"
+#include "search/search_state.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr const char* kChanged = "RAVELO-D.RND changed while it was read";
+
+SearchMode ModeOf(const EntryQuery& q) {
+  if (q.all.empty()) return SearchMode::kOr;
+  if (q.any.empty()) return SearchMode::kAnd;
+  return q.either ? SearchMode::kAndSlashOr : SearchMode::kAndPlusOr;
+}
+
+void FillTerms(const std::vector<std::string>& from, TermList& to, int& count) {
+  count = 0;
+  for (const std::string& t : from) {
+    if (count == kMaxTerms) break;
+    to[size_t(++count)] = Folded(t);
+  }
+}
+
+// One pass over the entries, with the test of the text or of the terms.
+class EntryFinder {
+ public:
+  EntryFinder(Console& con, const EntryQuery& query)
+      : con_(con),
+        state_(ors_, ands_),
+        scanner_(con, kRecordFile, filter_, kRecordLength, kEntryMark.size()),
+        length_(con.FileLength(kRecordFile)) {
+    if (query.all.empty() && query.any.empty()) {
+      text_ = Folded(query.text);
+      filter_.Add(kEntryMark, false, RecordScanner::kMark);
+      filter_.Add(text_, true, RecordScanner::kHit);
+      skipEntries_ = true;
+    } else {
+      state_.mode = ModeOf(query);
+      FillTerms(query.any, ors_, state_.orCount);
+      FillTerms(query.all, ands_, state_.andCount);
+      test_.emplace(state_);
+      int hitPosition = 0;
+      skipEntries_ = BuildEntryFilter(*test_, filter_) && !test_->Passes("", hitPosition);
+    }
+  }
+
+  int64_t Run(const EntryTaker& take) {
+    int64_t found = 0;
+    if (!test_ && !CanMatch(text_)) return found;  // a typed character without a spelling
+    scanner_.Restart(1);
+    // Record 1 starts an entry, or the block of the records before the first "NAME:"; every
+    // later entry starts at a "NAME:" record. Each closes at the next one, or at the end record:
+    // the first that is not whole.
+    for (int64_t first = 1;;) {
+      // Forgets the hits of the entries before, and has the scan ahead begin at record 1.
+      scanner_.NextHit(first, first + 1);
+      int64_t end = scanner_.NextMark(first + 1);
+      const int64_t endRecord = scanner_.EndRecord();
+      if (endRecord > 0 && end >= endRecord) end = endRecord;
+      if (first >= end) break;
+      if (Passes(first, end)) {
+        ++found;
+        if (!take(first, end)) return found;
+      }
+      if (end == endRecord) break;
+      first = end;
+    }
+    if (scanner_.EndBytes() != length_) throw ConsoleError(kChanged, "FindEntries");
+    return found;
+  }
+
+ private:
+  // The record read, or a failure when the file no longer holds it whole.
+  const std::string& Read(int64_t n) {
+    con_.ReadRecord(kRecordFile, n);
+    if (con_.AtEndOfFile(kRecordFile)) throw ConsoleError(kChanged, "FindEntries");
+    return con_.RecordBuffer(kRecordFile);
+  }
+
+  bool Passes(int64_t first, int64_t end) {
+    int64_t hit = scanner_.NextHit(first, end);
+    if (skipEntries_ && hit == end) return false;
+    if (!test_) {
+      // Only the records where the block scan saw the text can hold it.
+      for (; hit < end; hit = scanner_.NextHit(hit + 1, end)) {
+        FoldInto(Read(hit), folded_);
+        if (folded_.find(text_) != std::string::npos) return true;
+      }
+      return false;
+    }
+    entryText_.clear();
+    for (int64_t n = first; n < end; ++n) CollectEntryRecord(Read(n), entryText_);
+    int hitPosition = 0;
+    return test_->Passes(entryText_, hitPosition);
+  }
+
+  Console& con_;
+  TermList ors_{}, ands_{};
+  SearchState state_;
+  std::string text_;  // folded; the terms are folded in the test
+  std::optional<EntryTest> test_;
+  LiteralFilter filter_;
+  RecordScanner scanner_;
+  bool skipEntries_ = false;  // whether an entry without a hit of the block scan fails
+  const int64_t length_;      // the file's length in bytes when the search began
+  std::string folded_, entryText_;
+};
+
+}  // namespace
+
+int64_t FindEntries(Console& con, const EntryQuery& query, const EntryTaker& take) {
+  return EntryFinder(con, query).Run(take);
+}
+
+}  // namespace ravelo

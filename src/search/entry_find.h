@@ -1,0 +1,34 @@
+// The searches without the screen, for the command line: every entry of the record file that a
+// text or a set of terms finds, in file order, each once, in one pass without a wrap.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+
+namespace ravelo {
+
+// What is looked for: the text, compared as F2 compares it (a record holding it finds its
+// entry), or, when any term is given, the terms, tested on a whole entry as F5 tests it: only
+// "any" terms as its mode 1 (OR), only "all" terms as mode 2 (AND), both as mode 3 (AND+OR), or
+// with either as mode 4 (AND/OR). Texts and terms as typed; they are folded here.
+struct EntryQuery {
+  std::string text;
+  std::vector<std::string> all, any;  // at most 20 of each
+  bool either = false;
+};
+
+// Takes one entry found: its first record and one past its last. The entry's records may be read
+// through the console; a false return ends the search.
+using EntryTaker = std::function<bool(int64_t first, int64_t end)>;
+
+// The record file is file 1, open. An entry runs from a record holding "NAME:" to the record
+// before the next one, or to the last whole record; the records before the first "NAME:" form an
+// entry of their own. Returns how many entries were found (and taken). Throws a ConsoleError when
+// the file turns out to be cut short or grown while it is read.
+int64_t FindEntries(Console& con, const EntryQuery& query, const EntryTaker& take);
+
+}  // namespace ravelo

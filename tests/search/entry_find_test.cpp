@@ -1,0 +1,140 @@
+#include "search/entry_find.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "search_fixture.h"
+
+namespace ravelo {
+namespace {
+
+// A header of two lines, then three entries; the last ends with the file. \x9a is Ü, \x82 é.
+std::vector<std::string> Directory() {
+  return {
+      "Staff list 2026",        // 1: the header block
+      "kept by the office",     // 2
+      "NAME: Ann Smith",        // 3: Ann
+      "  hydrology professor",  // 4
+      "",                       // 5
+      "NAME: Bob M\x9aLLER",    // 6: Bob
+      "  statistics",           // 7
+      "  smith road",           // 8
+      "NAME: Cy Caf\x82",       // 9: Cy, the last entry
+      "  hydrology lecturer",   // 10
+  };
+}
+
+struct EntryFindTest : test::SearchFixture {
+  EntryFindTest() { OpenRecords(Directory()); }
+
+  // The entries found, as "first-end" record numbers.
+  std::vector<std::string> Find(const EntryQuery& q) {
+    std::vector<std::string> found;
+    const int64_t count = FindEntries(con, q, [&](int64_t first, int64_t end) {
+      found.push_back(std::to_string(first) + "-" + std::to_string(end));
+      return true;
+    });
+    EXPECT_EQ(count, int64_t(found.size()));
+    return found;
+  }
+};
+
+using Found = std::vector<std::string>;
+
+TEST_F(EntryFindTest, TheTextFindsEachEntryOnceInFileOrder) {
+  const struct {
+    const char* what;
+    std::string text;
+    Found want;
+  } cases[] = {
+      {"a hit on a NAME: line and one inside an entry", "smith", {"3-6", "6-9"}},
+      {"the header block is an entry of its own", "OFFICE", {"1-3"}},
+      {"the last entry ends with the file", "lecturer", {"9-11"}},
+      {"every NAME: line, each entry once", "name:", {"3-6", "6-9", "9-11"}},
+      {"two hits in one entry give it once", "hydrology", {"3-6", "9-11"}},
+      {"case and accents folded in the records", "muller", {"6-9"}},
+      {"case and accents folded in the text", "caf\x90", {"9-11"}},
+      {"blanks are part of the text", "  smith", {"6-9"}},
+      {"a text across two records is not a hit", "statistics   smith", {}},
+      {"nothing", "zyzzyva", {}},
+      {"a hit in record 1", "list", {"1-3"}},
+      {"longer than a record", std::string(81, 'x'), {}},
+  };
+  for (const auto& c : cases) {
+    EntryQuery q;
+    q.text = c.text;
+    EXPECT_EQ(Find(q), c.want) << c.what;
+  }
+}
+
+TEST_F(EntryFindTest, TheTermsTestWholeEntriesInTheFourModes) {
+  const struct {
+    const char* what;
+    std::vector<std::string> all, any;
+    bool either;
+    Found want;
+  } cases[] = {
+      {"any term (OR)", {}, {"statistics", "lecturer"}, false, {"6-9", "9-11"}},
+      {"every term (AND)", {"hydrology", "PROFESSOR"}, {}, false, {"3-6"}},
+      {"every AND term and an OR term",
+       {"hydrology"},
+       {"lecturer", "smith"},
+       false,
+       {"3-6", "9-11"}},
+      {"every AND term or an OR term",
+       {"hydrology", "professor"},
+       {"statistics"},
+       true,
+       {"3-6", "6-9"}},
+      {"an AND term the header holds", {"office"}, {}, false, {"1-3"}},
+      {"terms folded, as typed", {"M\x9aller"}, {"zzz"}, false, {}},
+      {"terms folded, as typed, found", {"M\x9aller"}, {}, false, {"6-9"}},
+      {"records joined by one blank", {"statistics   smith"}, {}, false, {"6-9"}},
+      {"a term of blanks only reads every entry", {"   "}, {}, false, {"3-6", "6-9", "9-11"}},
+      {"the last entry is found", {"cafe", "lecturer"}, {}, false, {"9-11"}},
+  };
+  for (const auto& c : cases) {
+    EntryQuery q;
+    q.all = c.all;
+    q.any = c.any;
+    q.either = c.either;
+    EXPECT_EQ(Find(q), c.want) << c.what;
+  }
+}
+
+TEST_F(EntryFindTest, ATakerThatDeclinesEndsTheSearch) {
+  EntryQuery q;
+  q.text = "name:";
+  int taken = 0;
+  EXPECT_EQ(FindEntries(con, q, [&](int64_t, int64_t) { return ++taken < 2; }), 2);
+  EXPECT_EQ(taken, 2);
+}
+
+TEST_F(EntryFindTest, AFileCutShortOrGrownWhileItIsReadFailsAfterTheEntriesBefore) {
+  // Entries of ten records over several blocks of the scan ahead of the reads.
+  std::vector<std::string> lines;
+  for (int k = 0; k < 5000; ++k) lines.push_back(k % 10 == 0 ? "NAME: x" : "line");
+  for (const bool cut : {true, false}) {
+    SCOPED_TRACE(cut ? "cut" : "grown");
+    con.CloseFile();
+    OpenRecords(lines);
+    std::vector<std::string> more = lines;
+    more.resize(cut ? 2000 : 6000, "line");
+    EntryQuery q;
+    q.all = {"x"};
+    int64_t taken = 0;
+    EXPECT_THROW(FindEntries(con, q,
+                             [&](int64_t, int64_t) {
+                               if (++taken == 1) dir.Write("RAVELO-D.RND", test::Records(more));
+                               return true;
+                             }),
+                 ConsoleError);
+    EXPECT_GE(taken, 1);
+    EXPECT_LE(taken, cut ? 200 : 500);
+  }
+}
+
+}  // namespace
+}  // namespace ravelo
