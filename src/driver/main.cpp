@@ -45,7 +45,10 @@ constexpr const char* kHelpText =
     "                 NAME: line above the bottom row to the line before the next\n"
     "                 NAME: line (with NAME: on the bottom row, the entry above it)\n"
     "  Esc            leave\n"
-    "  Ctrl-Z         stop; fg goes on where it was\n\n"
+    "  Ctrl-L         draw the whole screen again\n"
+    "  Ctrl-Z         stop; fg goes on where it was\n"
+    "  the keys of less in the view: / F2, n Enter, q Esc, g Home, G End, j Down,\n"
+    "  k Up, space Page Down, b Page Up\n\n"
     "Files, all in FOLDER, names matched without regard to case:\n"
     "  RAVELO-D.TXT   the only text file read, and only to build the record file;\n"
     "                 in UTF-8, what code page 437 lacks is romanized (Иван as Ivan),\n"
@@ -61,8 +64,8 @@ constexpr const char* kHelpText =
     "     with Enter) and after the message that RAVELO-D.TXT is missing\n"
     "  1  a failure of a file or of the terminal (\"Hit any key to return to system\")\n"
     "  2  a usage error, a FOLDER that is not a folder, --rebuild without\n"
-    "     RAVELO-D.TXT, no terminal, or a terminal that cannot place the cursor;\n"
-    "     nothing is opened or created\n";
+    "     RAVELO-D.TXT, no terminal, TERM not set, or a terminal that cannot place\n"
+    "     the cursor; nothing is opened or created\n";
 
 void PrintHelp() {
   std::printf("%s\n%s\n\n%s", ravelo::kUsage, ravelo::kFindUsage, kHelpText);
