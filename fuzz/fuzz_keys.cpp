@@ -1,14 +1,15 @@
 // Any bytes from a terminal, in any pieces, with the Esc delay running out anywhere: the reader
-// never crashes, every key it gives is a KeyCode (one character, or NUL and a scan character),
-// nothing of a half sequence is held once the delay is over, and a Down sent after it all comes
-// through. With mouse reports taken, a report gives no key but at most an event on a real cell,
-// and a wheel report sent after it all comes through whole.
+// never crashes, every key it gives is a KeyCode (one byte, one whole character in UTF-8, or NUL
+// and a scan character), nothing of a half sequence is held once the delay is over, and a Down
+// sent after it all comes through. With mouse reports taken, a report gives no key but at most an
+// event on a real cell, and a wheel report sent after it all comes through whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
+#include "charset/utf8.h"
 #include "console/keys.h"
 #include "terminal/terminal_keys.h"
 
@@ -21,11 +22,11 @@ void CheckMouse(ravelo::KeyParser& p, const std::string& k, bool mouse) {
 }
 
 void CheckKey(const std::string& k) {
-  // A transliteration can be a few characters long ("EUR"), but never holds a NUL of its own.
   if (k.size() == 2 && k[0] == '\0') return;
-  for (char c : k)
-    if (c == '\0') std::abort();
-  if (k.size() > 8) std::abort();
+  if (k.size() <= 1) return;
+  // Otherwise one typed character in UTF-8, whole and valid.
+  const ravelo::utf8::Decoded d = ravelo::utf8::Decode(k);
+  if (d.status != ravelo::utf8::Status::kChar || d.length != k.size() || d.cp < 0x80) std::abort();
 }
 
 }  // namespace
