@@ -8,6 +8,7 @@
 #include "browser/render.h"
 #include "browser/status_rows.h"
 #include "charset/ascii.h"
+#include "console/console.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 

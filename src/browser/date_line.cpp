@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 

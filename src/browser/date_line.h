@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "console/console.h"
-
 namespace ravelo {
+
+class Console;
 
 // Days after the given date up to and including 31 December 2080 (a Tuesday); that date itself
 // counts 0. The date must not lie after it.

@@ -6,6 +6,7 @@
 #include "browser/key_table.h"
 #include "browser/render.h"
 #include "browser/status_rows.h"
+#include "console/console.h"
 #include "ui/layout.h"
 
 namespace ravelo {

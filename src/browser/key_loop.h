@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "browser/browser_view.h"
-#include "console/console.h"
 
 namespace ravelo {
+
+class Console;
 
 // Polls until a key comes, running IdlePoll after every poll, that one included.
 std::string WaitForKeyWithClock(Console& con, BrowserView& v);

@@ -5,6 +5,7 @@
 
 #include "browser/status_rows.h"
 #include "charset/ascii.h"
+#include "console/console.h"
 #include "console/keys.h"
 #include "help/help_viewer.h"
 #include "output/append_block.h"

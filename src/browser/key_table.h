@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "browser/browser_view.h"
-#include "console/console.h"
 
 namespace ravelo {
+
+class Console;
 
 // What the loop does once a key's action is done.
 enum class AfterKey {

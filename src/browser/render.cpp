@@ -5,6 +5,7 @@
 #include "browser/status_rows.h"
 #include "charset/fold.h"
 #include "charset/romanize.h"
+#include "console/console.h"
 #include "ui/palette.h"
 
 namespace ravelo {

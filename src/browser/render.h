@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "ui/layout.h"
 
 namespace ravelo {
+
+class Console;
 
 // Section labels, matched with their case as written; "EDUCATION" has no colon so that it is
 // also found inside a longer word.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "browser/date_line.h"
+#include "console/console.h"
 #include "console/keys.h"
 #include "ui/layout.h"
 #include "ui/palette.h"

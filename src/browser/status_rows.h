@@ -5,9 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/screen.h"
 
 namespace ravelo {
+
+class Console;
 
 constexpr int kStatusTextLength = 37;
 constexpr int kMenuColumn = 10;  // the key menu's first column on row 24

@@ -7,6 +7,7 @@
 
 #include "charset/romanize.h"
 #include "console/keys.h"
+#include "files/file_table.h"
 
 namespace ravelo {
 
@@ -18,8 +19,8 @@ void CheckRange(int v, int lo, int hi, const char* where) {
 
 }  // namespace
 
-Console::Console(Backend& backend, std::filesystem::path dir)
-    : backend_(backend), files_(std::move(dir)) {}
+Console::Console(Backend& backend, const std::string& dir)
+    : backend_(backend), files_(std::make_unique<FileTable>(dir)) {}
 
 Console::~Console() = default;
 
@@ -311,61 +312,69 @@ float Console::NextRandom() {
 // ---- files -----------------------------------------------------------------------------------
 
 void Console::OpenRecordFile(std::string_view name, int number, int length) {
-  files_.OpenRecordFile(name, number, length);
+  files_->OpenRecordFile(name, number, length);
+}
+
+void Console::RemoveLeftovers(std::string_view name) {
+  files_->RemoveLeftovers(name);
+}
+
+void Console::UseNamedTempFiles(bool on) {
+  files_->UseNamedTempFiles(on);
 }
 void Console::OpenTextInput(std::string_view name, int number) {
-  files_.OpenTextInput(name, number);
+  files_->OpenTextInput(name, number);
 }
 void Console::OpenTextAppend(std::string_view name, int number) {
-  files_.OpenTextAppend(name, number);
+  files_->OpenTextAppend(name, number);
 }
 void Console::OpenTempRecordFile(std::string_view name, int number, int length) {
-  files_.OpenTempRecordFile(name, number, length);
+  files_->OpenTempRecordFile(name, number, length);
 }
 void Console::CommitFile(int number) {
-  files_.CommitFile(number);
+  files_->CommitFile(number);
 }
 void Console::CloseFile(std::optional<int> number) {
-  files_.CloseFile(number);
+  files_->CloseFile(number);
 }
 int64_t Console::FileLength(int number) {
-  return files_.FileLength(number);
+  return files_->FileLength(number);
 }
 void Console::ReadRecord(int number, int64_t n) {
-  files_.ReadRecord(number, n);
+  files_->ReadRecord(number, n);
 }
 void Console::WriteNextRecord(int number) {
-  files_.WriteNextRecord(number);
+  files_->WriteNextRecord(number);
 }
 void Console::SetRecordText(int number, std::string_view s) {
-  files_.SetRecordText(number, s);
+  files_->SetRecordText(number, s);
 }
 const std::string& Console::RecordBuffer(int number) {
-  return files_.RecordBuffer(number);
+  return files_->RecordBuffer(number);
 }
 size_t Console::ReadRecordBytes(int number, int64_t first, char* out, size_t size) {
-  return files_.ReadRecordBytes(number, first, out, size);
+  return files_->ReadRecordBytes(number, first, out, size);
 }
 bool Console::AtEndOfFile(int number) {
-  return files_.AtEndOfFile(number);
+  return files_->AtEndOfFile(number);
 }
 std::string Console::ReadTextLine(int number, size_t keep) {
-  return files_.ReadTextLine(number, keep);
+  return files_->ReadTextLine(number, keep);
 }
 void Console::UseUnixLineEnds(int number) {
-  files_.UseUnixLineEnds(number);
+  files_->UseUnixLineEnds(number);
 }
 
 std::string Console::ReadTextBytes(int number, int64_t offset, size_t count) {
-  return files_.ReadTextBytes(number, offset, count);
+  return files_->ReadTextBytes(number, offset, count);
 }
 
 void Console::CheckTextUnchanged(int number) {
-  files_.CheckTextUnchanged(number);
+  files_->CheckTextUnchanged(number);
 }
 
 void Console::WriteTextLine(int number, std::string_view s) {
-  files_.WriteTextLine(number, s);
+  files_->WriteTextLine(number, s);
 }
 
 }  // namespace ravelo

@@ -4,8 +4,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,15 +13,16 @@
 #include "console/idle_pace.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
-#include "files/file_table.h"
 #include "files/service_error.h"
 
 namespace ravelo {
 
+class FileTable;
+
 class Console {
  public:
   // dir: the folder that plays the part of the current directory.
-  explicit Console(Backend& backend, std::filesystem::path dir = ".");
+  explicit Console(Backend& backend, const std::string& dir = ".");
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -84,9 +83,9 @@ class Console {
   void OpenTempRecordFile(std::string_view name, int number, int length);
   void CommitFile(int number);
   // Removes the temporary files that killed imports of name left behind.
-  void RemoveLeftovers(std::string_view name) { files_.RemoveLeftovers(name); }
+  void RemoveLeftovers(std::string_view name);
   // Tests: temporary files as on a file system without unnamed files.
-  void UseNamedTempFiles(bool on) { files_.UseNamedTempFiles(on); }
+  void UseNamedTempFiles(bool on);
   void CloseFile(std::optional<int> number = std::nullopt);
   int64_t FileLength(int number);
   void ReadRecord(int number, int64_t n);
@@ -126,7 +125,8 @@ class Console {
   std::string EditLine();
 
   Backend& backend_;
-  FileTable files_;
+  // Held apart so that those who draw and read keys need not see how files are kept.
+  std::unique_ptr<FileTable> files_;
   CellGrid cells_{};
   int row_ = 1, col_ = 1;
   int fg_ = 7, bg_ = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "ui/delay.h"
 #include "ui/palette.h"
 

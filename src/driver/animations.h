@@ -1,9 +1,9 @@
 // The two animations that open and close the program.
 #pragma once
 
-#include "console/console.h"
-
 namespace ravelo {
+
+class Console;
 
 // Returns with rows 1 to 24 blank in 15 on 1, those colours in force, cursor at 1,1.
 void IntroAnimation(Console& con, float delayFactor);

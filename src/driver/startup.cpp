@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "console/console.h"
 #include "driver/animations.h"
 #include "records/record_file.h"
 #include "search/terms.h"

@@ -3,11 +3,12 @@
 
 #include <string>
 
-#include "console/console.h"
 #include "files/service_error.h"
 #include "records/record_file.h"
 
 namespace ravelo {
+
+class Console;
 
 // kSkip: the screens the intro and the curtain end with, without their frames.
 enum class Animations { kPlay, kSkip };

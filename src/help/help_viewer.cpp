@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "console/keys.h"
 #include "help/help_lines.h"
 #include "ui/palette.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "output/saved_line.h"
 #include "ui/delay.h"
 #include "ui/layout.h"

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "console/console.h"
-
 namespace ravelo {
+
+class Console;
 
 // Appends the entry around record bottomLine to "OUTPUT", after a tone and a notice.
 void AppendBlock(Console& con, int64_t bottomLine, float delayFactor);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "charset/romanize.h"
+#include "console/console.h"
 #include "records/text_format.h"
 #include "ui/palette.h"
 

@@ -4,10 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
 #include "ui/layout.h"
 
 namespace ravelo {
+
+class Console;
 
 inline constexpr const char* kSourceFileName = "RAVELO-D.TXT";
 

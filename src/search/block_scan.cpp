@@ -4,6 +4,7 @@
 
 #include "charset/fold.h"
 #include "charset/romanize.h"
+#include "console/console.h"
 #include "search/literal_filter.h"
 #include "search/mode_rules.h"
 #include "search/record_scanner.h"

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "search/literal_filter.h"
 #include "search/search_state.h"
 #include "search/terms.h"
 #include "ui/panel.h"
 
 namespace ravelo {
+
+class Console;
 
 // The terms of one scan, folded once, tested against one entry's folded text.
 class EntryTest {

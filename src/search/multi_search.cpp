@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "charset/fold.h"
+#include "console/console.h"
 #include "console/keys.h"
 #include "search/block_scan.h"
 #include "search/dialog_texts.h"

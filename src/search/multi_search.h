@@ -3,10 +3,11 @@
 
 #include <cstdint>
 
-#include "console/console.h"
 #include "search/search_state.h"
 
 namespace ravelo {
+
+class Console;
 
 // The menu and term entry (kAsk) or none (kContinue), then the scan over whole entries. Changes
 // the terms, their counts and the mode of search. Returns whether an entry passed.

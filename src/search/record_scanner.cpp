@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/console.h"
 #include "files/file_table.h"
 
 namespace ravelo {

@@ -8,10 +8,11 @@
 #include <deque>
 #include <string>
 
-#include "console/console.h"
 #include "search/literal_filter.h"
 
 namespace ravelo {
+
+class Console;
 
 class RecordScanner {
  public:

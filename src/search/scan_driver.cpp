@@ -1,5 +1,6 @@
 #include "search/scan_driver.h"
 
+#include "console/console.h"
 #include "ui/layout.h"
 
 namespace ravelo {

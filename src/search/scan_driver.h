@@ -8,11 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "console/console.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
 
 namespace ravelo {
+
+class Console;
 
 class ScanTest {
  public:

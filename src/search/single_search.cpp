@@ -5,6 +5,7 @@
 
 #include "charset/fold.h"
 #include "charset/romanize.h"
+#include "console/console.h"
 #include "search/dialog_texts.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string>
 
-#include "console/console.h"
 #include "search/search_state.h"
 
 namespace ravelo {
+
+class Console;
 
 // Finds searchText line by line after bottomLine, wrapping once to record 1: kAsk asks for a new
 // text first, kContinue goes on with searchText. Returns the 1-based column of the hit in its

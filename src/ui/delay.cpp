@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/console.h"
+
 namespace ravelo {
 
 namespace {

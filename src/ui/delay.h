@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "console/console.h"
-
 namespace ravelo {
+
+class Console;
 
 // The empty counting loop that Pause runs and CalibrateDelay measures; never optimised away.
 void CountLoop(uint64_t iterations);

@@ -1,5 +1,6 @@
 #include "ui/not_found.h"
 
+#include "console/console.h"
 #include "ui/delay.h"
 #include "ui/palette.h"
 

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "console/console.h"
-
 namespace ravelo {
+
+class Console;
 
 // Prints message at row, col in the dialog input colour over the background in force, ends the
 // line, sounds the not-found tone and waits a second.

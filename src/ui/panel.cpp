@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "console/console.h"
+
 namespace ravelo {
 
 namespace {

@@ -6,10 +6,11 @@
 #include <optional>
 #include <vector>
 
-#include "console/console.h"
 #include "ui/palette.h"
 
 namespace ravelo {
+
+class Console;
 
 struct PanelGeometry {
   int left;   // L: first column of the face
