@@ -28,7 +28,7 @@ struct CommandLine {
 inline constexpr const char* kUsage =
     "usage: ravelo [--rebuild] [--mouse] [--quick] [FOLDER] | -h | --help | -V | --version";
 inline constexpr const char* kFindUsage =
-    "       ravelo (--find TEXT | --all TERM... --any TERM... [--either]) [--count] [FOLDER]";
+    "       ravelo {--find TEXT | --all TERM... --any TERM...} [--count] [FOLDER]";
 
 // GNU habits: options and the folder in any order, "--" ends the options, --help and --version
 // answer at once where they stand.
