@@ -15,15 +15,18 @@
 #include <set>
 
 #include "files/signal_cleanups.h"
+#include "support/as_nobody.h"
 #include "support/screen_helpers.h"
 
 namespace ravelo {
 namespace {
 
 using test::HeadlessConsole;
+using test::InChildAsNobody;
+using test::kNobody;
+using test::Root;
 namespace fs = std::filesystem;
 
-constexpr uid_t kNobody = 65534;
 constexpr uid_t kStranger = 65533;
 
 struct FolderTest : HeadlessConsole, ::testing::Test {
@@ -42,30 +45,6 @@ struct FolderTest : HeadlessConsole, ::testing::Test {
     return st.st_mode;
   }
 };
-
-bool Root() {
-  return ::geteuid() == 0;
-}
-
-// Runs f in a child as the user nobody (as root) or as ourselves; true when f returned true.
-bool InChildAsNobody(auto f) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (Root() &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      ::_exit(3);
-    }
-    bool ok = false;
-    try {
-      ok = f();
-    } catch (...) {
-    }
-    ::_exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // The kernel's protected_symlinks rule, whatever the kernel's own switch says: in a folder that
 // others may write, a link is followed only when it belongs to the user or to the folder's owner.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/as_nobody.h"
 #include "support/screen_helpers.h"
 
 namespace ravelo {
@@ -197,14 +199,23 @@ TEST(AppendBlock, FolderNamedOutputStopsWithItsMessage) {
   EXPECT_TRUE(std::filesystem::is_empty(f.dir.path() / "OUTPUT"));
 }
 
+// The user's own OUTPUT made read-only; run as nobody under root, whom permissions do not stop.
 TEST(AppendBlock, ReadOnlyOutputStopsAndKeepsItsContent) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   AppendFixture f;
   f.dir.Write("OUTPUT", "keep me\r\n");
-  std::filesystem::permissions(f.dir.path() / "OUTPUT", std::filesystem::perms::owner_read |
-                                                            std::filesystem::perms::group_read |
-                                                            std::filesystem::perms::others_read);
-  EXPECT_EQ(FailureMessage(f), "Permission denied");
+  const std::string output = (f.dir.path() / "OUTPUT").native();
+  ASSERT_EQ(::chmod(output.c_str(), 0444), 0);
+  if (test::Root()) {
+    ASSERT_EQ(::chown(output.c_str(), test::kNobody, test::kNobody), 0);
+  }
+  EXPECT_TRUE(test::InChildAsNobody([&] {
+    try {
+      AppendBlock(f.con, 3, kFast);
+    } catch (const ConsoleError& e) {
+      return e.Message() == "Permission denied";
+    }
+    return false;
+  }));
   EXPECT_EQ(f.dir.Read("OUTPUT"), "keep me\r\n");
 }
 
