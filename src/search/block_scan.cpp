@@ -24,6 +24,10 @@ uint16_t Pair(char a, char b) {
   return uint16_t((uint8_t(a) & 63) << 6 | (uint8_t(b) & 63));
 }
 
+// The OR terms have the ids 1 to 20, the AND terms 21 to 40.
+constexpr int kFirstOrId = 1, kFirstAndId = 1 + kMaxTerms;
+static_assert(kFirstAndId + kMaxTerms <= 64);
+
 // The longest stretch of a term without a blank: wherever the term occurs in an entry's text,
 // that stretch lies whole inside one of the entry's records (the records are joined by a blank).
 std::string_view Anchor(std::string_view term) {
@@ -40,8 +44,8 @@ std::string_view Anchor(std::string_view term) {
 // record is collected into the open one. On a find, bottomLine is placed on the entry and the
 // record buffer is left on a record that exists.
 //
-// The stretches between entries are skipped to the next "NAME:" record, and so are entries in
-// which no term can occur when such an entry cannot pass.
+// The stretches between entries are skipped to the next "NAME:" record, and so are the entries
+// that cannot pass by the terms the filter found in their records.
 class EntryScan : public ScanTest {
  public:
   EntryScan(Console& con, int64_t& bottomLine, const EntryTest& test, std::string& text,
@@ -64,7 +68,7 @@ class EntryScan : public ScanTest {
   int64_t& bottomLine_;
   const EntryTest& test_;
   std::string& text_;       // the open entry's text
-  const bool skipEntries_;  // whether an entry without any term fails
+  const bool skipEntries_;  // whether some entries cannot pass by what the filter finds
   int64_t blockStart_ = 0;  // the open entry's "NAME:" record; 0 while none is open
 };
 
@@ -83,13 +87,14 @@ bool EntryScan::NextRead(RecordScanner& scanner, int64_t from, int64_t limit, in
   }
 }
 
-// When entries without any term fail and the entry opened by the record mark holds none, sets
-// close to the next "NAME:" record and says so.
+// When the entry opened by the record mark cannot pass by what the filter found in its records,
+// sets close to the record that closes it and says so.
 bool EntryScan::SkipFailingEntry(RecordScanner& scanner, int64_t mark, int64_t& close) const {
   if (!skipEntries_) return false;
-  const int64_t next = scanner.NextMark(mark + 1);
-  if (scanner.NextHit(mark, next) < next) return false;
-  close = next;
+  uint64_t ids = 0;
+  const int64_t end = scanner.EntryEnd(mark, ids);
+  if (test_.MayPass(ids)) return false;
+  close = end;
   return true;
 }
 
@@ -165,13 +170,9 @@ void CollectEntryRecord(std::string_view record, std::string& text) {
 
 bool BuildEntryFilter(const EntryTest& test, LiteralFilter& filter) {
   filter.Add(kEntryMark, false, RecordScanner::kMark);
-  std::vector<std::string_view> anchors;
-  for (std::string_view term : test.NeededTerms()) {
-    anchors.push_back(Anchor(term));
-    if (anchors.back().empty()) return false;
-  }
-  for (std::string_view anchor : anchors) filter.Add(anchor, true, RecordScanner::kHit);
-  return true;
+  test.AddTerms(filter);
+  // When an entry without any term may pass, every entry may.
+  return !test.MayPass(0);
 }
 
 EntryTest::EntryTest(const SearchState& s) : mode_(s.mode) {
@@ -180,6 +181,17 @@ EntryTest::EntryTest(const SearchState& s) : mode_(s.mode) {
   for (int k = 1; k <= s.andCount && k <= kMaxTerms; ++k) {
     and_.push_back(Prepare(s.andTerms[size_t(k)]));
   }
+  // The filter looks for the terms the mode looks for, but cannot for a term of blanks only.
+  const ModeRule& rule = RuleOf(mode_);
+  auto ids = [&](const std::vector<Term>& terms, int firstId, uint64_t& mask) {
+    for (size_t k = 0; k < terms.size(); ++k) {
+      const uint64_t bit = 1ull << (firstId + int(k));
+      mask |= bit;
+      if (Anchor(terms[k].text).empty()) anywhere_ |= bit;
+    }
+  };
+  if (rule.looksForOr) ids(or_, kFirstOrId, orIds_);
+  if (rule.LooksForAnd()) ids(and_, kFirstAndId, andIds_);
 }
 
 EntryTest::Term EntryTest::Prepare(const std::string& stored) {
@@ -199,23 +211,22 @@ bool EntryTest::Occurs(std::string_view text, const Term& term, int& position) c
   return true;
 }
 
-std::vector<std::string_view> EntryTest::NeededTerms() const {
-  const ModeRule& rule = RuleOf(mode_);
-  // The AND terms must all occur: one of them is enough to look for, the longest, which is
-  // likely the rarest.
-  std::string_view longestAnd;
-  for (const auto& t : and_) {
-    if (t.text.size() > longestAnd.size() || longestAnd.empty()) longestAnd = t.text;
-  }
-  const bool andNeeded = rule.LooksForAnd() && !and_.empty() && !rule.Decide(true, false);
-  if (andNeeded) return {longestAnd};
-  std::vector<std::string_view> terms;
-  if (rule.looksForOr) {
-    for (const auto& t : or_) terms.push_back(t.text);
-  }
-  // An entry that passes without an OR hit holds every AND term.
-  if (rule.LooksForAnd() && !and_.empty() && rule.Decide(false, true)) terms.push_back(longestAnd);
-  return terms;
+void EntryTest::AddTerms(LiteralFilter& filter) const {
+  auto add = [&](const std::vector<Term>& terms, int firstId, uint64_t ids) {
+    for (size_t k = 0; k < terms.size(); ++k) {
+      const int id = firstId + int(k);
+      if ((ids & ~anywhere_) >> id & 1) {
+        filter.Add(Anchor(terms[k].text), true, id, LiteralFilter::LookUp::kRarest);
+      }
+    }
+  };
+  add(or_, kFirstOrId, orIds_);
+  add(and_, kFirstAndId, andIds_);
+}
+
+bool EntryTest::MayPass(uint64_t ids) const {
+  ids |= anywhere_;
+  return RuleOf(mode_).Decide((ids & orIds_) != 0, (ids & andIds_) == andIds_);
 }
 
 bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
@@ -251,8 +262,7 @@ bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
 bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float delayFactor,
                const EntryTest& test) {
   LiteralFilter filter;
-  int hitPosition = 0;
-  const bool skipEntries = BuildEntryFilter(test, filter) && !test.Passes("", hitPosition);
+  const bool skipEntries = BuildEntryFilter(test, filter);
   std::string text;
   text.reserve(4096);
   bool restarted = false;

@@ -25,9 +25,12 @@ class EntryTest {
   // Whether the entry passes; on a pass, hitPosition is the 1-based place of the hit that the
   // view is placed by (0 when the entry passed without any occurrence).
   bool Passes(std::string_view foldedText, int& hitPosition) const;
-  // Folded terms of which an entry holds at least one if it passes, unless an entry without any
-  // term passes too.
-  std::vector<std::string_view> NeededTerms() const;
+  // Puts into the filter what a block scan ahead of the record reads looks for in an entry: each
+  // term the mode looks for, under an id of its own from 1 on.
+  void AddTerms(LiteralFilter& filter) const;
+  // Whether an entry may pass when the filter found in its records the terms of these ids (as
+  // bits) and no others. An entry that may not pass is skipped unread.
+  bool MayPass(uint64_t ids) const;
 
  private:
   // A term with the numbers of its adjacent character pairs.
@@ -40,6 +43,9 @@ class EntryTest {
 
   std::vector<Term> or_, and_;
   SearchMode mode_;
+  // The ids of the OR terms and of the AND terms the filter looks for, and of the terms it cannot
+  // look for (blanks only), which may be in any entry.
+  uint64_t orIds_ = 0, andIds_ = 0, anywhere_ = 0;
   // The character pairs of the entry under test, marked with the entry's stamp: a term with a
   // pair that is not there cannot occur, and most terms are ruled out so without a search.
   mutable std::vector<uint8_t> pairStamp_ = std::vector<uint8_t>(4096);
@@ -50,9 +56,9 @@ class EntryTest {
 // that the test is made on.
 void CollectEntryRecord(std::string_view record, std::string& text);
 
-// What a block scan ahead of the record reads looks for: the entry mark (RecordScanner::kMark),
-// and the anchors of the terms of which a passing entry holds one (kHit). False when such a term
-// has no anchor (it is blanks only): then every entry is read.
+// What a block scan ahead of the record reads looks for: the entry mark (RecordScanner::kMark)
+// and each term the test looks for (AddTerms). Returns whether some entries cannot pass by what
+// it finds (MayPass); when not, every entry is read.
 bool BuildEntryFilter(const EntryTest& test, LiteralFilter& filter);
 
 // Scans from the record after bottomLine, wrapping once to record 1, and ends by closing the

@@ -42,15 +42,14 @@ class EntryFinder {
     if (query.all.empty() && query.any.empty()) {
       text_ = Folded(query.text);
       filter_.Add(kEntryMark, false, RecordScanner::kMark);
-      filter_.Add(text_, true, RecordScanner::kHit);
+      filter_.Add(text_, true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
       skipEntries_ = true;
     } else {
       state_.mode = ModeOf(query);
       FillTerms(query.any, ors_, state_.orCount);
       FillTerms(query.all, ands_, state_.andCount);
       test_.emplace(state_);
-      int hitPosition = 0;
-      skipEntries_ = BuildEntryFilter(*test_, filter_) && !test_->Passes("", hitPosition);
+      skipEntries_ = BuildEntryFilter(*test_, filter_);
     }
   }
 
@@ -88,20 +87,22 @@ class EntryFinder {
   }
 
   bool Passes(int64_t first, int64_t end) {
-    int64_t hit = scanner_.NextHit(first, end);
-    if (skipEntries_ && hit == end) return false;
-    if (!test_) {
-      // Only the records where the block scan saw the text can hold it.
-      for (; hit < end; hit = scanner_.NextHit(hit + 1, end)) {
-        FoldInto(Read(hit), folded_);
-        if (folded_.find(text_) != std::string::npos) return true;
-      }
-      return false;
+    if (test_) {
+      uint64_t ids = 0;
+      scanner_.EntryEnd(first, ids);
+      if (skipEntries_ && !test_->MayPass(ids)) return false;
+      entryText_.clear();
+      for (int64_t n = first; n < end; ++n) CollectEntryRecord(Read(n), entryText_);
+      int hitPosition = 0;
+      return test_->Passes(entryText_, hitPosition);
     }
-    entryText_.clear();
-    for (int64_t n = first; n < end; ++n) CollectEntryRecord(Read(n), entryText_);
-    int hitPosition = 0;
-    return test_->Passes(entryText_, hitPosition);
+    // Only the records where the block scan saw the text can hold it.
+    for (int64_t hit = scanner_.NextHit(first, end); hit < end;
+         hit = scanner_.NextHit(hit + 1, end)) {
+      FoldInto(Read(hit), folded_);
+      if (folded_.find(text_) != std::string::npos) return true;
+    }
+    return false;
   }
 
   Console& con_;
@@ -111,7 +112,7 @@ class EntryFinder {
   std::optional<EntryTest> test_;
   LiteralFilter filter_;
   RecordScanner scanner_;
-  bool skipEntries_ = false;  // whether an entry without a hit of the block scan fails
+  bool skipEntries_ = false;  // whether an entry can fail by what the block scan found in it
   const int64_t length_;      // the file's length in bytes when the search began
   std::string folded_, entryText_;
 };

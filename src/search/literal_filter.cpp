@@ -12,25 +12,90 @@
 
 namespace ravelo {
 
-void LiteralFilter::Add(std::string_view literal, bool caseless, int id) {
-  literals_.push_back({caseless ? Folded(literal) : std::string(literal), caseless, id});
+namespace {
+
+// How often each byte comes in a directory's text, in rough parts per ten thousand: English words
+// in small letters, capitals at the starts of names and in the labels, digits, signs, and the
+// blanks that pad every record.
+double ByteWeight(uint8_t b) {
+  static const auto weights = [] {
+    std::array<double, 256> w{};
+    w.fill(0.5);
+    for (int c = 0x80; c < 256; ++c) w[size_t(c)] = 0.2;
+    for (int c = 0; c < 0x20; ++c) w[size_t(c)] = 0.1;
+    const char* letters = "etaoinsrhldcumfpgwybvkxjqz";
+    const double share[] = {100, 70, 65, 62, 60, 60, 55, 52, 40, 35,  33,  28, 25,
+                            22,  20, 18, 17, 15, 15, 13, 9,  6,  1.5, 1.2, 1,  0.7};
+    for (int k = 0; letters[k] != 0; ++k) {
+      w[uint8_t(letters[k])] = share[k];
+      w[uint8_t(letters[k] - 32)] = share[k] / 8;
+    }
+    for (int c = '0'; c <= '9'; ++c) w[size_t(c)] = 5;
+    w[' '] = 400;
+    w['.'] = w[','] = 10;
+    w[':'] = 6;
+    w['-'] = 4;
+    return w;
+  }();
+  return weights[b];
+}
+
+// How often a literal's byte comes: all the bytes that fold to it together when caseless.
+double LiteralByteWeight(uint8_t c, bool caseless) {
+  if (!caseless) return ByteWeight(c);
+  double sum = 0;
+  for (int v = 0; v < 256; ++v) {
+    if (kFoldTable[size_t(v)] == c) sum += ByteWeight(uint8_t(v));
+  }
+  return sum;
+}
+
+}  // namespace
+
+size_t LiteralFilter::RarestPlace(std::string_view literal, bool caseless) {
+  if (literal.size() <= kWidth) return 0;
+  size_t best = 0;
+  double bestWeight = 0;
+  for (size_t at = 0; at + kWidth <= literal.size(); ++at) {
+    double weight = 1;
+    for (size_t i = 0; i < kWidth; ++i)
+      weight *= LiteralByteWeight(uint8_t(literal[at + i]), caseless);
+    if (at == 0 || weight < bestWeight) {
+      best = at;
+      bestWeight = weight;
+    }
+  }
+  return best;
+}
+
+void LiteralFilter::Add(std::string_view literal, bool caseless, int id, LookUp lookUp) {
+  std::string text = caseless ? Folded(literal) : std::string(literal);
+  const size_t at = lookUp == LookUp::kRarest ? RarestPlace(text, caseless) : 0;
+  literals_.push_back({std::move(text), caseless, id, at});
   Build();
 }
 
 void LiteralFilter::Build() {
   width_ = kWidth;
-  for (const auto& l : literals_) width_ = std::min(width_, l.text.size());
+  for (const auto& l : literals_) width_ = std::min(width_, l.text.size() - l.at);
   std::memset(lo_, 0, sizeof lo_);
   std::memset(hi_, 0, sizeof hi_);
   std::memset(exact_, 0, sizeof exact_);
   for (auto& b : inBucket_) b.clear();
+  // Literals that are looked up by the same bytes share a bucket, so that literals sharing their
+  // first bytes (smith, smithson) do not fill every bucket with the same places.
+  std::vector<std::string> windows;
   for (size_t k = 0; k < literals_.size(); ++k) {
     const Literal& l = literals_[k];
-    const size_t bucket = k % kBuckets;
+    std::string window(1, l.caseless ? 'c' : 'x');
+    window.append(l.text, l.at, width_);
+    size_t bucket = size_t(std::find(windows.begin(), windows.end(), window) - windows.begin());
+    if (bucket == windows.size()) windows.push_back(window);
+    bucket %= kBuckets;
     inBucket_[bucket].push_back(int(k));
     const uint8_t bit = uint8_t(1u << bucket);
     for (size_t i = 0; i < width_; ++i) {
-      const uint8_t c = uint8_t(l.text[i]);
+      const uint8_t c = uint8_t(l.text[l.at + i]);
       for (int v = 0; v < 256; ++v) {
         const bool takes = l.caseless ? kFoldTable[size_t(v)] == c : v == c;
         if (!takes) continue;
@@ -44,8 +109,9 @@ void LiteralFilter::Build() {
   }
 }
 
-bool LiteralFilter::Whole(const Literal& l, const char* at, size_t rest) const {
-  if (l.text.size() > rest) return false;
+bool LiteralFilter::Whole(const Literal& l, const char* data, size_t size, size_t pos) const {
+  if (pos < l.at || l.text.size() > size - (pos - l.at)) return false;
+  const char* at = data + (pos - l.at);
   if (!l.caseless) return std::memcmp(at, l.text.data(), l.text.size()) == 0;
   for (size_t i = 0; i < l.text.size(); ++i) {
     if (FoldByte(at[i]) != l.text[i]) return false;
@@ -66,31 +132,34 @@ uint8_t LiteralFilter::Buckets(const char* data, size_t size, size_t pos) const 
 #ifdef RAVELO_TEDDY_AVX2
 namespace {
 
-__attribute__((target("avx2"))) inline __m256i Lookup(const uint8_t* lo, const uint8_t* hi,
-                                                      __m256i v) {
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i los = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)lo));
-  const __m256i his = _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)hi));
-  const __m256i l = _mm256_shuffle_epi8(los, _mm256_and_si256(v, nibble));
-  const __m256i h = _mm256_shuffle_epi8(his, _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-  return _mm256_and_si256(l, h);
+__attribute__((target("avx2"))) inline __m256i Broadcast(const uint8_t* table) {
+  return _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)table));
 }
 
-// The first place at or after from, with 32 + width bytes after it, whose bytes pass the tables;
+// The first place at or after from, with 32 + W bytes after it, whose bytes pass the tables;
 // size when none does before the tail, which is left to the caller (it returns the tail's start).
 // A place that passes the nibbles, or that has a byte above ASCII, is judged by the exact tables.
+// W is a constant so that the tables stay in registers and the lookups are unrolled.
+template <size_t W>
 __attribute__((target("avx2"))) size_t Stride32(const uint8_t (*lo)[16], const uint8_t (*hi)[16],
-                                                const uint8_t (*exact)[256], size_t width,
-                                                const char* data, size_t size, size_t from,
-                                                uint8_t& buckets, size_t& tail) {
+                                                const uint8_t (*exact)[256], const char* data,
+                                                size_t size, size_t from, uint8_t& buckets,
+                                                size_t& tail) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  __m256i los[W], his[W];
+  for (size_t i = 0; i < W; ++i) {
+    los[i] = Broadcast(lo[i]);
+    his[i] = Broadcast(hi[i]);
+  }
   size_t p = from;
-  for (; p + 32 + width <= size + 1; p += 32) {
-    __m256i v = _mm256_loadu_si256((const __m256i*)(data + p));
-    __m256i r = Lookup(lo[0], hi[0], v);
-    __m256i high = v;
-    for (size_t i = 1; i < width; ++i) {
-      v = _mm256_loadu_si256((const __m256i*)(data + p + i));
-      r = _mm256_and_si256(r, Lookup(lo[i], hi[i], v));
+  for (; p + 32 + W <= size + 1; p += 32) {
+    __m256i r = _mm256_set1_epi8(-1), high = _mm256_setzero_si256();
+    for (size_t i = 0; i < W; ++i) {
+      const __m256i v = _mm256_loadu_si256((const __m256i*)(data + p + i));
+      const __m256i l = _mm256_shuffle_epi8(los[i], _mm256_and_si256(v, nibble));
+      const __m256i h =
+          _mm256_shuffle_epi8(his[i], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+      r = _mm256_and_si256(r, _mm256_and_si256(l, h));
       high = _mm256_or_si256(high, v);
     }
     const uint32_t zero =
@@ -99,7 +168,7 @@ __attribute__((target("avx2"))) size_t Stride32(const uint8_t (*lo)[16], const u
          lanes &= lanes - 1) {
       const size_t at = p + size_t(__builtin_ctz(lanes));
       uint8_t b = 0xFF;
-      for (size_t i = 0; i < width; ++i) b &= exact[i][uint8_t(data[at + i])];
+      for (size_t i = 0; i < W; ++i) b &= exact[i][uint8_t(data[at + i])];
       if (b) {
         buckets = b;
         return at;
@@ -124,7 +193,19 @@ size_t LiteralFilter::NextCandidate(const char* data, size_t size, size_t from,
 #ifdef RAVELO_TEDDY_AVX2
   if (stride_ == Stride::kWidest && HasAvx2()) {
     size_t tail = from;
-    const size_t at = Stride32(lo_, hi_, exact_, width_, data, size, from, buckets, tail);
+    size_t at = size;
+    switch (width_) {
+      case 1:
+        at = Stride32<1>(lo_, hi_, exact_, data, size, from, buckets, tail);
+        break;
+      case 2:
+        at = Stride32<2>(lo_, hi_, exact_, data, size, from, buckets, tail);
+        break;
+      default:
+        at = Stride32<3>(lo_, hi_, exact_, data, size, from, buckets, tail);
+        break;
+    }
+    static_assert(kWidth <= 3);
     if (at != size) return at;
     p = tail;
   }
@@ -136,12 +217,12 @@ size_t LiteralFilter::NextCandidate(const char* data, size_t size, size_t from,
   return size;
 }
 
-size_t LiteralFilter::Next(const char* data, size_t size, size_t from, uint32_t& ids) const {
+size_t LiteralFilter::Next(const char* data, size_t size, size_t from, uint64_t& ids) const {
   ids = 0;
   if (literals_.empty()) return size;
   if (width_ == 0) {  // an empty literal occurs everywhere
     for (const auto& l : literals_) {
-      if (Whole(l, data + from, size - from)) ids |= 1u << l.id;
+      if (Whole(l, data, size, from)) ids |= 1ull << l.id;
     }
     return from;
   }
@@ -153,7 +234,7 @@ size_t LiteralFilter::Next(const char* data, size_t size, size_t from, uint32_t&
       if (!(buckets & (1u << b))) continue;
       for (int k : inBucket_[size_t(b)]) {
         const Literal& l = literals_[size_t(k)];
-        if (Whole(l, data + pos, size - pos)) ids |= 1u << l.id;
+        if (Whole(l, data, size, pos)) ids |= 1ull << l.id;
       }
     }
     if (ids) return pos;

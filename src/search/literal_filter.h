@@ -20,25 +20,34 @@ class LiteralFilter {
   enum class Stride { kWidest, kScalar };
   explicit LiteralFilter(Stride stride = Stride::kWidest) : stride_(stride) {}
 
-  // literal: folded when caseless (it is folded here too). id, 0 to 31: handed back with each
+  // Where a literal is looked up by its bytes before it is compared whole: at its start, or at the
+  // bytes that the directory's text holds least often, as a multi-pattern grep ranks bytes by how
+  // common they are, so that the filter stops at few places (a caseless byte counts as common as
+  // all the bytes that fold to it together).
+  enum class LookUp { kStart, kRarest };
+  // literal: folded when caseless (it is folded here too). id, 0 to 63: handed back with each
   // match.
-  void Add(std::string_view literal, bool caseless, int id);
+  void Add(std::string_view literal, bool caseless, int id, LookUp lookUp = LookUp::kStart);
   bool Empty() const { return literals_.empty(); }
+  // Where kRarest looks a literal up (folded when caseless), from its start.
+  static size_t RarestPlace(std::string_view literal, bool caseless);
 
-  // The first place at or after from where a literal occurs whole within data[0, size), with the
-  // ids of all that occur there as bits (1 << id); size when there is none.
-  size_t Next(const char* data, size_t size, size_t from, uint32_t& ids) const;
+  // The first place at or after from where a literal's looked-up bytes lie, the literal whole
+  // around them within data[0, size), with the ids of all such literals there as bits (1 << id);
+  // size when there is none. The place is the literal's start unless it is looked up elsewhere.
+  size_t Next(const char* data, size_t size, size_t from, uint64_t& ids) const;
 
  private:
   static constexpr int kBuckets = 8;
-  static constexpr size_t kWidth = 3;  // bytes of each literal looked up before a comparison
+  static constexpr size_t kWidth = 2;  // bytes of each literal looked up before a comparison
   struct Literal {
     std::string text;
     bool caseless;
     int id;
+    size_t at;  // where its looked-up bytes start
   };
   void Build();
-  bool Whole(const Literal& l, const char* at, size_t rest) const;
+  bool Whole(const Literal& l, const char* data, size_t size, size_t pos) const;
   uint8_t Buckets(const char* data, size_t size, size_t pos) const;
   size_t NextCandidate(const char* data, size_t size, size_t from, uint8_t& buckets) const;
 

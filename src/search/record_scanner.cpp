@@ -31,17 +31,24 @@ void RecordScanner::LoadBlock() {
   const size_t got = con_.ReadRecordBytes(file_, next_, block_.data(), block_.size());
   const int64_t whole = int64_t(got) / len_;
   const size_t size = size_t(whole * len_);
-  uint32_t ids = 0;
+  constexpr uint64_t kMarkBit = 1ull << kMark;
+  uint64_t ids = 0;
   for (size_t pos = filter_.Next(block_.data(), size, 0, ids); pos < size;
        pos = filter_.Next(block_.data(), size, pos + 1, ids)) {
     const int64_t record = next_ + int64_t(pos) / len_;
     // A mark counts only inside one record. A hit that runs into the next record is kept: the
     // record reads find out.
     const bool markInside = pos % size_t(len_) + markLength_ <= size_t(len_);
-    if ((ids & (1u << kMark)) && markInside && (marks_.empty() || marks_.back() != record)) {
+    if ((ids & kMarkBit) && markInside && (marks_.empty() || marks_.back() != record)) {
       marks_.push_back(record);
     }
-    if ((ids & (1u << kHit)) && (hits_.empty() || hits_.back() != record)) hits_.push_back(record);
+    if (const uint64_t hit = ids & ~kMarkBit; hit != 0) {
+      if (!hits_.empty() && hits_.back().record == record) {
+        hits_.back().ids |= hit;
+      } else {
+        hits_.push_back({record, hit});
+      }
+    }
   }
   if (got < block_.size()) {
     end_ = next_ + whole;
@@ -50,23 +57,50 @@ void RecordScanner::LoadBlock() {
   next_ += whole;
 }
 
+// Until the next mark, the hits after r all lie in one entry: one hit with all their ids keeps
+// what an entry's test needs, and memory stays bounded however far the mark is.
+void RecordScanner::MergeHitsFrom(int64_t r) {
+  auto first =
+      std::find_if(hits_.begin(), hits_.end(), [&](const Hit& h) { return h.record >= r; });
+  if (first == hits_.end()) return;
+  for (auto h = first + 1; h != hits_.end(); ++h) first->ids |= h->ids;
+  hits_.erase(first + 1, hits_.end());
+}
+
 int64_t RecordScanner::NextMark(int64_t r) {
   for (;;) {
     while (!marks_.empty() && marks_.front() < r) marks_.pop_front();
     if (!marks_.empty()) return marks_.front();
     if (end_) return std::max(r, end_);
-    // Until the next mark only the first hit can matter (to the entry it lies in): memory stays
-    // bounded however far the mark is.
-    if (hits_.size() > 1) hits_.resize(1);
+    MergeHitsFrom(r);
     next_ = std::max(next_, r);
+    LoadBlock();
+  }
+}
+
+int64_t RecordScanner::EntryEnd(int64_t mark, uint64_t& ids) {
+  for (;;) {
+    while (!hits_.empty() && hits_.front().record < mark) hits_.pop_front();
+    const auto close = std::upper_bound(marks_.begin(), marks_.end(), mark);
+    if (close != marks_.end() || end_) {
+      const int64_t end = close != marks_.end() ? *close : std::max(mark + 1, end_);
+      ids = 0;
+      for (const Hit& h : hits_) {
+        if (h.record >= end) break;
+        ids |= h.ids;
+      }
+      return end;
+    }
+    MergeHitsFrom(mark);
+    next_ = std::max(next_, mark + 1);
     LoadBlock();
   }
 }
 
 int64_t RecordScanner::NextHit(int64_t r, int64_t limit) {
   for (;;) {
-    while (!hits_.empty() && hits_.front() < r) hits_.pop_front();
-    if (!hits_.empty()) return std::min(hits_.front(), limit);
+    while (!hits_.empty() && hits_.front().record < r) hits_.pop_front();
+    if (!hits_.empty()) return std::min(hits_.front().record, limit);
     if (end_) return std::min(std::max(r, end_), limit);
     if (next_ >= limit) return limit;
     next_ = std::max(next_, r);

@@ -16,7 +16,8 @@ class Console;
 
 class RecordScanner {
  public:
-  // Literal ids of the filter: kMark for the entry mark, kHit for all that is searched for.
+  // Literal ids of the filter: kMark for the entry mark; every other id is something searched
+  // for (the single search has only kHit).
   static constexpr int kMark = 0, kHit = 1;
 
   // markLength: the length of the kMark literal.
@@ -27,9 +28,14 @@ class RecordScanner {
   void Restart(int64_t record);
   // The first record from r on that holds the mark, else the end record.
   int64_t NextMark(int64_t r);
-  // The first record from r on that holds a literal of kHit, else the end record; looks no further
-  // than limit (a record number) and returns limit when it found nothing before it.
+  // The first record from r on that holds a literal other than the mark, else the end record;
+  // looks no further than limit (a record number) and returns limit when it found nothing before
+  // it.
   int64_t NextHit(int64_t r, int64_t limit);
+  // The entry opened by the mark at record `mark`: returns the record that closes it (the next
+  // mark, else the end record) and sets ids to the ids (as bits) of the literals other than the
+  // mark that occur in its records. Forgets what lies before the mark.
+  int64_t EntryEnd(int64_t mark, uint64_t& ids);
   // The first record that is not whole, and the file's length in bytes there; 0 until the scan
   // has got there.
   int64_t EndRecord() const { return end_; }
@@ -39,6 +45,7 @@ class RecordScanner {
 
  private:
   void LoadBlock();
+  void MergeHitsFrom(int64_t r);
 
   Console& con_;
   const int file_;
@@ -48,7 +55,12 @@ class RecordScanner {
   std::string block_;
   int64_t next_ = 1;  // the first record not yet scanned
   int64_t end_ = 0, endBytes_ = 0;
-  std::deque<int64_t> marks_, hits_;  // records from the ones asked for on, in order
+  struct Hit {
+    int64_t record;
+    uint64_t ids;
+  };
+  std::deque<int64_t> marks_;  // records from the ones asked for on, in order
+  std::deque<Hit> hits_;
 };
 
 }  // namespace ravelo

@@ -91,7 +91,7 @@ class RecordTest : public ScanTest {
 // number of the first hit and sets pos to its 1-based column, or returns kNoText.
 int64_t FindText(Console& con, std::string_view text, int64_t bottomLine, int& pos) {
   LiteralFilter filter;
-  filter.Add(text, true, RecordScanner::kHit);
+  filter.Add(text, true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
   RecordTest test(con, text);
   if (!ScanRecords(con, filter, 0, bottomLine, test)) return kNoText;
   pos = test.pos;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace {
 // Every place a filter reports, as "position:ids".
 std::vector<std::string> Places(const LiteralFilter& f, const std::string& data) {
   std::vector<std::string> out;
-  uint32_t ids = 0;
+  uint64_t ids = 0;
   for (size_t p = f.Next(data.data(), data.size(), 0, ids); p < data.size();
        p = f.Next(data.data(), data.size(), p + 1, ids)) {
     out.push_back(std::to_string(p) + ":" + std::to_string(ids));
@@ -80,30 +81,39 @@ TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
     struct Lit {
       std::string text;
       bool caseless;
+      size_t at;  // where the filter looks it up
     };
     std::vector<Lit> lits;
     for (int id = 0, n = int(1 + rng() % 12); id < n; ++id) {
-      std::string text(size_t(1 + rng() % 4), ' ');
+      std::string text(size_t(1 + rng() % 6), ' ');
       for (char& c : text) c = folded[rng() % folded.size()];
       const bool caseless = rng() % 4 != 0;
       if (rng() % 2) text = data.substr(rng() % data.size(), text.size());  // as the data spells it
-      wide.Add(text, caseless, id);
-      scalar.Add(text, caseless, id);
-      lits.push_back({caseless ? Folded(text) : text, caseless});
+      const auto lookUp =
+          rng() % 2 ? LiteralFilter::LookUp::kRarest : LiteralFilter::LookUp::kStart;
+      wide.Add(text, caseless, id, lookUp);
+      scalar.Add(text, caseless, id, lookUp);
+      const std::string stored = caseless ? Folded(text) : text;
+      const size_t at = lookUp == LiteralFilter::LookUp::kRarest
+                            ? LiteralFilter::RarestPlace(stored, caseless)
+                            : 0;
+      lits.push_back({stored, caseless, at});
     }
-    std::vector<std::string> want;
+    // The place of a literal is where its looked-up bytes lie.
+    std::map<size_t, uint64_t> places;
     const std::string foldedData = Folded(data);
     for (size_t p = 0; p < data.size(); ++p) {
-      uint32_t ids = 0;
       for (size_t id = 0; id < lits.size(); ++id) {
         const std::string& hay = lits[id].caseless ? foldedData : data;
         if (hay.compare(p, lits[id].text.size(), lits[id].text) == 0 &&
             p + lits[id].text.size() <= data.size()) {
-          ids |= 1u << id;
+          places[p + lits[id].at] |= 1ull << id;
         }
       }
-      if (ids) want.push_back(std::to_string(p) + ":" + std::to_string(ids));
     }
+    std::vector<std::string> want;
+    for (const auto& [p, ids] : places)
+      want.push_back(std::to_string(p) + ":" + std::to_string(ids));
     ASSERT_EQ(Places(wide, data), want) << "round " << round;
     ASSERT_EQ(Places(scalar, data), want) << "round " << round;
   }

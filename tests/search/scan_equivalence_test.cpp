@@ -98,17 +98,20 @@ struct ScanEquivalence : SearchFixture {
   // Entries of a few lines: filler words, and now and then (how often differs from file to file,
   // so that searches also find nothing, or find only in the second pass) the words searched for;
   // "NAME:" at times inside a line, in small letters, or cut by the end of a record; lines of
-  // blanks, lines cut at 80; words with accented letters in code page 437 (MÜller, cafÉ, Zoë,
-  // müller, in octal escapes), which the searches find by their folded spelling.
+  // blanks, lines cut at 80; at times one entry of thousands of lines; words with accented letters
+  // in code page 437 (MÜller, cafÉ, Zoë, müller, in octal escapes), which the searches find by
+  // their folded spelling.
   void RandomFile(int records) {
     static const char* words[] = {"alpha", "beta",      "Gamma",   "delta",  "x",
                                   "",      "  ",        "epsilon", "zeta",   "ETA",
                                   "theta", "M\232ller", "caf\220", "Zo\211", "m\201ller"};
     const int rare = 1 + Pick(3) * Pick(400);
+    // At times an entry longer than the scanner's block of records, its terms in several blocks.
+    const int longFrom = Pick(2) ? Pick(records) : records, longTo = longFrom + 1700 + Pick(2000);
     std::string bytes;
     for (int k = 0; k < records; ++k) {
       std::string line;
-      const int kind = Pick(40);
+      const int kind = k > longFrom && k < longTo ? 8 + Pick(32) : Pick(40);
       if (kind < 6) line = "NAME: ";
       if (kind == 6) line = "a NAME: in the line ";
       if (kind == 7) line = "name: small ";
@@ -170,6 +173,8 @@ TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
   static const char* terms[] = {"alpha",  "beta", "gam",   "ta d",   "a  ",      "elt",
                                 "zzz",    "name", "a b",   "eta e",  "theta",    "  ",
                                 "muller", "cafe", "zoe m", "ller c", "M\232LLER"};
+  static const char* sharing[] = {"e",  "et",  "eta", "eta e", "eps", "epsilon",
+                                  "w1", "w12", "w4",  "w49 ",  "the", "theta"};
   for (int round = 0; round < 80; ++round) {
     const int records = 100 + Pick(5000);
     RandomFile(records);
@@ -182,6 +187,26 @@ TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
       search.andCount = Pick(4);
       for (int k = 1; k <= search.orCount; ++k) ors[size_t(k)] = terms[Pick(std::size(terms))];
       for (int k = 1; k <= search.andCount; ++k) ands[size_t(k)] = terms[Pick(std::size(terms))];
+      switch (Pick(4)) {
+        case 1:  // up to 20 terms of each kind that share their first letters
+          search.orCount = 1 + Pick(20);
+          search.andCount = 1 + Pick(20);
+          for (int k = 1; k <= kMaxTerms; ++k) {
+            ors[size_t(k)] = sharing[Pick(std::size(sharing))];
+            ands[size_t(k)] = sharing[Pick(std::size(sharing))];
+          }
+          break;
+        case 2:  // the longest AND term in most entries, a short one in few
+          ands[1] = "w1";
+          ands[2] = "eta";
+          search.andCount = 2;
+          break;
+        case 3:  // the longest AND term in few entries, a short one in most
+          ands[1] = "epsilon";
+          ands[2] = "w";
+          search.andCount = 2;
+          break;
+      }
       const int64_t bottom = 23 + Pick(records + 30);
 
       const EntryTest test(search);
