@@ -134,6 +134,7 @@ int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
         con, {cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty,
               cl.quick ? ravelo::Animations::kSkip : ravelo::Animations::kPlay, cl.folder});
   } catch (const ravelo::ConsoleError& e) {
+    terminal.GiveBackMouse();
     ravelo::ShowFailure(con, e);
   } catch (const ravelo::TerminalLost&) {
     // No terminal left to show anything on.

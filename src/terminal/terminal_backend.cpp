@@ -231,6 +231,7 @@ struct TerminalBackend::State {
   // the screen is ours and off on every way out.
   std::string modesOn, modesOff;
   bool modesSet = false;
+  bool modesWanted = true;  // false once the program is on its way out
   ClickRule click = nullptr;
   std::deque<std::string> pending;  // the rest of a wheel notch's lines, still to be given
 
@@ -238,6 +239,7 @@ struct TerminalBackend::State {
 
   // Between updates, so that the bytes never land inside ncurses' own output.
   void SetModes(bool on) {
+    on = on && modesWanted;
     if (on == modesSet) return;
     const std::string& bytes = on ? modesOn : modesOff;
     WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
@@ -595,6 +597,12 @@ void TerminalBackend::Present(const CellGrid& cells, int cursorRow, int cursorCo
   }
   s.tooSmall = false;
   s.Draw();
+}
+
+void TerminalBackend::GiveBackMouse() {
+  State& s = *state_;
+  s.modesWanted = false;
+  if (!s.restored) s.SetModes(false);
 }
 
 void TerminalBackend::SetScrollRegion(int rows) {

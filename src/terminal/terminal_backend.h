@@ -41,6 +41,10 @@ class TerminalBackend : public Backend {
   double Monotonic() override;
   bool Utf8Locale() const override;
 
+  // The program is on its way out (a failure screen): the wheel and the mouse are the
+  // terminal's again, so that neither answers "Hit any key" by chance.
+  void GiveBackMouse();
+
   // Gives the terminal back as it was and writes the last screen's text below; safe to call
   // more than once.
   void Restore();
