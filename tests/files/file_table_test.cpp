@@ -252,6 +252,25 @@ TEST_F(FilesTest, UnixLinesAcrossChunkEdges) {
   EXPECT_EQ(got, (std::vector<std::string>{a, "b", a + "c", "", "last"}));
 }
 
+// Only the first bytes of a line that are asked for are held; the rest, over several chunks and
+// with NULs or a LF inside, is read past, and the next line starts where it should.
+TEST_F(FilesTest, LongLinesKeepOnlyTheirStart) {
+  const std::string a(3 << 16, 'a');
+  for (bool unixEnds : {false, true}) {
+    const std::string end = unixEnds ? "\n" : "\r\n";
+    dir.Write("T.TXT", std::string("x\0y", 3) + a + end + "b\nc" + a + end + "next" + end);
+    con.OpenTextInput("T.TXT", 2);
+    if (unixEnds) con.UseUnixLineEnds(2);
+    std::vector<std::string> got;
+    while (!con.AtEndOfFile(2)) got.push_back(con.ReadTextLine(2, 4));
+    const std::vector<std::string> want =
+        unixEnds ? std::vector<std::string>{"xyaa", "b", "caaa", "next"}
+                 : std::vector<std::string>{"xyaa", "b\nca", "next"};
+    EXPECT_EQ(got, want) << unixEnds;
+    con.CloseFile(2);
+  }
+}
+
 // A text read to its end is checked against what it was when opened: cut short, grown or
 // rewritten by another program in the meantime, it stops the program; a Ctrl-Z before its
 // physical end is no cut.
