@@ -82,7 +82,25 @@ row() { screen | sed -n "${1}p"; }
 with_sample() { cp "$E2E_ROOT/examples/RAVELO-D.TXT" "$WORK/RAVELO-D.TXT"; }
 
 # The PID of the running ravelo, if any.
-ravelo_pid() { pgrep -f "^$RAVELO_BIN" | head -n1; }
+# The PID of the ravelo that runs in the pane (of session e2e, or the one given): the process
+# under the pane's shell, a few levels down at most (a script, strace), whose program is
+# $RAVELO_BIN. Nothing when none runs there.
+ravelo_pid() {
+  local bin p next level list
+  bin=$(readlink -f "$RAVELO_BIN")
+  list=$(tm display-message -p -t "${1:-e2e}" '#{pane_pid}' 2>/dev/null) || return 0
+  for level in 1 2 3 4; do
+    next=
+    for p in $list; do
+      if [ "$(readlink "/proc/$p/exe" 2>/dev/null)" = "$bin" ]; then
+        echo "$p"
+        return 0
+      fi
+      next+=" $(cat /proc/"$p"/task/*/children 2>/dev/null || true)"
+    done
+    list=$next
+  done
+}
 
 # The line counter at the left of row 24: the record number on the view's bottom row.
 counter() { row 24 | awk '{print $1}'; }

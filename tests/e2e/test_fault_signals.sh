@@ -22,13 +22,6 @@ wait_for '^rc=0$' 10
 sums() { (cd "$WORK" && md5sum RAVELO-D.RND RAVELO-D.TXT OUTPUT); }
 before=$(sums)
 
-ravelo_of_pane() {
-  local shell script
-  shell=$(tm display-message -p -t e2e '#{pane_pid}')
-  script=$(pgrep -P "$shell" -x bash)
-  pgrep -P "$script"
-}
-
 # signal NAME NUMBER STATE: starts ravelo, brings it into STATE, sends the signal, checks.
 signal() {
   local name=$1 number=$2 state=$3 pid
@@ -51,7 +44,7 @@ signal() {
       wait_for 'When Done' 5
       ;;
   esac
-  pid=$(ravelo_of_pane)
+  pid=$(ravelo_pid)
   [ -n "$pid" ] || fail "no ravelo running in $state"
   kill -s "$name" "$pid"
   wait_for '^rc=' 10
@@ -87,7 +80,7 @@ keys "clear; bash '$WORK/run.sh'" Enter
 wait_for '\[Esc\] EXIT' 10
 keys F2
 wait_for 'SEARCH: Enter text string' 5
-pid=$(ravelo_of_pane)
+pid=$(ravelo_pid)
 tm kill-pane -t e2e
 for ((i = 0; i < 40; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "ravelo still runs after its terminal went away"
