@@ -3,7 +3,8 @@
 # the same generator, 30,000 and 1,000,000 lines, every program on a pseudo-terminal of 80 x 25,
 # all in the same run. Prints one Markdown table: for each size ravelo's figure, the peer's and
 # their ratio (ravelo / peer), then the targets. Medians of RAVELO_BENCH_RUNS runs (5); the wait
-# for a key lasts RAVELO_BENCH_IDLE seconds (10).
+# for a key lasts RAVELO_BENCH_IDLE seconds (10). Then bench/searches.sh: the searches at
+# 1,000,000 and 10,000,000 lines beside grep and the read limit, in a table of their own.
 #
 #   bash bench/compare.sh            builds into build-bench (Release) first
 #   cmake --build B --target bench   the same on build B, already built
@@ -38,7 +39,8 @@ if [ -z "$build" ]; then
   [ "$jobs" -gt 4 ] && jobs=4
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRAVELO_BENCH=ON -DRAVELO_TESTS=OFF \
     >/dev/null
-  cmake --build "$build" -j "$jobs" --target ravelo ptydrive gen_directory lib_figures >/dev/null
+  cmake --build "$build" -j "$jobs" --target ravelo ptydrive gen_directory lib_figures \
+    search_figures >/dev/null
   for optional in timing_bench browser_bench; do
     cmake --build "$build" -j "$jobs" --target "$optional" >/dev/null 2>&1 || true
   done
@@ -210,3 +212,6 @@ done
 echo "Targets: the first verdict for $small lines, the second for $large (small and large name them where they differ)."
 echo "Searches and import: ravelo through its library, in process, no terminal; grep and awk as whole processes."
 echo "RssAnon on the terminal: the most after the start and after each key; wake-ups: the context switches while waiting."
+
+# The searches at 1,000,000 and 10,000,000 lines beside grep and the read limit: a table of its own.
+bash "$root/bench/searches.sh" "$build"

@@ -13,12 +13,16 @@
 //                      send the key just after it, so that a tick never falls into a key's bytes
 //     --key NAME=SEQ   a key to send, in order; SEQ is ti:CAP (the terminfo string CAP of
 //                      xterm-256color) or text with \e \r \n \t \xHH escapes
+//     --answer NAME=TEXT  for the key NAME, also the time from sending it to the first TEXT the
+//                      program writes after it (NAME_answer_ms); the program then gets 1.3 s to
+//                      finish what follows the answer (a message held for a second)
 //     --quit SEQ       the key that ends the program
 //     --runs N         measured runs (5); medians are printed
 //     --warmup N       runs before them that are not counted (1)
 //     --dump FILE      append everything the program writes to FILE, to see what was counted
 //   ptydrive --exec N [--stdout FILE] -- PROGRAM ARGS...
-//     runs the command N times without a terminal and prints the median wall time and peak RSS
+//     runs the command N times without a terminal and prints the median wall time (with the
+//     fastest and the slowest run, wall_ms_min and wall_ms_max) and peak RSS
 //     --watch-anon   also the most anonymous memory (RssAnon) seen while it ran, looked at every
 //                    0.5 ms (which makes the wall time less exact)
 //
@@ -155,6 +159,7 @@ struct Options {
   double idleSeconds = 4;
   bool tickSync = false;
   std::vector<std::pair<std::string, std::string>> keys;  // name, bytes
+  std::map<std::string, std::string> answers;             // key name, text
   std::string quit = "\033";
   int runs = 5;
   int warmup = 1;
@@ -233,10 +238,11 @@ class Session {
     return total;
   }
 
-  // Waits for text to appear in the output; true when it did within the limit.
-  bool WaitFor(const std::string& text, double limit) {
+  // Waits for text to appear in the output, from the byte at `from` on; true when it did within
+  // the limit.
+  bool WaitFor(const std::string& text, double limit, size_t from = 0) {
     const double end = Now() + limit;
-    while (text_.find(text) == std::string::npos) {
+    while (text_.find(text, std::min(from, text_.size())) == std::string::npos) {
       if (Now() >= end || ReadOnce(end - Now()) < 0) return false;
     }
     return true;
@@ -276,6 +282,7 @@ class Session {
   }
 
   bool Dumping() const { return dump_.is_open(); }
+  size_t Written() const { return text_.size(); }
   void Mark(const std::string& note) { dump_ << note << std::flush; }
   double LastByte() const { return lastByte_; }
   double LastCpu() const { return lastCpu_; }
@@ -327,8 +334,22 @@ bool OneRun(const Options& o, Samples& s) {
     const double before = CpuSeconds(ses.Pid());
     if (ses.Dumping())
       ses.Mark("\n<<key " + name + " at " + std::to_string(Now() - ses.Start()) + ">>\n");
+    const size_t before_text = ses.Written();
+    const double sent = Now();
     ses.Send(bytes);
-    const long n = ses.UntilQuiet(5);
+    long answered = 0;
+    if (const auto a = o.answers.find(name); a != o.answers.end()) {
+      if (!ses.WaitFor(a->second, 120, before_text)) {
+        std::fprintf(stderr, "ptydrive: \"%s\" never came after %s\n", a->second.c_str(),
+                     name.c_str());
+        return false;
+      }
+      s[name + "_answer_ms"].push_back((ses.LastByte() - sent) * 1000);
+      answered = long(ses.Written() - before_text);
+      answered += ses.UntilQuiet(5);
+      ::usleep(1300000);
+    }
+    const long n = answered + ses.UntilQuiet(5);
     s[name + "_bytes"].push_back(double(n));
     s[name + "_cpu_ms"].push_back(n > 0 ? (ses.LastCpu() - before) * 1000 : 0);
     if (n == 0) ::usleep(useconds_t(quiet * 1e6));
@@ -355,7 +376,13 @@ int Drive(const Options& o) {
   }
   for (int i = 0; i < o.runs; ++i)
     if (!OneRun(o, s)) return 1;
-  for (const auto& [name, v] : s) std::printf("%s %.4f\n", name.c_str(), Median(v));
+  for (const auto& [name, v] : s) {
+    std::printf("%s %.4f\n", name.c_str(), Median(v));
+    if (name.size() > 10 && name.compare(name.size() - 10, 10, "_answer_ms") == 0) {
+      std::printf("%s_min %.4f\n%s_max %.4f\n", name.c_str(), *std::min_element(v.begin(), v.end()),
+                  name.c_str(), *std::max_element(v.begin(), v.end()));
+    }
+  }
   return 0;
 }
 
@@ -395,8 +422,9 @@ int Exec(const Options& o) {
     rss.push_back(double(ru.ru_maxrss));
     anon.push_back(double(mostAnon));
   }
-  std::printf("wall_ms %.4f\npeak_rss_kb %.0f\nanon_kb %.0f\n", Median(wall) * 1000, Median(rss),
-              Median(anon));
+  std::printf("wall_ms %.4f\nwall_ms_min %.4f\nwall_ms_max %.4f\npeak_rss_kb %.0f\nanon_kb %.0f\n",
+              Median(wall) * 1000, *std::min_element(wall.begin(), wall.end()) * 1000,
+              *std::max_element(wall.begin(), wall.end()) * 1000, Median(rss), Median(anon));
   return 0;
 }
 
@@ -441,7 +469,12 @@ int main(int argc, char** argv) {
       o.execStdout = value("--stdout");
     else if (a == "--dump")
       o.dump = value("--dump");
-    else if (a == "--key") {
+    else if (a == "--answer") {
+      const std::string k = value("--answer");
+      const size_t eq = k.find('=');
+      if (eq == std::string::npos || eq == 0) Fail("--answer wants NAME=TEXT");
+      o.answers[k.substr(0, eq)] = KeyBytes(k.substr(eq + 1));
+    } else if (a == "--key") {
       const std::string k = value("--key");
       const size_t eq = k.find('=');
       if (eq == std::string::npos || eq == 0) Fail("--key wants NAME=SEQ");

@@ -91,7 +91,7 @@ int Run(const fs::path& dir) {
   const int runs = env ? std::max(1, std::atoi(env)) : 5;
   HeadlessBackend backend;
   Console con{backend, dir};
-  if (OpenRecordFileForStart(con) != ImportResult::kReady) {
+  if (RemoveLeftoversAndOpenRecordFile(con) != ImportResult::kReady) {
     std::fprintf(stderr, "search_figures: no directory in %s\n", dir.c_str());
     return 1;
   }
