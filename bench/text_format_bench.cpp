@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "charset/romanize.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "records/record_file.h"

@@ -7,6 +7,7 @@
 # the script fail.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/skipped.sh"
 mode=${1:-short}
 case $mode in
   short) seconds=20 ;;
@@ -18,7 +19,7 @@ case $mode in
 esac
 
 if ! command -v clang++ >/dev/null || ! command -v clang >/dev/null; then
-  echo "fuzz: skipped, clang is not installed (bash scripts/install-deps.sh installs it)"
+  skipped fuzz "clang is not installed (bash scripts/install-deps.sh installs it)"
   exit 0
 fi
 probe=$(mktemp -d)
@@ -26,7 +27,7 @@ trap 'rm -rf "$probe"' EXIT
 printf '#include <stddef.h>\n#include <stdint.h>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' \
   >"$probe/probe.cpp"
 if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
-  echo "fuzz: skipped, clang cannot link libFuzzer here (bash scripts/install-deps.sh installs its runtime)"
+  skipped fuzz "clang cannot link libFuzzer here (bash scripts/install-deps.sh installs its runtime)"
   exit 0
 fi
 

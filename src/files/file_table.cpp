@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "console/keys.h"
+#include "charset/control_codes.h"
 #include "files/service_error.h"
 
 namespace ravelo {

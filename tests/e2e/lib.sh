@@ -4,6 +4,7 @@ set -euo pipefail
 
 : "${RAVELO_BIN:?RAVELO_BIN must name the built ravelo}"
 E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$E2E_ROOT/scripts/skipped.sh"
 SOCKET="ravelo-e2e-$$-$RANDOM"
 WORK=$(mktemp -d)
 export LANG=C.UTF-8 LC_ALL=C.UTF-8

@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 
 if ! command -v strace >/dev/null || ! strace -qq -o /dev/null true 2>/dev/null; then
-  echo "append: skipped (needs strace that may trace)"
+  skipped append "needs strace that may trace"
   exit 0
 fi
 with_sample

@@ -6,14 +6,18 @@ if [ -z "${RAVELO_DISK_NS:-}" ]; then
   if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
     RAVELO_DISK_NS=1 exec unshare -m --propagation private bash "$0" "$@"
   fi
-  echo "disk full: skipped (needs root and a mount namespace)"
+  source "$(dirname "$0")/../../scripts/skipped.sh"
+  skipped "disk full" "needs root and a mount namespace"
   exit 0
 fi
 source "$(dirname "$0")/lib.sh"
 
 small=$WORK/small
 mkdir "$small"
-mount -t tmpfs -o size=1m tmpfs "$small" || { echo "disk full: skipped (no tmpfs)"; exit 0; }
+if ! mount -t tmpfs -o size=1m tmpfs "$small"; then
+  skipped "disk full" "no tmpfs"
+  exit 0
+fi
 trap 'tmux -L "$SOCKET" kill-server 2>/dev/null || true; umount -l "$small" 2>/dev/null || true; cleanup' EXIT
 
 start_shell "$small"

@@ -8,7 +8,7 @@
 source "$(dirname "$0")/lib.sh"
 
 if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
-  echo "links: skipped (needs root and setpriv for the second user)"
+  skipped links "needs root and setpriv for the second user"
   exit 0
 fi
 nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }

@@ -65,6 +65,6 @@ elif [ "$(id -u)" -ne 0 ]; then
   chmod 444 "$WORK/readonly/OUTPUT"
   case_of readonly 'Permission denied in OpenTextAppend'
 else
-  echo "read-only OUTPUT: skipped (running as root without setpriv)"
+  skipped "read-only OUTPUT" "running as root without setpriv"
 fi
 echo "output faults ok"
