@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <cwchar>
 #include <deque>
+#include <map>
 #include <string>
 
 #include "charset/cp437.h"
@@ -24,6 +26,7 @@
 #include "console/keys.h"
 #include "files/signal_cleanups.h"
 #include "terminal/cell_style.h"
+#include "terminal/frame_writer.h"
 #include "terminal/screen_fit.h"
 #include "terminal/terminal_keys.h"
 
@@ -53,6 +56,7 @@ struct SignalSafe {
   // Signals that the key poll must act on wake it through this pipe.
   int wakeRead = -1, wakeWrite = -1;
   volatile sig_atomic_t resized = 0, stopAsked = 0, continued = 0;
+  volatile sig_atomic_t woken = 0;  // the pipe may hold bytes
   // Started with Ctrl-Z ignored (no job control): then it does nothing here either.
   volatile sig_atomic_t stopIgnored = 0;
 };
@@ -136,6 +140,7 @@ extern "C" void OnWakeSignal(int sig) {
   if (sig == SIGWINCH) g_safe.resized = 1;
   if (sig == SIGTSTP) g_safe.stopAsked = 1;
   if (sig == SIGCONT) g_safe.continued = 1;
+  g_safe.woken = 1;
   if (g_safe.wakeWrite >= 0) {
     const char b = 0;
     [[maybe_unused]] const ssize_t w = ::write(g_safe.wakeWrite, &b, 1);  // full: awake already
@@ -143,10 +148,8 @@ extern "C" void OnWakeSignal(int sig) {
   errno = savedErrno;
 }
 
-// A terminfo string without its "$<...>" padding, or "" when the terminal lacks it.
-std::string Capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+// s without its "$<...>" padding.
+std::string WithoutPadding(const char* s) {
   std::string out;
   for (const char* p = s; *p != 0; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -159,6 +162,22 @@ std::string Capability(const char* name) {
     out += *p;
   }
   return out;
+}
+
+// A terminfo string without its padding, or "" when the terminal lacks it.
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return WithoutPadding(s);
+}
+
+// A terminfo string with its parameters filled in, without padding; "" when the terminal lacks
+// it.
+std::string Parameterised(const char* name, int a, int b = 0) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  const char* filled = tiparm(s, a, b);
+  return filled == nullptr ? std::string() : WithoutPadding(filled);
 }
 
 // ---- colours ---------------------------------------------------------------------------------
@@ -175,13 +194,78 @@ Palette SetUpColours(bool noColor) {
   return palette;
 }
 
-attr_t CursesAttrs(unsigned attrs) {
-  attr_t a = A_NORMAL;
-  if (attrs & style::kBold) a |= A_BOLD;
-  if (attrs & style::kBlink) a |= A_BLINK;
-  if (attrs & style::kReverse) a |= A_REVERSE;
-  if (attrs & style::kUnderline) a |= A_UNDERLINE;
-  return a;
+// "\e[30m" and "\e[47m" as "\e[30;47m", where both have that form.
+std::string BothColours(const std::string& fg, const std::string& bg) {
+  auto plainSgr = [](const std::string& x) {
+    if (x.size() < 4 || x[0] != '\033' || x[1] != '[' || x.back() != 'm') return false;
+    for (size_t i = 2; i + 1 < x.size(); ++i)
+      if ((x[i] < '0' || x[i] > '9') && x[i] != ';') return false;
+    return true;
+  };
+  if (!plainSgr(fg) || !plainSgr(bg)) return fg + bg;
+  std::string both(fg, 0, fg.size() - 1);
+  both += ';';
+  both.append(bg, 2, std::string::npos);
+  return both;
+}
+
+// The frame writer for this terminal: its strings, and the look of every attribute byte on every
+// row in the colours the palette gives.
+FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
+                            const std::array<GlyphBytes, 256>& glyphs) {
+  TerminalStrings t;
+  t.cup = [](int row, int col) { return Parameterised("cup", row, col); };
+  const std::string cuf1 = Capability("cuf1");
+  if (!Capability("cuf").empty())
+    t.cuf = [cuf1](int n) { return n == 1 && !cuf1.empty() ? cuf1 : Parameterised("cuf", n); };
+  if (!Capability("csr").empty())
+    t.csr = [](int top, int bottom) { return Parameterised("csr", top, bottom); };
+  if (const std::string ind = Capability("ind"); !ind.empty()) t.ind = ind;
+  t.ri = Capability("ri");
+  t.el = Capability("el");
+  t.bce = tigetflag("bce") > 0;
+  t.lastCellSafe = tigetflag("am") <= 0 || tigetflag("xenl") > 0;
+
+  std::array<PairColours, 1 + 16 * 8> pairs{};
+  for (const PairColours& p : PairsOf(palette))
+    if (p.pair > 0 && size_t(p.pair) < pairs.size()) pairs[size_t(p.pair)] = p;
+  std::string off = Capability("sgr0");
+  // Attributes off need not mean the terminal's own colours.
+  if (off.find("[m") == std::string::npos && off.find("[0m") == std::string::npos)
+    off += Capability("op");
+  std::string setaf = "setaf", setab = "setab";
+  if (Capability("setaf").empty()) setaf = "setf";
+  if (Capability("setab").empty()) setab = "setb";
+
+  std::vector<StyleStrings> styles(1);
+  styles[0].full = off;
+  std::map<std::pair<short, unsigned>, uint16_t> ids{{{0, 0u}, 0}};
+  LookTable looks{};
+  for (int r = 0; r < kRows; ++r)
+    for (int b = 0; b < 256; ++b) {
+      const CellStyle cs = StyleOf(uint8_t(b), r + 1, palette, colourless);
+      auto [it, added] = ids.try_emplace({cs.pair, cs.attrs}, uint16_t(styles.size()));
+      if (added) {
+        StyleStrings st;
+        st.attrs = cs.attrs;
+        st.plain = cs.pair == 0;
+        std::string attrs;
+        if (cs.attrs & style::kBold) attrs += Capability("bold");
+        if (cs.attrs & style::kBlink) attrs += Capability("blink");
+        if (cs.attrs & style::kReverse) attrs += Capability("rev");
+        if (cs.attrs & style::kUnderline) attrs += Capability("smul");
+        if (!st.plain) {
+          const PairColours& p = pairs[size_t(cs.pair)];
+          st.fg = Parameterised(setaf.c_str(), p.fg);
+          st.bg = Parameterised(setab.c_str(), p.bg);
+          st.colours = BothColours(st.fg, st.bg);
+        }
+        st.full = off + attrs + st.colours;
+        styles.push_back(std::move(st));
+      }
+      looks[size_t(r)][size_t(b)] = CellLook{it->second, cs.blank};
+    }
+  return FrameWriter(std::move(t), std::move(styles), looks, glyphs);
 }
 
 bool IsBlank(uint8_t ch) {
@@ -211,17 +295,15 @@ struct TerminalBackend::State {
   bool restored = false;
   KeyParser keys;
   double lastByteAt = 0;  // when the terminal last sent bytes (monotonic seconds)
+  bool flushDue = false;  // the type-ahead is to be dropped before the next key
   std::array<wchar_t, 256> glyph{};
-  std::array<CellStyle, 256> style{};
-  // The attributes differ by row only on a terminal without colours.
-  std::array<std::array<attr_t, 256>, kRows> attrs{};
+  FrameWriter writer;
+  std::string frame;  // the bytes of one frame, written at once
 
   CellGrid last{};  // the picture last handed to Present
   int row = 1, col = 1;
-  CellGrid shown{};  // what stdscr holds
   bool needFull = true;
   bool tooSmall = false;
-  int scrollRows = 0;  // rows 1 to scrollRows may be region-scrolled
   // Where the screen stands in the window: centred in a larger one; at 24 rows, row 25 is left
   // out.
   int top = 0, left = 0, shownRows = kRows;
@@ -281,42 +363,41 @@ struct TerminalBackend::State {
     cursorVisible = on;
   }
 
-  void PutCell(int r, int c, Cell cell) {
-    const CellStyle& s = style[cell.attr];
-    const wchar_t wc[2] = {s.blank ? L' ' : glyph[cell.ch], 0};
-    cchar_t cc;
-    setcchar(&cc, wc, attrs[size_t(r - top)][cell.attr], s.pair, nullptr);
-    int h, w;
-    getmaxyx(stdscr, h, w);
-    // Adding a character to the bottom-right cell would move the cursor past the end.
-    if (r == h - 1 && c == w - 1)
-      mvwins_wch(stdscr, r, c, &cc);
-    else
-      mvwadd_wch(stdscr, r, c, &cc);
-  }
-
   void Draw() {
     Place();
+    int h, w;
+    getmaxyx(stdscr, h, w);
     if (needFull) {
-      // The margin of a larger window keeps the terminal's own colours: blanks of pair 0.
+      // ncurses clears the window; the margin of a larger one keeps the terminal's own colours.
+      Release();
       werase(stdscr);
       clearok(stdscr, TRUE);
+      wmove(stdscr, 0, 0);
+      wnoutrefresh(stdscr);
+      doupdate();
+      writer.Cleared(h, w, Placement{top, left, shownRows});
+      needFull = false;
     }
-    std::array<bool, kRows> redrawRow{};
-    if (!needFull) ScrollView(redrawRow);
-    for (int r = 0; r < shownRows; ++r)
-      for (int c = 0; c < kCols; ++c)
-        if (needFull || redrawRow[size_t(r)] || !(last[r][c] == shown[r][c]))
-          PutCell(top + r, left + c, last[r][c]);
-    shown = last;
-    needFull = false;
+    frame.clear();
     // A cursor on the row that is left out is not shown.
+    writer.Frame(last, top + (row <= shownRows ? row : shownRows) - 1,
+                 left + (col > kCols ? kCols : col) - 1, frame);
+    if (!modesSet) {
+      frame += modesOn;
+      modesSet = true;
+    }
+    WriteAll(STDOUT_FILENO, frame.data(), frame.size());
     ShowCursor(row <= shownRows);
-    wmove(stdscr, top + (row <= shownRows ? row : shownRows) - 1,
-          left + (col > kCols ? kCols : col) - 1);
-    wnoutrefresh(stdscr);
-    doupdate();
-    SetModes(true);
+  }
+
+  // Leaves the terminal as ncurses last left it, before it takes over again: its own colours,
+  // the whole window as the scroll region, the cursor at the top left.
+  void Release() {
+    frame.clear();
+    writer.Release(LINES, frame);
+    frame += Parameterised("cup", 0, 0);
+    WriteAll(STDOUT_FILENO, frame.data(), frame.size());
+    writer.Cleared(LINES, COLS, Placement{top, left, shownRows});
   }
 
   // Shows the picture again from scratch, at the window's present size.
@@ -325,6 +406,7 @@ struct TerminalBackend::State {
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
         is_term_resized(ws.ws_row, ws.ws_col))
       resizeterm(ws.ws_row, ws.ws_col);
+    KeepReset();
     needFull = true;
     tooSmall = !Fits();
     if (tooSmall)
@@ -339,6 +421,7 @@ struct TerminalBackend::State {
     if (g_safe.stopIgnored) return;
     g_safe.active = 0;
     SetModes(false);
+    Release();
     def_prog_mode();
     endwin();
     if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_safe.savedTermios);
@@ -363,6 +446,8 @@ struct TerminalBackend::State {
 
   // Acts on the signals that woke the poll.
   void TakeSignals() {
+    if (!g_safe.woken) return;
+    g_safe.woken = 0;
     char drain[64];
     while (g_safe.wakeRead >= 0 && ::read(g_safe.wakeRead, drain, sizeof drain) > 0) {
     }
@@ -377,17 +462,19 @@ struct TerminalBackend::State {
     }
   }
 
-  // Takes what the terminal has sent, without waiting. Its end, a hang-up or a read error is
-  // the terminal going away.
-  void ReadInput() {
-    pollfd p{STDIN_FILENO, POLLIN, 0};
-    int r;
-    do {
-      r = ::poll(&p, 1, 0);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) throw TerminalLost("the terminal has gone");
-    if (r == 0) return;
-    if (!(p.revents & POLLIN)) throw TerminalLost("the terminal has gone");
+  // Waits up to seconds (none when 0) for the terminal to send something or a signal to wake
+  // the poll, and takes what the terminal has sent. Its end, a hang-up or a read error is the
+  // terminal going away.
+  void Await(double seconds) {
+    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_safe.wakeRead, POLLIN, 0}};
+    const int ms = seconds <= 0 ? 0 : int(seconds * 1000.0) + 1;
+    const int r = ::poll(p, g_safe.wakeRead >= 0 ? 2 : 1, ms);
+    if (r < 0) {
+      if (errno == EINTR) return;  // the caller looks again
+      throw TerminalLost("the terminal has gone");
+    }
+    if (r == 0 || p[0].revents == 0) return;
+    if (!(p[0].revents & POLLIN)) throw TerminalLost("the terminal has gone");
     char buf[4096];
     ssize_t n;
     do {
@@ -402,36 +489,8 @@ struct TerminalBackend::State {
     lastByteAt = MonotonicNow();
   }
 
-  // Sleeps until the terminal sends something, a signal wakes the poll, or seconds have passed.
-  static void Sleep(double seconds) {
-    pollfd p[2] = {{STDIN_FILENO, POLLIN, 0}, {g_safe.wakeRead, POLLIN, 0}};
-    const int ms = seconds <= 0 ? 0 : int(seconds * 1000.0) + 1;
-    ::poll(p, g_safe.wakeRead >= 0 ? 2 : 1, ms);  // EINTR: the caller looks again
-  }
-
-  // The scroll region moved by one line: scroll what the window holds instead of rewriting all
-  // of it, so that only the new row goes through the cell loop. ncurses sends the scroll to the
-  // terminal as a scroll of that region.
-  void ScrollView(std::array<bool, kRows>& redrawRow) {
-    const int rows = scrollRows;
-    const int by = ScrollStep(shown, last, rows);
-    if (by == 0) return;
-    // The region spans the window's width: its margin is blank, so scrolling it changes nothing.
-    wsetscrreg(stdscr, top, top + rows - 1);
-    scrollok(stdscr, TRUE);
-    wscrl(stdscr, by);
-    scrollok(stdscr, FALSE);
-    wsetscrreg(stdscr, 0, getmaxy(stdscr) - 1);
-    if (by == 1) {
-      for (int r = 0; r + 1 < rows; ++r) shown[size_t(r)] = shown[size_t(r + 1)];
-      redrawRow[rows - 1] = true;
-    } else {
-      for (int r = rows - 1; r > 0; --r) shown[size_t(r)] = shown[size_t(r - 1)];
-      redrawRow[0] = true;
-    }
-  }
-
   void ShowTooSmall() {
+    Release();
     int h, w;
     getmaxyx(stdscr, h, w);
     const std::string message = "ravelo needs a terminal of at least 80x24; this one is " +
@@ -460,6 +519,25 @@ struct TerminalBackend::State {
     doupdate();
     // The window is the user's to scroll and select in until it is large enough again.
     SetModes(false);
+  }
+
+  // Rebuilds what a signal handler sends to leave our screen, for the window's present size:
+  // attributes off, the whole window as the scroll region, cursor on, keypad off, main screen.
+  void KeepReset() {
+    std::string reset = modesOff + Capability("sgr0") + Parameterised("csr", 0, LINES - 1) +
+                        Capability("cnorm") + Capability("rmkx");
+    const std::string rmcup = Capability("rmcup");
+    if (!rmcup.empty()) {
+      reset += rmcup;
+    } else {
+      // No second screen to leave: start the text on a fresh line below ours.
+      reset += Parameterised("cup", LINES - 1, 0);
+      reset += "\r\n";
+    }
+    const size_t n = reset.size() < sizeof g_safe.reset ? reset.size() : sizeof g_safe.reset;
+    g_safe.resetLen = 0;
+    std::memcpy(g_safe.reset, reset.data(), n);
+    g_safe.resetLen = sig_atomic_t(n);
   }
 
   // Rebuilds the text that a signal handler leaves on the terminal.
@@ -513,23 +591,27 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
   // The terminal sends its keys as its description says (application cursor keys, mostly);
   // the key reader knows both modes anyway.
   keypad(stdscr, TRUE);
-  // Lets ncurses move the view by one line with the terminal's own scrolling.
-  idlok(stdscr, TRUE);
   scrollok(stdscr, FALSE);
   // NO_COLOR set to anything but "" asks for no colours (no-color.org).
   const char* noColor = std::getenv("NO_COLOR");
   const Palette palette = SetUpColours(noColor != nullptr && noColor[0] != 0);
   curs_set(1);
 
+  std::array<GlyphBytes, 256> glyphs{};
   for (int b = 0; b < 256; ++b) {
     const char32_t cp = cp437::ToUnicode(uint8_t(b));
     const bool showable = utf8 && ::wcwidth(wchar_t(cp)) == 1;
     s.glyph[size_t(b)] = showable ? wchar_t(cp) : wchar_t(cp437::AsciiLookAlike(uint8_t(b)));
-    s.style[size_t(b)] = StyleOf(uint8_t(b), 1, palette, setup.colourless);
-    for (int r = 0; r < kRows; ++r)
-      s.attrs[size_t(r)][size_t(b)] =
-          CursesAttrs(StyleOf(uint8_t(b), r + 1, palette, setup.colourless).attrs);
+    std::string bytes;
+    if (utf8)
+      cp437::AppendUtf8(bytes, char32_t(s.glyph[size_t(b)]));
+    else
+      bytes = std::string(1, char(s.glyph[size_t(b)]));
+    GlyphBytes& g = glyphs[size_t(b)];
+    g.size = uint8_t(std::min<size_t>(bytes.size(), sizeof g.bytes));
+    std::memcpy(g.bytes, bytes.data(), g.size);
   }
+  s.writer = MakeFrameWriter(palette, setup.colourless, glyphs);
 
   s.keys = KeyParser(utf8);
   for (KeySpelling& k : TerminfoKeySpellings()) s.keys.AddSpelling(std::move(k));
@@ -540,21 +622,7 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
   s.modesOff = setup.mouse ? "\x1b[?1006l\x1b[?1000l" : "\x1b[?1007l";
   s.click = setup.click;
   s.keys.AcceptMouse(setup.mouse);
-  std::string reset = s.modesOff + Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
-  const std::string rmcup = Capability("rmcup");
-  if (!rmcup.empty()) {
-    reset += rmcup;
-  } else {
-    // No second screen to leave: start the text on a fresh line below ours.
-    const char* cup = tigetstr("cup");
-    if (cup != nullptr && cup != reinterpret_cast<const char*>(-1))
-      reset += tiparm(cup, LINES - 1, 0);
-    reset += "\r\n";
-  }
-  const size_t n = reset.size() < sizeof g_safe.reset ? reset.size() : sizeof g_safe.reset;
-  std::memcpy(g_safe.reset, reset.data(), n);
-  g_safe.resetLen = sig_atomic_t(n);
-
+  s.KeepReset();
   s.KeepText();
   g_safe.active = 1;
 }
@@ -569,6 +637,7 @@ void TerminalBackend::Restore() {
   s.restored = true;
   g_safe.active = 0;
   s.SetModes(false);
+  s.Release();
   curs_set(1);
   endwin();
   if (g_safe.haveTermios) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_safe.savedTermios);
@@ -606,7 +675,7 @@ void TerminalBackend::GiveBackMouse() {
 }
 
 void TerminalBackend::SetScrollRegion(int rows) {
-  state_->scrollRows = rows;
+  state_->writer.SetScrollRows(rows);
 }
 
 std::string TerminalBackend::WaitKey(PollWait wait) {
@@ -615,6 +684,12 @@ std::string TerminalBackend::WaitKey(PollWait wait) {
   double until = MonotonicNow();
   if (wait == PollWait::kShort) until += kShortWait;
   if (wait == PollWait::kClockMoment) until += SecondsToNextClockMoment(Now());
+  if (s.flushDue) {
+    s.flushDue = false;
+    s.Await(0);
+    s.keys.DropKeys();
+  }
+  bool looked = false;  // the terminal's input was looked at in this call
   for (;;) {
     if (!s.pending.empty()) {
       std::string k = std::move(s.pending.front());
@@ -622,7 +697,6 @@ std::string TerminalBackend::WaitKey(PollWait wait) {
       return k;
     }
     s.TakeSignals();
-    s.ReadInput();
     const bool escDelayOver = MonotonicNow() - s.lastByteAt >= kEscDelay;
     while (std::optional<std::string> k = s.keys.Next(escDelayOver)) {
       if (std::optional<MouseEvent> m = s.keys.TakeMouse()) {
@@ -640,20 +714,20 @@ std::string TerminalBackend::WaitKey(PollWait wait) {
     const double now = MonotonicNow();
     // Bytes that may begin a longer sequence: the Esc delay runs out before the poll ends.
     if (s.keys.Waiting()) {
-      State::Sleep(s.lastByteAt + kEscDelay - now);
+      s.Await(s.lastByteAt + kEscDelay - now);
+      looked = true;
       continue;
     }
-    if (now >= until) return {};
-    State::Sleep(until - now);
+    if (now >= until && looked) return {};
+    s.Await(until - now);
+    looked = true;
   }
 }
 
 void TerminalBackend::FlushKeyboard() {
-  State& s = *state_;
-  if (s.restored) return;
-  s.ReadInput();
-  // The lines of a wheel notch already begun are one move, not type-ahead: they stay.
-  s.keys.DropKeys();
+  // Asked for after every row of a redraw: the keys are looked at once, when the program next
+  // reads or waits for one, and all that came until then are dropped.
+  state_->flushDue = true;
 }
 
 void TerminalBackend::Repaint() {

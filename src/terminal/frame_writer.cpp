@@ -1,0 +1,202 @@
+#include "terminal/frame_writer.h"
+
+#include <utility>
+
+namespace ravelo {
+
+namespace {
+
+bool BlankGlyph(const GlyphBytes& g) {
+  return g.size == 1 && g.bytes[0] == ' ';
+}
+
+}  // namespace
+
+FrameWriter::FrameWriter(TerminalStrings strings, std::vector<StyleStrings> styles,
+                         const LookTable& looks, const std::array<GlyphBytes, 256>& glyphs)
+    : t_(std::move(strings)), styles_(std::move(styles)), looks_(looks), glyphs_(glyphs) {
+  stale_.fill(true);
+}
+
+void FrameWriter::Cleared(int termRows, int termCols, Placement p) {
+  termRows_ = termRows;
+  termCols_ = termCols;
+  place_ = p;
+  stale_.fill(true);
+  regionSet_ = false;
+  curRow_ = curCol_ = -1;
+  style_ = -1;
+}
+
+// Two cells that look the same on a row: the same, or blanks of the same style.
+bool FrameWriter::Same(int row, Cell a, Cell b) const {
+  if (a == b) return true;
+  const CellLook& la = looks_[size_t(row)][a.attr];
+  const CellLook& lb = looks_[size_t(row)][b.attr];
+  if (la.style != lb.style) return false;
+  const bool blankA = la.blank || BlankGlyph(glyphs_[a.ch]);
+  const bool blankB = lb.blank || BlankGlyph(glyphs_[b.ch]);
+  return blankA && blankB;
+}
+
+void FrameWriter::SetStyle(int style, std::string& out) {
+  if (style == style_) return;
+  const StyleStrings& to = styles_[size_t(style)];
+  if (style_ >= 0 && styles_[size_t(style_)].attrs == to.attrs && !to.plain &&
+      !styles_[size_t(style_)].plain) {
+    const StyleStrings& from = styles_[size_t(style_)];
+    const bool fg = from.fg != to.fg, bg = from.bg != to.bg;
+    out += fg && bg ? to.colours : fg ? to.fg : to.bg;
+  } else {
+    out += to.full;
+  }
+  style_ = style;
+}
+
+void FrameWriter::MoveTo(int row, int col, std::string& out) {
+  if (row == curRow_ && col == curCol_) return;
+  std::string best = t_.cup(row, col);
+  auto consider = [&](std::string s) {
+    if (s.size() < best.size()) best = std::move(s);
+  };
+  const bool known = curRow_ >= 0 && curCol_ >= 0;
+  if (known && row == curRow_) {
+    if (col == 0) consider("\r");
+    if (col > curCol_ && t_.cuf) consider(t_.cuf(col - curCol_));
+  }
+  // The next line, unless the line feed would scroll the region.
+  const bool regionBottom = regionSet_ && curRow_ == place_.top + scrollRows_ - 1;
+  if (known && row == curRow_ + 1 && row < termRows_ && !regionBottom)
+    consider(col == 0 ? std::string("\r\n") : "\r\n" + (t_.cuf ? t_.cuf(col) : best));
+  out += best;
+  curRow_ = row;
+  curCol_ = col;
+}
+
+void FrameWriter::Put(int row, int col, Cell cell, std::string& out) {
+  const int r = place_.top + row, c = place_.left + col;
+  // A terminal that scrolls when its last cell is written never gets that cell.
+  if (!t_.lastCellSafe && r == termRows_ - 1 && c == termCols_ - 1) return;
+  const CellLook& look = looks_[size_t(row)][cell.attr];
+  MoveTo(r, c, out);
+  SetStyle(look.style, out);
+  const GlyphBytes& g = look.blank ? glyphs_[' '] : glyphs_[cell.ch];
+  out.append(g.bytes, g.size);
+  // After the last column the cursor waits to wrap: where it stands is not to be relied on.
+  if (c + 1 >= termCols_)
+    curRow_ = curCol_ = -1;
+  else
+    curCol_ = c + 1;
+}
+
+void FrameWriter::Scroll(int by, const CellGrid& next, std::string& out) {
+  const int rows = scrollRows_;
+  const int fresh = by == 1 ? rows - 1 : 0;  // the row that comes in blank
+  if (by == -1 && t_.ri.empty()) return;
+  // Where the blank row takes the colours in force and spans the window, it comes in already
+  // coloured as the incoming row's last cell; anywhere else in the terminal's own colours.
+  const Cell last = next[size_t(fresh)][kCols - 1];
+  const CellLook& look = looks_[size_t(fresh)][last.attr];
+  const bool fullWidth = place_.left == 0 && termCols_ == kCols;
+  const bool coloured = t_.bce && fullWidth && styles_[look.style].attrs == 0;
+  if (!regionSet_) {
+    out += t_.csr(place_.top, place_.top + rows - 1);
+    regionSet_ = true;
+    curRow_ = curCol_ = -1;  // setting the region moves the cursor
+  }
+  SetStyle(coloured ? look.style : 0, out);
+  if (by == 1) {
+    MoveTo(place_.top + rows - 1, place_.left, out);
+    out += t_.ind;
+    for (int r = 0; r + 1 < rows; ++r) {
+      shown_[size_t(r)] = shown_[size_t(r + 1)];
+      stale_[size_t(r)] = stale_[size_t(r + 1)];
+    }
+  } else {
+    MoveTo(place_.top, place_.left, out);
+    out += t_.ri;
+    for (int r = rows - 1; r > 0; --r) {
+      shown_[size_t(r)] = shown_[size_t(r - 1)];
+      stale_[size_t(r)] = stale_[size_t(r - 1)];
+    }
+  }
+  shown_[size_t(fresh)].fill(Cell{' ', last.attr});
+  stale_[size_t(fresh)] = !coloured;
+}
+
+// A short run of unchanged cells between the cursor and column c of row r costs less to write
+// again than to move over, when they are all in the given style: that of column c, written next,
+// or the style in force for the cursor's last move.
+void FrameWriter::WriteThrough(int r, int c, int style, const CellGrid& next, std::string& out) {
+  const int termRow = place_.top + r;
+  if (curRow_ != termRow || curCol_ < place_.left + c - 4 || curCol_ >= place_.left + c) return;
+  const auto& row = next[size_t(r)];
+  const int from = curCol_ - place_.left;
+  size_t bytes = 0;
+  for (int g = from; g < c; ++g) {
+    const CellLook& look = looks_[size_t(r)][row[size_t(g)].attr];
+    if (look.style != style) return;
+    bytes += look.blank ? 1 : glyphs_[row[size_t(g)].ch].size;
+  }
+  const std::string move = t_.cuf ? t_.cuf(c - from) : t_.cup(termRow, place_.left + c);
+  if (bytes <= move.size())
+    for (int g = from; g < c; ++g) Put(r, g, row[size_t(g)], out);
+}
+
+void FrameWriter::WriteRow(int r, const CellGrid& next, std::string& out) {
+  const auto& row = next[size_t(r)];
+  auto& shown = shown_[size_t(r)];
+  const bool stale = stale_[size_t(r)];
+  const int termRow = place_.top + r;
+  // Trailing blanks of one plain style go out as one blank-to-end, where that colours them.
+  int end = kCols;
+  const CellLook& lastLook = looks_[size_t(r)][row[kCols - 1].attr];
+  const bool fullWidth = place_.left == 0 && termCols_ == kCols;
+  if (t_.bce && fullWidth && !t_.el.empty() && styles_[lastLook.style].attrs == 0) {
+    int tail = kCols;
+    while (tail > 0 && looks_[size_t(r)][row[size_t(tail - 1)].attr].style == lastLook.style &&
+           (looks_[size_t(r)][row[size_t(tail - 1)].attr].blank ||
+            BlankGlyph(glyphs_[row[size_t(tail - 1)].ch])))
+      --tail;
+    bool changed = false;
+    for (int c = tail; c < kCols && !changed; ++c)
+      changed = stale || !Same(r, shown[size_t(c)], row[size_t(c)]);
+    if (changed && kCols - tail > int(t_.el.size())) end = tail;
+  }
+  for (int c = 0; c < end; ++c) {
+    if (!stale && Same(r, shown[size_t(c)], row[size_t(c)])) continue;
+    WriteThrough(r, c, looks_[size_t(r)][row[size_t(c)].attr].style, next, out);
+    Put(r, c, row[size_t(c)], out);
+    shown[size_t(c)] = row[size_t(c)];
+  }
+  if (end < kCols) {
+    MoveTo(termRow, place_.left + end, out);
+    SetStyle(lastLook.style, out);
+    out += t_.el;
+    for (int c = end; c < kCols; ++c) shown[size_t(c)] = row[size_t(c)];
+  }
+  stale_[size_t(r)] = false;
+}
+
+void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std::string& out) {
+  bool anyStale = false;
+  for (bool s : stale_) anyStale = anyStale || s;
+  if (!anyStale && t_.csr) {
+    const int by = ScrollStep(shown_, next, scrollRows_);
+    if (by != 0) Scroll(by, next, out);
+  }
+  for (int r = 0; r < place_.shownRows; ++r)
+    if (stale_[size_t(r)] || next[size_t(r)] != shown_[size_t(r)]) WriteRow(r, next, out);
+  const int r = cursorRow - place_.top;
+  if (r >= 0 && r < place_.shownRows) WriteThrough(r, cursorCol - place_.left, style_, next, out);
+  MoveTo(cursorRow, cursorCol, out);
+}
+
+void FrameWriter::Release(int termRows, std::string& out) {
+  SetStyle(0, out);
+  if (t_.csr) out += t_.csr(0, termRows - 1);
+  regionSet_ = false;
+  curRow_ = curCol_ = -1;
+}
+
+}  // namespace ravelo

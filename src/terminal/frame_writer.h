@@ -1,0 +1,96 @@
+// The bytes that bring a terminal from the picture it shows to the next one, in one piece: only
+// the cells that changed, a one-line move of the view as the terminal's own scrolling, colours
+// sent only where they change. The terminal's strings come from its description; no curses here,
+// so that what goes out can be tested on its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+#include "terminal/screen_fit.h"
+
+namespace ravelo {
+
+// The strings of one terminal; rows and columns count from 0.
+struct TerminalStrings {
+  std::function<std::string(int row, int col)> cup;     // required
+  std::function<std::string(int n)> cuf;                // n columns right; may be empty
+  std::function<std::string(int top, int bottom)> csr;  // the scroll region; may be empty
+  std::string ind = "\n";                               // scrolls up at the region's last row
+  std::string ri;    // scrolls down at its first row; may be empty
+  std::string el;    // blanks to the end of the line in the colours in force (with bce)
+  bool bce = false;  // blanking takes the background colour in force
+  // Writing the window's bottom-right cell leaves the cursor there (no scroll).
+  bool lastCellSafe = true;
+};
+
+// A way the cells look: the strings that set it from any state (attributes off first), and its
+// colours alone, so that a change of colour alone costs only that.
+struct StyleStrings {
+  std::string full;
+  std::string fg, bg, colours;  // foreground, background, both; "" without colours
+  unsigned attrs = 0;           // style:: flags; a style without any may be blanked with el
+  bool plain = true;            // no colours either: the terminal's own
+};
+
+// How one attribute byte looks on one screen row: its style, and whether only its background
+// shows (the character is then a blank).
+struct CellLook {
+  uint16_t style = 0;
+  bool blank = false;
+};
+using LookTable = std::array<std::array<CellLook, 256>, kRows>;
+
+// One character's bytes on the terminal.
+struct GlyphBytes {
+  char bytes[4] = {' '};
+  uint8_t size = 1;
+};
+
+class FrameWriter {
+ public:
+  FrameWriter() = default;
+  // styles[0] is the terminal's own colours without attributes.
+  FrameWriter(TerminalStrings strings, std::vector<StyleStrings> styles, const LookTable& looks,
+              const std::array<GlyphBytes, 256>& glyphs);
+
+  // The terminal has just been cleared to its own colours, with the screen placed at p in a
+  // window of termRows x termCols; its cursor, colours and scroll region are unknown.
+  void Cleared(int termRows, int termCols, Placement p);
+  // Rows 1 to rows of the screen may move by one line with the terminal's scrolling.
+  void SetScrollRows(int rows) { scrollRows_ = rows; }
+  // Appends to out what shows next with the cursor at the window's cursorRow, cursorCol.
+  void Frame(const CellGrid& next, int cursorRow, int cursorCol, std::string& out);
+  // Leaves the terminal's own colours in force and the scroll region the whole window of
+  // termRows.
+  void Release(int termRows, std::string& out);
+
+ private:
+  bool Same(int row, Cell a, Cell b) const;
+  void Scroll(int by, const CellGrid& next, std::string& out);
+  void WriteThrough(int r, int c, int style, const CellGrid& next, std::string& out);
+  void WriteRow(int r, const CellGrid& next, std::string& out);
+  void MoveTo(int row, int col, std::string& out);
+  void SetStyle(int style, std::string& out);
+  void Put(int row, int col, Cell cell, std::string& out);
+
+  TerminalStrings t_;
+  std::vector<StyleStrings> styles_;
+  LookTable looks_{};
+  std::array<GlyphBytes, 256> glyphs_{};
+
+  CellGrid shown_{};
+  std::array<bool, kRows> stale_{};  // what the terminal shows on the row is not known
+  int termRows_ = kRows, termCols_ = kCols;
+  Placement place_{};
+  int scrollRows_ = 0;
+  bool regionSet_ = false;
+  int curRow_ = -1, curCol_ = -1;  // -1: not known
+  int style_ = -1;                 // -1: not known
+};
+
+}  // namespace ravelo

@@ -1,0 +1,233 @@
+#include "terminal/frame_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace ravelo {
+namespace {
+
+// Three looks: the view (15 on 1), the counter (0 on 7), a label (14 on 0); anything else plain.
+constexpr uint8_t kView = 0x1F, kCounter = 0x70, kLabel = 0x0E;
+
+// A terminal whose strings are readable tokens, and a model of it that plays them back: what
+// the writer sends must leave on it the picture it was given, whatever came before.
+struct FakeTerminal {
+  struct Shown {
+    char ch = ' ';
+    int fg = -1, bg = -1;  // -1: the terminal's own
+  };
+  int rows, cols;
+  std::vector<std::vector<Shown>> cells;
+  int row = 0, col = 0, fg = -1, bg = -1, top = 0, bottom;
+  bool bce;
+  int writes = 0;
+
+  FakeTerminal(int r, int c, bool bceOn) : rows(r), cols(c), bottom(r - 1), bce(bceOn) {
+    cells.assign(size_t(r), std::vector<Shown>(size_t(c)));
+  }
+  Shown Blank() const { return Shown{' ', -1, bce ? bg : -1}; }
+
+  void Play(const std::string& s) {
+    ++writes;
+    for (size_t i = 0; i < s.size(); ++i) {
+      const char c = s[i];
+      if (c == '<') {
+        const size_t end = s.find('>', i);
+        Token(s.substr(i + 1, end - i - 1));
+        i = end;
+      } else if (c == '\r') {
+        col = 0;
+      } else if (c == '\n') {
+        if (row == bottom) {
+          cells.erase(cells.begin() + top);
+          cells.insert(cells.begin() + bottom, std::vector<Shown>(size_t(cols), Blank()));
+        } else if (row + 1 < rows) {
+          ++row;
+        }
+      } else {
+        ASSERT_LT(col, cols) << "wrote past the last column";
+        cells[size_t(row)][size_t(col)] = Shown{c, fg, bg};
+        if (col + 1 < cols) ++col;
+      }
+    }
+  }
+  void Token(const std::string& t) {
+    int a = 0, b = 0;
+    if (std::sscanf(t.c_str(), "cup %d,%d", &a, &b) == 2) {
+      row = a;
+      col = b;
+    } else if (std::sscanf(t.c_str(), "cuf %d", &a) == 1) {
+      col += a;
+    } else if (std::sscanf(t.c_str(), "csr %d,%d", &a, &b) == 2) {
+      top = a;
+      bottom = b;
+      row = col = 0;
+    } else if (t == "ri") {
+      ASSERT_EQ(row, top);
+      cells.erase(cells.begin() + bottom);
+      cells.insert(cells.begin() + top, std::vector<Shown>(size_t(cols), Blank()));
+    } else if (t == "el") {
+      for (int c = col; c < cols; ++c) cells[size_t(row)][size_t(c)] = Blank();
+    } else if (t == "off") {
+      fg = bg = -1;
+    } else if (std::sscanf(t.c_str(), "fg %d", &a) == 1) {
+      fg = a;
+    } else if (std::sscanf(t.c_str(), "bg %d", &a) == 1) {
+      bg = a;
+    } else {
+      FAIL() << "unknown token " << t;
+    }
+  }
+};
+
+struct Look {
+  uint8_t attr;
+  int fg, bg;
+};
+constexpr Look kLooks[] = {{kView, 15, 1}, {kCounter, 0, 7}, {kLabel, 14, 0}};
+
+FrameWriter MakeWriter(bool bce, bool lastCellSafe = true) {
+  TerminalStrings t;
+  t.cup = [](int r, int c) { return "<cup " + std::to_string(r) + "," + std::to_string(c) + ">"; };
+  t.cuf = [](int n) { return "<cuf " + std::to_string(n) + ">"; };
+  t.csr = [](int a, int b) { return "<csr " + std::to_string(a) + "," + std::to_string(b) + ">"; };
+  t.ri = "<ri>";
+  t.el = "<el>";
+  t.bce = bce;
+  t.lastCellSafe = lastCellSafe;
+  std::vector<StyleStrings> styles(1);
+  styles[0].full = "<off>";
+  LookTable looks{};
+  for (const Look& l : kLooks) {
+    StyleStrings s;
+    s.fg = "<fg " + std::to_string(l.fg) + ">";
+    s.bg = "<bg " + std::to_string(l.bg) + ">";
+    s.colours = s.fg + s.bg;
+    s.full = "<off>" + s.colours;
+    s.plain = false;
+    for (auto& row : looks) row[l.attr] = CellLook{uint16_t(styles.size()), false};
+    styles.push_back(s);
+  }
+  std::array<GlyphBytes, 256> glyphs{};
+  for (int b = 33; b < 127; ++b) glyphs[size_t(b)].bytes[0] = char(b);
+  return FrameWriter(std::move(t), std::move(styles), looks, glyphs);
+}
+
+// The terminal shows grid, screen placed at (top, left): every cell's character, its colours
+// when it is not a blank, and its background.
+void ExpectShows(const FakeTerminal& term, const CellGrid& grid, Placement p,
+                 bool skipLastCell = false) {
+  for (int r = 0; r < p.shownRows; ++r)
+    for (int c = 0; c < kCols; ++c) {
+      if (skipLastCell && r == p.shownRows - 1 && c == kCols - 1) continue;
+      const Cell cell = grid[size_t(r)][size_t(c)];
+      const FakeTerminal::Shown& s = term.cells[size_t(p.top + r)][size_t(p.left + c)];
+      const char want = cell.ch > 32 && cell.ch < 127 ? char(cell.ch) : ' ';
+      int fg = -1, bg = -1;
+      for (const Look& l : kLooks)
+        if (l.attr == cell.attr) fg = l.fg, bg = l.bg;
+      ASSERT_EQ(s.ch, want) << "row " << r << " col " << c;
+      ASSERT_EQ(s.bg, bg) << "row " << r << " col " << c;
+      if (want != ' ') {
+        ASSERT_EQ(s.fg, fg) << "row " << r << " col " << c;
+      }
+    }
+}
+
+CellGrid View(int firstLine) {
+  CellGrid g{};
+  for (int r = 0; r < kRows; ++r) g[size_t(r)].fill(Cell{' ', kView});
+  for (int r = 0; r < 23; ++r) {
+    const std::string text = "line " + std::to_string(firstLine + r);
+    for (size_t c = 0; c < text.size(); ++c) g[size_t(r)][c] = Cell{uint8_t(text[c]), kView};
+    if ((firstLine + r) % 5 == 0)
+      for (int c = 0; c < 5; ++c) g[size_t(r)][size_t(c)].attr = kLabel;
+  }
+  const std::string counter = " " + std::to_string(firstLine + 22) + " ";
+  for (size_t c = 0; c < counter.size(); ++c) g[23][c] = Cell{uint8_t(counter[c]), kCounter};
+  return g;
+}
+
+TEST(FrameWriterTest, OneLineMovesScrollTheViewAndSendOnlyWhatChanged) {
+  for (bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "bce" : "no bce");
+    FakeTerminal term(kRows, kCols, bce);
+    FrameWriter w = MakeWriter(bce);
+    w.SetScrollRows(23);
+    const Placement p{};
+    w.Cleared(kRows, kCols, p);
+    std::string out;
+    w.Frame(View(1), 23, 4, out);
+    term.Play(out);
+    ExpectShows(term, View(1), p);
+
+    out.clear();
+    w.Frame(View(2), 23, 4, out);
+    term.Play(out);
+    ExpectShows(term, View(2), p);
+    // The region once, the scroll, the new row and the counter's changed digit.
+    EXPECT_NE(out.find("<csr 0,22>"), std::string::npos) << out;
+    if (bce) {
+      EXPECT_EQ(out, "<csr 0,22><cup 22,0>\nline 24<cup 23,2><fg 0><bg 7>4 ");
+    } else {
+      EXPECT_NE(out.find("<off><cup 22,0>\n"), std::string::npos) << out;
+      EXPECT_LT(out.size(), 200u) << out;
+    }
+
+    out.clear();
+    w.Frame(View(1), 23, 4, out);
+    term.Play(out);
+    ExpectShows(term, View(1), p);
+    EXPECT_EQ(out.find("<csr"), std::string::npos) << "the region stays set: " << out;
+    EXPECT_NE(out.find("<cup 0,0><ri>"), std::string::npos) << out;
+
+    out.clear();
+    w.Frame(View(1), 23, 4, out);
+    EXPECT_EQ(out, "") << "nothing changed";
+  }
+}
+
+// Random pictures and moves, in a centred window and at the window's full size: the terminal
+// always ends up showing the picture.
+TEST(FrameWriterTest, TheTerminalAlwaysShowsThePicture) {
+  std::mt19937 random(7);
+  const uint8_t attrs[] = {kView, kCounter, kLabel};
+  for (const Placement p : {Placement{}, Placement{3, 10, kRows}, Placement{0, 0, kRows - 1}}) {
+    const int termRows = p.top * 2 + p.shownRows, termCols = p.left * 2 + kCols;
+    FakeTerminal term(termRows, termCols, true);
+    FrameWriter w = MakeWriter(true, false);
+    w.SetScrollRows(23);
+    w.Cleared(termRows, termCols, p);
+    CellGrid grid = View(1);
+    for (int frame = 0; frame < 300; ++frame) {
+      const int what = int(random() % 4);
+      if (what == 0) {
+        grid = View(int(random() % 50) + 1);
+      } else if (what == 1) {
+        for (int r = 0; r + 1 < 23; ++r) grid[size_t(r)] = grid[size_t(r + 1)];
+        grid[22].fill(Cell{' ', kView});
+        for (int c = 0; c < int(random() % 80); ++c)
+          grid[22][size_t(c)] = Cell{uint8_t('a' + random() % 26), kView};
+      } else {
+        for (int n = int(random() % 30); n > 0; --n)
+          grid[random() % kRows][random() % kCols] =
+              Cell{uint8_t(random() % 3 ? 'A' + random() % 26 : ' '), attrs[random() % 3]};
+      }
+      std::string out;
+      w.Frame(grid, p.top + int(random() % p.shownRows), p.left + int(random() % kCols), out);
+      term.Play(out);
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      // The bottom-right cell of a terminal that would scroll is never written.
+      const bool fills = termRows == p.shownRows && termCols == kCols;
+      if (fills) {
+        ASSERT_EQ(term.cells[size_t(termRows - 1)][size_t(termCols - 1)].ch, ' ');
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectShows(term, grid, p, fills));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ravelo
