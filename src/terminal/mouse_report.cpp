@@ -32,7 +32,8 @@ MouseParse ParseSgr(std::string_view b, bool force) {
   for (size_t i = 3; i < b.size(); ++i) {
     const unsigned char c = uint8_t(b[i]);
     if (c >= '0' && c <= '9') {
-      if (count < 3) {
+      // Past the largest coordinate the report is broken: stop adding digits before they overflow.
+      if (count < 3 && numbers[count] <= kMaxCoordinate) {
         numbers[count] = numbers[count] * 10 + (c - '0');
         if (numbers[count] > kMaxCoordinate) broken = true;
       }
