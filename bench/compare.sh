@@ -76,6 +76,20 @@ measure() {
   for t in $(awk '$1 == "terms" {$1 = ""; print}' "$out/lib"); do terms+=(-e "$t"); done
   "$tools/ptydrive" --exec 21 --dir "$d" -- grep -i -c "$single_text" RAVELO-D.TXT >"$out/grep1"
   "$tools/ptydrive" --exec 21 --dir "$d" -- grep -i -c "${terms[@]}" RAVELO-D.TXT >"$out/grep40"
+  # The same searches from the shell, whole processes as grep is: the record file is built by a
+  # first run, then --count --find and --count with the 20 AND and 20 OR terms as AND/OR.
+  local k=0 find_terms=()
+  for t in $(awk '$1 == "terms" {$1 = ""; print}' "$out/lib"); do
+    if ((k++ % 2 == 0)); then find_terms+=(--all "$t"); else find_terms+=(--any "$t"); fi
+  done
+  "$build/ravelo" --count --find "$single_text" "$d" >/dev/null </dev/null || true
+  "$tools/ptydrive" --exec 21 --dir "$d" -- "$build/ravelo" --count --find "$single_text" \
+    >"$out/find1"
+  "$tools/ptydrive" --exec 21 --dir "$d" -- "$build/ravelo" --count --either "${find_terms[@]}" \
+    >"$out/find40"
+  "$tools/ptydrive" --exec 3 --watch-anon --dir "$d" -- \
+    "$build/ravelo" --count --either "${find_terms[@]}" >"$out/find_memory"
+  rm -f "$d/RAVELO-D.RND"
   "$tools/ptydrive" --exec 7 --dir "$d" --stdout "$work/awk.out" -- \
     awk '{printf "%-80.80s", $0}' RAVELO-D.TXT >"$out/awk"
   "$tools/ptydrive" --exec 3 --watch-anon --dir "$d" --stdout "$work/awk.out" -- \
@@ -148,6 +162,9 @@ CPU of one Down with the redraw, whole process|ms|$(terminal down_cpu_ms)|-|-|le
 CPU of one Page Down with the redraw, whole process|ms|$(terminal pgdn_cpu_ms)|-|-|less space
 single search, finds nothing|ms|$(both lib single_ms 1 grep1 wall_ms)|le $before_single|peer 1|grep -i -c, whole process
 multi-search, 20 AND + 20 OR terms, finds nothing|ms|$(both lib multi_ms 1 grep40 wall_ms)|le $before_multi|peer 1.5|grep -i -c with 40 -e
+ravelo --count --find, finds nothing|ms|$(both find1 wall_ms 1 grep1 wall_ms)|-|peer 1|grep -i -c, whole process
+ravelo --count, 20 --all + 20 --any --either, finds nothing|ms|$(both find40 wall_ms 1 grep40 wall_ms)|-|peer 1.5|grep -i -c with 40 -e
+anonymous memory (RssAnon) of ravelo --count with the 40 terms|MB|$(both find_memory anon_kb 1024)|le 4|le 4|-
 import of the lines into records|ms|$(both lib import_ms 1 awk wall_ms)|peer 1|peer 1|awk printf %-80.80s into a file
 import of a UTF-8 text, a tenth of its lines Greek, Cyrillic or Han|ms|$(both lib_utf8 import_ms 1 awk_utf8 wall_ms)|-|peer 2|awk printf %-80.80s into a file
 anonymous memory (RssAnon) while browsing, End included|MB|$(anon_mb "$small" ravelo)|$(anon_mb "$small" less)|$(anon_mb "$large" ravelo)|$(anon_mb "$large" less)|le 4|le 4|less

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "charset/fold.h"
+#include "search/block_scan.h"
 #include "search_fixture.h"
 
 namespace ravelo {
@@ -133,6 +136,79 @@ TEST_F(EntryFindTest, AFileCutShortOrGrownWhileItIsReadFailsAfterTheEntriesBefor
                  ConsoleError);
     EXPECT_GE(taken, 1);
     EXPECT_LE(taken, cut ? 200 : 500);
+  }
+}
+
+// The block scan ahead of the reads against a plain reading of every record, on random
+// directories over several of its blocks: entries that start or end at a block's edge, a last
+// entry cut by a partial record, long stretches without "NAME:".
+TEST_F(EntryFindTest, FindsWhatAPlainReadingOfEveryRecordFinds) {
+  std::mt19937 rng(20261225);
+  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  static const char* words[] = {"alpha", "Beta", "gamma", "M\232ller", "caf\220", "x", "  "};
+  static const char* asked[] = {"alpha", "beta g", "muller", "cafe", "name:", "a  ", "zzz"};
+  for (int round = 0; round < 12; ++round) {
+    std::vector<std::string> lines;
+    const int records = 1000 + pick(6000);
+    const int spread = 1 + pick(3) * pick(60);  // how far apart the entries are, on average
+    for (int k = 0; k < records; ++k) {
+      std::string line = pick(spread) == 0 ? "NAME: " : "";
+      for (int w = pick(5); w > 0; --w) {
+        line += pick(30) == 0 ? words[pick(std::size(words))] : "w" + std::to_string(pick(40));
+        line += ' ';
+      }
+      lines.push_back(line.substr(0, 80));
+    }
+    std::string bytes = test::Records(lines);
+    if (pick(2)) bytes += "NAME: alpha";  // a partial record: not part of the directory
+    con.CloseFile();
+    dir.Write("RAVELO-D.RND", bytes);
+    con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+
+    // The entries by the plain rule, and the folded text of each.
+    std::vector<std::pair<int64_t, int64_t>> entries;
+    for (int64_t n = 1; n <= records; ++n) {
+      if (n == 1 || lines[size_t(n - 1)].find("NAME:") != std::string::npos) {
+        entries.push_back({n, n + 1});
+      } else {
+        entries.back().second = n + 1;
+      }
+    }
+    for (int probe = 0; probe < 6; ++probe) {
+      EntryQuery q;
+      TermList ors{}, ands{};
+      SearchState state(ors, ands);
+      const bool single = pick(2);
+      if (single) {
+        q.text = asked[pick(std::size(asked))];
+      } else {
+        for (int k = pick(3); k >= 0; --k) q.all.push_back(asked[pick(std::size(asked))]);
+        for (int k = pick(3); k > 0; --k) q.any.push_back(asked[pick(std::size(asked))]);
+        q.either = !q.any.empty() && pick(2);
+        state.mode = q.any.empty() ? SearchMode::kAnd
+                     : q.either    ? SearchMode::kAndSlashOr
+                                   : SearchMode::kAndPlusOr;
+        state.andCount = int(q.all.size());
+        state.orCount = int(q.any.size());
+        for (size_t k = 0; k < q.all.size(); ++k) ands[k + 1] = q.all[k];
+        for (size_t k = 0; k < q.any.size(); ++k) ors[k + 1] = q.any[k];
+      }
+      const EntryTest entryTest(state);
+      Found want;
+      for (const auto& [first, end] : entries) {
+        bool passes = false;
+        std::string text;
+        for (int64_t n = first; n < end; ++n) {
+          const std::string record = test::Records({lines[size_t(n - 1)]});
+          if (single) passes = passes || Folded(record).find(Folded(q.text)) != std::string::npos;
+          CollectEntryRecord(record, text);
+        }
+        int hit = 0;
+        if (!single) passes = entryTest.Passes(text, hit);
+        if (passes) want.push_back(std::to_string(first) + "-" + std::to_string(end));
+      }
+      EXPECT_EQ(Find(q), want) << "round " << round << ", probe " << probe;
+    }
   }
 }
 
