@@ -66,6 +66,12 @@ measure() {
   echo "Measuring $1 lines: ravelo and less on the terminal ($runs runs each), then the searches and the import..." >&2
   "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --mark '░' --tick-sync --idle "$idle" \
     --runs "$runs" --warmup 1 "${ravelo_keys[@]}" --quit '\e' -- "$build/ravelo" >"$out/ravelo"
+  # Without the animations: the start to the first view and the way out alone.
+  "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --idle 0.5 \
+    --runs "$runs" --warmup 1 --quit '\e' -- "$build/ravelo" --quick >"$out/ravelo_quick"
+  # q, as less leaves: no Esc delay to wait out.
+  "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --idle 0.5 \
+    --runs "$runs" --warmup 1 --quit q -- "$build/ravelo" --quick >"$out/ravelo_quick_q"
   env -u LESSOPEN -u LESSCLOSE LESSHISTFILE=- \
     "$tools/ptydrive" --dir "$d" --ready 'RAVELO-D.TXT' --idle "$idle" \
     --runs "$runs" --warmup 1 "${less_keys[@]}" --quit q -- less RAVELO-D.TXT >"$out/less"
@@ -138,6 +144,9 @@ both() {
 # terminal FIGURE: ravelo's and less's figure of the terminal runs at both sizes.
 terminal() { both ravelo "$1" 1 less "$1"; }
 startup() { awk -v s="$(get "$1" "$2" startup_s)" -v i="$3" 'BEGIN {print (s - i) * 1000}'; }
+# quick SIZE: the start with --quick to its first full view, less the calibration when it was
+# measured.
+quick() { awk -v s="$(get "$1" ravelo_quick startup_s)" -v c="${calibration:-0}" 'BEGIN {print s * 1000 - c}'; }
 anon_mb() { # the more of the two anonymous memory figures of a terminal run, in MB
   awk -v a="$(get "$1" "$2" start_anon_kb)" -v b="$(get "$1" "$2" anon_kb)" \
     'BEGIN {print (a > b ? a : b) / 1024}'
@@ -172,6 +181,10 @@ anonymous memory (RssAnon) after both searches, library|MB|$(both lib search_ano
 anonymous memory (RssAnon) during the import|MB|$(both lib import_anon_kb 1024 awk_memory anon_kb)|le 4|le 4|awk printf into a file
 peak memory of the import (VmHWM)|MB|$(both lib import_peak_kb 1024 awk_memory peak_rss_kb)|-|-|awk printf into a file
 peak memory of the whole process (VmHWM)|MB|$(both ravelo peak_rss_kb 1024 less peak_rss_kb)|plus 4|-|less
+start-up with --quick to the first full view, minus the calibration|ms|$(quick "$small")|$(startup "$small" less 0)|$(quick "$large")|$(startup "$large" less 0)|le 50|le 50|less, first screen
+leaving with Esc, closing curtain included|ms|$(both ravelo quit_ms 1 less quit_ms)|-|-|less q
+leaving with Esc, --quick|ms|$(both ravelo_quick quit_ms 1 less quit_ms)|le 20|le 20|less q
+leaving with q, --quick|ms|$(both ravelo_quick_q quit_ms 1 less quit_ms)|le 20|le 20|less q
 EOF
 )
 

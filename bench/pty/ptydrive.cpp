@@ -28,7 +28,7 @@
 //
 // Figures of a terminal run: start-up, the idle CPU, wake-ups a second and bytes a second while
 // waiting, bytes and CPU of each key, RssAnon after the start (start_anon_kb) and the most after
-// any key (anon_kb), and the peak RSS.
+// any key (anon_kb), the peak RSS, and the time from the quit key to the program's end (quit_ms).
 //
 // Output: "name value" lines.
 #include <dirent.h>
@@ -276,7 +276,8 @@ class Session {
         maxRssKb = ru.ru_maxrss;
         return true;
       }
-      if (ReadOnce(0.02) < 0) ::usleep(10000);
+      // A short nap, so that the end is seen within a fraction of a millisecond.
+      if (ReadOnce(0.02) < 0) ::usleep(200);
     }
     return false;
   }
@@ -358,12 +359,14 @@ bool OneRun(const Options& o, Samples& s) {
   s["anon_kb"].push_back(double(anon));
 
   const long hwm = ses.PeakKb();
+  const double quitAt = Now();
   ses.Send(o.quit);
   long maxRss = -1;
   if (!ses.Reap(15, maxRss)) {
     std::fprintf(stderr, "ptydrive: the program did not end after the quit key\n");
     return false;
   }
+  s["quit_ms"].push_back((Now() - quitAt) * 1000);
   s["peak_rss_kb"].push_back(double(std::max(hwm, maxRss)));
   return true;
 }

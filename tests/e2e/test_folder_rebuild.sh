@@ -60,7 +60,8 @@ row 1 | grep -q '^STAFF DIRECTORY OF THE INSTITUTE' || fail "the stale file was 
 keys Escape
 wait_for '^rc=0$' 10
 [ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "stderr: $(cat "$WORK/err")"
-grep -Fxq "ravelo: RAVELO-D.RND is older than RAVELO-D.TXT and shows the directory without its changes; to use them, run: ravelo --rebuild $staff" "$WORK/err" ||
+# The note names the program as it was started: here by its path.
+grep -Fxq "ravelo: RAVELO-D.RND is older than RAVELO-D.TXT and shows the directory without its changes; to use them, run: $RAVELO_BIN --rebuild $staff" "$WORK/err" ||
   fail "note: $(cat "$WORK/err")"
 [ "$(md5sum <"$staff/RAVELO-D.RND")" = "$old" ] || fail "the stale record file was changed"
 # Without redirection the note stands on the shell's screen after the closing animation.
