@@ -27,6 +27,8 @@ uint16_t Pair(char a, char b) {
 // The OR terms have the ids 1 to 20, the AND terms 21 to 40.
 constexpr int kFirstOrId = 1, kFirstAndId = 1 + kMaxTerms;
 static_assert(kFirstAndId + kMaxTerms <= 64);
+// An AND term this many times as common as the rarest is not looked for by the filter.
+constexpr double kCommonTimes = 100;
 
 // The longest stretch of a term without a blank: wherever the term occurs in an entry's text,
 // that stretch lies whole inside one of the entry's records (the records are joined by a blank).
@@ -182,16 +184,26 @@ EntryTest::EntryTest(const SearchState& s) : mode_(s.mode) {
     and_.push_back(Prepare(s.andTerms[size_t(k)]));
   }
   // The filter looks for the terms the mode looks for, but cannot for a term of blanks only.
+  // Of the AND terms it skips those far more common than the rarest: an entry needs the rarest
+  // anyway, and a common term would stop the filter on nearly every record.
   const ModeRule& rule = RuleOf(mode_);
-  auto ids = [&](const std::vector<Term>& terms, int firstId, uint64_t& mask) {
+  auto ids = [&](const std::vector<Term>& terms, int firstId, uint64_t& mask, bool common) {
+    double rarest = -1;
+    std::vector<double> commonness;
+    for (const Term& t : terms) {
+      const std::string_view anchor = Anchor(t.text);
+      commonness.push_back(anchor.empty() ? -1 : LiteralFilter::Commonness(anchor, true));
+      if (commonness.back() >= 0 && (rarest < 0 || commonness.back() < rarest))
+        rarest = commonness.back();
+    }
     for (size_t k = 0; k < terms.size(); ++k) {
       const uint64_t bit = 1ull << (firstId + int(k));
       mask |= bit;
-      if (Anchor(terms[k].text).empty()) anywhere_ |= bit;
+      if (commonness[k] < 0 || (common && commonness[k] > kCommonTimes * rarest)) anywhere_ |= bit;
     }
   };
-  if (rule.looksForOr) ids(or_, kFirstOrId, orIds_);
-  if (rule.LooksForAnd()) ids(and_, kFirstAndId, andIds_);
+  if (rule.looksForOr) ids(or_, kFirstOrId, orIds_, false);
+  if (rule.LooksForAnd()) ids(and_, kFirstAndId, andIds_, true);
 }
 
 EntryTest::Term EntryTest::Prepare(const std::string& stored) {

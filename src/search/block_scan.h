@@ -43,8 +43,9 @@ class EntryTest {
 
   std::vector<Term> or_, and_;
   SearchMode mode_;
-  // The ids of the OR terms and of the AND terms the filter looks for, and of the terms it cannot
-  // look for (blanks only), which may be in any entry.
+  // The ids of the OR terms and of the AND terms the mode looks for, and of those the filter does
+  // not look for (blanks only, or AND terms far more common than the rarest), which may be in any
+  // entry.
   uint64_t orIds_ = 0, andIds_ = 0, anywhere_ = 0;
   // The character pairs of the entry under test, marked with the entry's stamp: a term with a
   // pair that is not there cannot occur, and most terms are ruled out so without a search.

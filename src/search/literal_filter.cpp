@@ -33,7 +33,7 @@ double ByteWeight(uint8_t b) {
     for (int c = '0'; c <= '9'; ++c) w[size_t(c)] = 5;
     w[' '] = 400;
     w['.'] = w[','] = 10;
-    w[':'] = 6;
+    w[':'] = 30;  // every label and most free lines
     w['-'] = 4;
     return w;
   }();
@@ -43,36 +43,53 @@ double ByteWeight(uint8_t b) {
 // How often a literal's byte comes: all the bytes that fold to it together when caseless.
 double LiteralByteWeight(uint8_t c, bool caseless) {
   if (!caseless) return ByteWeight(c);
-  double sum = 0;
-  for (int v = 0; v < 256; ++v) {
-    if (kFoldTable[size_t(v)] == c) sum += ByteWeight(uint8_t(v));
+  static const auto folded = [] {
+    std::array<double, 256> w{};
+    for (int v = 0; v < 256; ++v) w[kFoldTable[size_t(v)]] += ByteWeight(uint8_t(v));
+    return w;
+  }();
+  return folded[c];
+}
+
+}  // namespace
+
+namespace {
+
+// A literal shorter than the bytes looked up counts each missing byte as a common one.
+double WindowWeight(std::string_view literal, size_t at, size_t width, bool caseless) {
+  double weight = 1;
+  for (size_t i = at; i < at + width; ++i) {
+    weight *= i < literal.size() ? LiteralByteWeight(uint8_t(literal[i]), caseless) : 100;
   }
-  return sum;
+  return weight;
 }
 
 }  // namespace
 
 size_t LiteralFilter::RarestPlace(std::string_view literal, bool caseless) {
-  if (literal.size() <= kWidth) return 0;
   size_t best = 0;
-  double bestWeight = 0;
-  for (size_t at = 0; at + kWidth <= literal.size(); ++at) {
-    double weight = 1;
-    for (size_t i = 0; i < kWidth; ++i)
-      weight *= LiteralByteWeight(uint8_t(literal[at + i]), caseless);
-    if (at == 0 || weight < bestWeight) {
+  for (size_t at = 1; at + kWidth <= literal.size(); ++at) {
+    if (WindowWeight(literal, at, kWidth, caseless) < WindowWeight(literal, best, kWidth, caseless))
       best = at;
-      bestWeight = weight;
-    }
   }
   return best;
+}
+
+double LiteralFilter::Commonness(std::string_view literal, bool caseless) {
+  return WindowWeight(literal, RarestPlace(literal, caseless), kWidth, caseless);
 }
 
 void LiteralFilter::Add(std::string_view literal, bool caseless, int id, LookUp lookUp) {
   std::string text = caseless ? Folded(literal) : std::string(literal);
   const size_t at = lookUp == LookUp::kRarest ? RarestPlace(text, caseless) : 0;
   literals_.push_back({std::move(text), caseless, id, at});
-  Build();
+  const Literal& l = literals_.back();
+  // A shorter literal looks up fewer bytes of every literal: the tables are made afresh.
+  if (literals_.size() == 1 || l.text.size() - l.at < width_) {
+    Build();
+  } else {
+    Place(literals_.size() - 1);
+  }
 }
 
 void LiteralFilter::Build() {
@@ -82,28 +99,30 @@ void LiteralFilter::Build() {
   std::memset(hi_, 0, sizeof hi_);
   std::memset(exact_, 0, sizeof exact_);
   for (auto& b : inBucket_) b.clear();
+  windows_.clear();
+  for (size_t k = 0; k < literals_.size(); ++k) Place(k);
+}
+
+void LiteralFilter::Place(size_t k) {
+  const Literal& l = literals_[k];
   // Literals that are looked up by the same bytes share a bucket, so that literals sharing their
   // first bytes (smith, smithson) do not fill every bucket with the same places.
-  std::vector<std::string> windows;
-  for (size_t k = 0; k < literals_.size(); ++k) {
-    const Literal& l = literals_[k];
-    std::string window(1, l.caseless ? 'c' : 'x');
-    window.append(l.text, l.at, width_);
-    size_t bucket = size_t(std::find(windows.begin(), windows.end(), window) - windows.begin());
-    if (bucket == windows.size()) windows.push_back(window);
-    bucket %= kBuckets;
-    inBucket_[bucket].push_back(int(k));
-    const uint8_t bit = uint8_t(1u << bucket);
-    for (size_t i = 0; i < width_; ++i) {
-      const uint8_t c = uint8_t(l.text[l.at + i]);
-      for (int v = 0; v < 256; ++v) {
-        const bool takes = l.caseless ? kFoldTable[size_t(v)] == c : v == c;
-        if (!takes) continue;
-        exact_[i][v] |= bit;
-        if (v < 0x80 || v == c) {
-          lo_[i][v & 15] |= bit;
-          hi_[i][v >> 4] |= bit;
-        }
+  std::string window(1, l.caseless ? 'c' : 'x');
+  window.append(l.text, l.at, width_);
+  size_t bucket = size_t(std::find(windows_.begin(), windows_.end(), window) - windows_.begin());
+  if (bucket == windows_.size()) windows_.push_back(window);
+  bucket %= kBuckets;
+  inBucket_[bucket].push_back(int(k));
+  const uint8_t bit = uint8_t(1u << bucket);
+  for (size_t i = 0; i < width_; ++i) {
+    const uint8_t c = uint8_t(l.text[l.at + i]);
+    for (int v = 0; v < 256; ++v) {
+      const bool takes = l.caseless ? kFoldTable[size_t(v)] == c : v == c;
+      if (!takes) continue;
+      exact_[i][v] |= bit;
+      if (v < 0x80 || v == c) {
+        lo_[i][v & 15] |= bit;
+        hi_[i][v >> 4] |= bit;
       }
     }
   }
@@ -136,47 +155,63 @@ __attribute__((target("avx2"))) inline __m256i Broadcast(const uint8_t* table) {
   return _mm256_broadcastsi128_si256(_mm_load_si128((const __m128i*)table));
 }
 
-// The first place at or after from, with 32 + W bytes after it, whose bytes pass the tables;
-// size when none does before the tail, which is left to the caller (it returns the tail's start).
-// A place that passes the nibbles, or that has a byte above ASCII, is judged by the exact tables.
-// W is a constant so that the tables stay in registers and the lookups are unrolled.
+// The places among the 32 starting at `at` whose bytes pass the nibble tables, or that have a
+// byte above ASCII, as bits.
 template <size_t W>
+__attribute__((target("avx2"))) inline uint32_t Lanes(const __m256i* los, const __m256i* his,
+                                                      const char* at) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  __m256i r = _mm256_set1_epi8(-1), high = _mm256_setzero_si256();
+  for (size_t i = 0; i < W; ++i) {
+    const __m256i v = _mm256_loadu_si256((const __m256i*)(at + i));
+    const __m256i l = _mm256_shuffle_epi8(los[i], _mm256_and_si256(v, nibble));
+    const __m256i h =
+        _mm256_shuffle_epi8(his[i], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
+    r = _mm256_and_si256(r, _mm256_and_si256(l, h));
+    high = _mm256_or_si256(high, v);
+  }
+  const uint32_t zero =
+      uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
+  return ~zero | uint32_t(_mm256_movemask_epi8(high));
+}
+
+// Hands each of the places (bits from p on) that the exact tables pass to take, with its buckets.
+template <size_t W, class Take>
+inline void Judge(const uint8_t (*exact)[256], const char* data, size_t p, uint32_t lanes,
+                  Take& take) {
+  for (; lanes != 0; lanes &= lanes - 1) {
+    const size_t at = p + size_t(__builtin_ctz(lanes));
+    uint8_t b = 0xFF;
+    for (size_t i = 0; i < W; ++i) b &= exact[i][uint8_t(data[at + i])];
+    if (b) take(at, b);
+  }
+}
+
+// Hands every place from `from` on with 32 + W bytes after it whose bytes pass the tables to take,
+// in order, and returns where the tail that is left to the caller starts. A place that passes the
+// nibbles, or that has a byte above ASCII, is judged by the exact tables. W is a constant so that
+// the tables stay in registers and the lookups are unrolled; 64 bytes are looked at between two
+// branches.
+template <size_t W, class Take>
 __attribute__((target("avx2"))) size_t Stride32(const uint8_t (*lo)[16], const uint8_t (*hi)[16],
                                                 const uint8_t (*exact)[256], const char* data,
-                                                size_t size, size_t from, uint8_t& buckets,
-                                                size_t& tail) {
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
+                                                size_t size, size_t from, Take& take) {
   __m256i los[W], his[W];
   for (size_t i = 0; i < W; ++i) {
     los[i] = Broadcast(lo[i]);
     his[i] = Broadcast(hi[i]);
   }
   size_t p = from;
-  for (; p + 32 + W <= size + 1; p += 32) {
-    __m256i r = _mm256_set1_epi8(-1), high = _mm256_setzero_si256();
-    for (size_t i = 0; i < W; ++i) {
-      const __m256i v = _mm256_loadu_si256((const __m256i*)(data + p + i));
-      const __m256i l = _mm256_shuffle_epi8(los[i], _mm256_and_si256(v, nibble));
-      const __m256i h =
-          _mm256_shuffle_epi8(his[i], _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble));
-      r = _mm256_and_si256(r, _mm256_and_si256(l, h));
-      high = _mm256_or_si256(high, v);
-    }
-    const uint32_t zero =
-        uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(r, _mm256_setzero_si256())));
-    for (uint32_t lanes = ~zero | uint32_t(_mm256_movemask_epi8(high)); lanes != 0;
-         lanes &= lanes - 1) {
-      const size_t at = p + size_t(__builtin_ctz(lanes));
-      uint8_t b = 0xFF;
-      for (size_t i = 0; i < W; ++i) b &= exact[i][uint8_t(data[at + i])];
-      if (b) {
-        buckets = b;
-        return at;
-      }
-    }
+  for (; p + 64 + W <= size + 1; p += 64) {
+    const uint32_t first = Lanes<W>(los, his, data + p);
+    const uint32_t second = Lanes<W>(los, his, data + p + 32);
+    if ((first | second) == 0) continue;
+    Judge<W>(exact, data, p, first, take);
+    Judge<W>(exact, data, p + 32, second, take);
   }
-  tail = p;
-  return size;
+  for (; p + 32 + W <= size + 1; p += 32)
+    Judge<W>(exact, data, p, Lanes<W>(los, his, data + p), take);
+  return p;
 }
 
 bool HasAvx2() {
@@ -187,49 +222,10 @@ bool HasAvx2() {
 }  // namespace
 #endif
 
-size_t LiteralFilter::NextCandidate(const char* data, size_t size, size_t from,
-                                    uint8_t& buckets) const {
-  size_t p = from;
-#ifdef RAVELO_TEDDY_AVX2
-  if (stride_ == Stride::kWidest && HasAvx2()) {
-    size_t tail = from;
-    size_t at = size;
-    switch (width_) {
-      case 1:
-        at = Stride32<1>(lo_, hi_, exact_, data, size, from, buckets, tail);
-        break;
-      case 2:
-        at = Stride32<2>(lo_, hi_, exact_, data, size, from, buckets, tail);
-        break;
-      default:
-        at = Stride32<3>(lo_, hi_, exact_, data, size, from, buckets, tail);
-        break;
-    }
-    static_assert(kWidth <= 3);
-    if (at != size) return at;
-    p = tail;
-  }
-#endif
-  for (; p < size; ++p) {
-    buckets = Buckets(data, size, p);
-    if (buckets) return p;
-  }
-  return size;
-}
-
-size_t LiteralFilter::Next(const char* data, size_t size, size_t from, uint64_t& ids) const {
-  ids = 0;
-  if (literals_.empty()) return size;
-  if (width_ == 0) {  // an empty literal occurs everywhere
-    for (const auto& l : literals_) {
-      if (Whole(l, data, size, from)) ids |= 1ull << l.id;
-    }
-    return from;
-  }
-  for (size_t pos = from; pos < size; ++pos) {
-    uint8_t buckets = 0;
-    pos = NextCandidate(data, size, pos, buckets);
-    if (pos >= size) break;
+void LiteralFilter::FindAll(const char* data, size_t size, std::vector<Match>& out) const {
+  if (literals_.empty()) return;
+  auto take = [&](size_t pos, uint8_t buckets) {
+    uint64_t ids = 0;
     for (int b = 0; b < kBuckets; ++b) {
       if (!(buckets & (1u << b))) continue;
       for (int k : inBucket_[size_t(b)]) {
@@ -237,9 +233,32 @@ size_t LiteralFilter::Next(const char* data, size_t size, size_t from, uint64_t&
         if (Whole(l, data, size, pos)) ids |= 1ull << l.id;
       }
     }
-    if (ids) return pos;
+    if (ids) out.push_back({pos, ids});
+  };
+  size_t p = 0;
+  if (width_ == 0) {  // an empty literal occurs everywhere
+    for (; p < size; ++p) take(p, 0xFF);
+    return;
   }
-  return size;
+#ifdef RAVELO_TEDDY_AVX2
+  if (stride_ == Stride::kWidest && HasAvx2()) {
+    static_assert(kWidth <= 3);
+    switch (width_) {
+      case 1:
+        p = Stride32<1>(lo_, hi_, exact_, data, size, p, take);
+        break;
+      case 2:
+        p = Stride32<2>(lo_, hi_, exact_, data, size, p, take);
+        break;
+      default:
+        p = Stride32<3>(lo_, hi_, exact_, data, size, p, take);
+        break;
+    }
+  }
+#endif
+  for (; p < size; ++p) {
+    if (const uint8_t buckets = Buckets(data, size, p)) take(p, buckets);
+  }
 }
 
 }  // namespace ravelo

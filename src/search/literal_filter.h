@@ -31,11 +31,19 @@ class LiteralFilter {
   bool Empty() const { return literals_.empty(); }
   // Where kRarest looks a literal up (folded when caseless), from its start.
   static size_t RarestPlace(std::string_view literal, bool caseless);
+  // How often the filter would stop at the literal's bytes looked up there, relative to other
+  // literals: the product of its bytes' ranks.
+  static double Commonness(std::string_view literal, bool caseless);
 
-  // The first place at or after from where a literal's looked-up bytes lie, the literal whole
-  // around them within data[0, size), with the ids of all such literals there as bits (1 << id);
-  // size when there is none. The place is the literal's start unless it is looked up elsewhere.
-  size_t Next(const char* data, size_t size, size_t from, uint64_t& ids) const;
+  // A place where a literal's looked-up bytes lie, the literal whole around them, with the ids of
+  // all such literals there as bits (1 << id). The place is the literal's start unless it is
+  // looked up elsewhere.
+  struct Match {
+    size_t pos;
+    uint64_t ids;
+  };
+  // Appends every such place within data[0, size) to out, in order.
+  void FindAll(const char* data, size_t size, std::vector<Match>& out) const;
 
  private:
   static constexpr int kBuckets = 8;
@@ -47,14 +55,15 @@ class LiteralFilter {
     size_t at;  // where its looked-up bytes start
   };
   void Build();
+  void Place(size_t k);  // literal k into the tables
   bool Whole(const Literal& l, const char* data, size_t size, size_t pos) const;
   uint8_t Buckets(const char* data, size_t size, size_t pos) const;
-  size_t NextCandidate(const char* data, size_t size, size_t from, uint8_t& buckets) const;
 
   Stride stride_;
   std::vector<Literal> literals_;
   std::array<std::vector<int>, kBuckets> inBucket_;
-  size_t width_ = kWidth;  // kWidth, or the shortest literal's length when shorter
+  std::vector<std::string> windows_;  // the looked-up bytes of each bucket, caseless or not
+  size_t width_ = kWidth;             // kWidth, or the shortest literal's length when shorter
   // lo_[i][n]: the buckets whose literals may have an ASCII byte, or a byte of their own above
   // ASCII, with low nibble n at offset i; hi_ the same for the high nibble. The accented bytes
   // that fold to a literal's letter are left out of them, since their nibbles would let through

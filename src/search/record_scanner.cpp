@@ -32,9 +32,9 @@ void RecordScanner::LoadBlock() {
   const int64_t whole = int64_t(got) / len_;
   const size_t size = size_t(whole * len_);
   constexpr uint64_t kMarkBit = 1ull << kMark;
-  uint64_t ids = 0;
-  for (size_t pos = filter_.Next(block_.data(), size, 0, ids); pos < size;
-       pos = filter_.Next(block_.data(), size, pos + 1, ids)) {
+  matches_.clear();
+  filter_.FindAll(block_.data(), size, matches_);
+  for (const auto& [pos, ids] : matches_) {
     const int64_t record = next_ + int64_t(pos) / len_;
     // A mark counts only inside one record. A hit that runs into the next record is kept: the
     // record reads find out.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "search/literal_filter.h"
 
@@ -53,7 +54,8 @@ class RecordScanner {
   const int len_;
   const size_t markLength_;
   std::string block_;
-  int64_t next_ = 1;  // the first record not yet scanned
+  std::vector<LiteralFilter::Match> matches_;  // the filter's places in the block (memory reused)
+  int64_t next_ = 1;                           // the first record not yet scanned
   int64_t end_ = 0, endBytes_ = 0;
   struct Hit {
     int64_t record;

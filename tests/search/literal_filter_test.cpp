@@ -15,11 +15,10 @@ namespace {
 // Every place a filter reports, as "position:ids".
 std::vector<std::string> Places(const LiteralFilter& f, const std::string& data) {
   std::vector<std::string> out;
-  uint64_t ids = 0;
-  for (size_t p = f.Next(data.data(), data.size(), 0, ids); p < data.size();
-       p = f.Next(data.data(), data.size(), p + 1, ids)) {
-    out.push_back(std::to_string(p) + ":" + std::to_string(ids));
-  }
+  std::vector<LiteralFilter::Match> matches;
+  f.FindAll(data.data(), data.size(), matches);
+  for (const auto& [pos, ids] : matches)
+    out.push_back(std::to_string(pos) + ":" + std::to_string(ids));
   return out;
 }
 

@@ -197,13 +197,14 @@ TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
           }
           break;
         case 2:  // the longest AND term in most entries, a short one in few
-          ands[1] = "w1";
-          ands[2] = "eta";
+          ands[1] = "theta w";
+          ands[2] = "x";
           search.andCount = 2;
           break;
-        case 3:  // the longest AND term in few entries, a short one in most
-          ands[1] = "epsilon";
-          ands[2] = "w";
+        case 3:  // the longest AND term in few entries, a short one in most, too common to be
+                 // looked for ahead of the reads
+          ands[1] = "zeta";
+          ands[2] = "e";
           search.andCount = 2;
           break;
       }
