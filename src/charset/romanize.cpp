@@ -79,6 +79,8 @@ std::u32string FromIcu(const icu::UnicodeString& s) {
 // directory in code page 437 or plain ASCII never pays for it.
 class Romanizer {
  public:
+  bool Opened() const { return opened_; }
+
   void UseRules(std::string_view id) {
     id_ = std::string(id);
     transliterator_.reset();
@@ -136,7 +138,7 @@ class Romanizer {
     return FromIcu(u);
   }
 
-  std::string id_ = "Any-Latin; Latin-ASCII";
+  std::string id_ = kRomanizationRules;
   std::unique_ptr<icu::Transliterator> transliterator_;
   bool opened_ = false;
   std::unordered_map<std::u32string, std::u32string> forms_;
@@ -217,6 +219,10 @@ std::string Utf8ToCp437(std::string_view utf8, CharUse use, size_t limit) {
 
 void UseRomanizationRules(std::string_view icuId) {
   TheRomanizer().UseRules(icuId);
+}
+
+bool RomanizationOpened() {
+  return TheRomanizer().Opened();
 }
 
 }  // namespace ravelo

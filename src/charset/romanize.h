@@ -39,8 +39,13 @@ std::string RomanizeToCp437(std::u32string_view chars, CharUse use, size_t limit
 // Valid UTF-8 as RomanizeToCp437 gives it; a byte that is not part of valid UTF-8 becomes "?".
 std::string Utf8ToCp437(std::string_view utf8, CharUse use, size_t limit = SIZE_MAX);
 
-// Tests: romanize with these ICU transliterator rules from now on; rules that ICU cannot open
-// leave every character code page 437 lacks as "?".
+// ICU's transliteration to Latin, then to ASCII.
+inline constexpr const char* kRomanizationRules = "Any-Latin; Latin-ASCII";
+
+// Tests: romanize with these ICU transliterator rules from now on, opened when first needed;
+// rules that ICU cannot open leave every character code page 437 lacks as "?".
 void UseRomanizationRules(std::string_view icuId);
+// Tests: whether the transliterator has been made since the rules were last set.
+bool RomanizationOpened();
 
 }  // namespace ravelo

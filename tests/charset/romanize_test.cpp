@@ -98,9 +98,22 @@ TEST(Romanize, SameUnderTheCLocale) {
 TEST(Romanize, RulesThatDoNotOpenLeaveQuestionMarks) {
   UseRomanizationRules("No-Such-Rules");
   const std::string got = Utf8ToCp437("Ivan Иван Müller", CharUse::kText);
-  UseRomanizationRules("Any-Latin; Latin-ASCII");
+  UseRomanizationRules(kRomanizationRules);
   EXPECT_EQ(got, "Ivan ???? M\x81ller");
   EXPECT_EQ(Utf8ToCp437("Иван", CharUse::kText), "Ivan");
+}
+
+// A text that code page 437 can spell, accents, glyphs and a Greek word of its letters included,
+// never pays for ICU's transliterator; the first character it lacks makes it.
+TEST(Romanize, TheTransliteratorIsMadeOnlyWhenFirstNeeded) {
+  UseRomanizationRules(kRomanizationRules);
+  EXPECT_EQ(
+      Utf8ToCp437("NAME: Jos\xC3\xA9 M\xC3\xBCller \xC2\xBD \xCF\x80\xCE\xB1", CharUse::kText),
+      "NAME: Jos\x82 M\x81ller \xAB \xE3\xE0");
+  EXPECT_EQ(RomanizeToCp437(U"Mu\u0308ller", CharUse::kTyped), "M\x81ller");
+  EXPECT_FALSE(RomanizationOpened());
+  EXPECT_EQ(Utf8ToCp437("Søren", CharUse::kText), "Soren");
+  EXPECT_TRUE(RomanizationOpened());
 }
 
 }  // namespace
