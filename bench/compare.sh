@@ -50,13 +50,19 @@ tools=$build/bench
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelo-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The same keys for both: three Downs, three Page Downs, one End. ravelo's run starts from its
-# record file, built by the warm-up run; its clock ticks once a second, so each key is sent just
-# after a tick.
+# The same keys for both: three each of Down, Page Down, Up and Page Up, then End and Home.
+# ravelo's run starts from its record file, built by the warm-up run; its clock ticks once a
+# second, so each key is sent just after a tick.
 ravelo_keys=(--key down=ti:kcud1 --key down=ti:kcud1 --key down=ti:kcud1
-             --key pgdn=ti:knp --key pgdn=ti:knp --key pgdn=ti:knp --key end=ti:kend)
+             --key pgdn=ti:knp --key pgdn=ti:knp --key pgdn=ti:knp
+             --key up=ti:kcuu1 --key up=ti:kcuu1 --key up=ti:kcuu1
+             --key pgup=ti:kpp --key pgup=ti:kpp --key pgup=ti:kpp
+             --key end=ti:kend --key home=ti:khome)
 less_keys=(--key down=j --key down=j --key down=j
-           --key "pgdn= " --key "pgdn= " --key "pgdn= " --key end=G)
+           --key "pgdn= " --key "pgdn= " --key "pgdn= "
+           --key up=k --key up=k --key up=k
+           --key pgup=b --key pgup=b --key pgup=b
+           --key end=G --key home=g)
 
 # measure LINES: every figure of one directory size, into $work/LINES/.
 measure() {
@@ -109,10 +115,11 @@ measure() {
 }
 for lines in "${sizes[@]}"; do measure "$lines"; done
 
-calibration=""
+timing=""
 if [ -x "$build/timing_bench" ]; then
-  calibration=$("$build/timing_bench" 2>/dev/null | awk '$1 == "calibration_ms" {print $2}' || true)
+  timing=$(RAVELO_BENCH_RUNS=$runs "$build/timing_bench" 2>/dev/null || true)
 fi
+calibration=$(awk '$1 == "calibration_ms" {print $2}' <<<"$timing")
 
 # CPU of one key in the library alone, on the headless screen (no terminal, no ncurses).
 lib_down=""
@@ -161,14 +168,8 @@ before_multi=3.46
 # times the peer), "plus N" (at most the peer's figure plus N) or "-".
 rows=$(
   cat <<EOF
-start-up to the first full view, minus the 0.85 s intro|ms|$(startup "$small" ravelo 0.85)|$(startup "$small" less 0)|$(startup "$large" ravelo 0.85)|$(startup "$large" less 0)|-|-|less, first screen
 CPU while waiting for a key, over $idle s|% of a core|$(terminal idle_cpu_pct)|le 0.05|le 0.05|less waiting
 wake-ups a second while waiting for a key|/s|$(terminal idle_wakeups_per_s)|le 2|le 2|less waiting
-bytes to the terminal, one Down|bytes|$(terminal down_bytes)|lt 600|lt 600|less j
-bytes to the terminal, one Page Down|bytes|$(terminal pgdn_bytes)|-|-|less space
-bytes to the terminal, one End|bytes|$(terminal end_bytes)|-|-|less G
-CPU of one Down with the redraw, whole process|ms|$(terminal down_cpu_ms)|-|-|less j
-CPU of one Page Down with the redraw, whole process|ms|$(terminal pgdn_cpu_ms)|-|-|less space
 single search, finds nothing|ms|$(both lib single_ms 1 grep1 wall_ms)|le $before_single|peer 1|grep -i -c, whole process
 multi-search, 20 AND + 20 OR terms, finds nothing|ms|$(both lib multi_ms 1 grep40 wall_ms)|le $before_multi|peer 1.5|grep -i -c with 40 -e
 ravelo --count --find, finds nothing|ms|$(both find1 wall_ms 1 grep1 wall_ms)|-|peer 1|grep -i -c, whole process
@@ -230,11 +231,71 @@ if [ -n "$lib_down" ] && [ -n "$lib_pgdn" ]; then
     printf "| CPU of one Down, library only (headless screen) | %.3g ms | - | - | - | - | - | < 0.2 ms: %s | - |\n", d, d < 0.2 ? "met" : "MISSED"
     printf "| CPU of one Page Down, library only (headless screen) | %.3g ms | - | - | - | - | - | < 0.2 ms: %s | - |\n", p, p < 0.2 ? "met" : "MISSED" }'
 fi
-if [ -n "$calibration" ]; then
-  awk -v c="$calibration" 'BEGIN {
-    printf "| delay calibration (no peer) | %.3g ms | - | - | - | - | - | at most 10 ms: %s | - |\n", c, c <= 10 ? "met" : "MISSED" }'
-fi
 echo
+
+# Start-up and each key on the terminal beside less, with the fastest and slowest runs.
+echo "Start-up and each key on the terminal, beside less: medians of $runs runs [fastest-slowest]"
+echo
+echo "| figure | ravelo, $small lines | less | ratio | ravelo, $large lines | less | ratio | target | less measured |"
+echo "|---|---:|---:|---:|---:|---:|---:|---|---|"
+# key_row FIGURE UNIT RAVELOKEY LESSKEY TARGET LESSNAME [OFFSET SCALE]: one row. TARGET is "le N"
+# or a factor of less's figure; ravelo's figures are scaled by SCALE and OFFSET is taken off them
+# (the intro off the start-up).
+key_row() {
+  local figure=$1 unit=$2 rkey=$3 pkey=$4 target=$5 peer=$6 offset=${7:-0} scale=${8:-1}
+  local n line="| $figure |" verdicts=()
+  for n in "$small" "$large"; do
+    line+=$(awk -v scale="$scale" -v off="$offset" -v unit="$unit" \
+      -v r="$(get "$n" ravelo "$rkey")" -v rmin="$(get "$n" ravelo "${rkey}_min")" \
+      -v rmax="$(get "$n" ravelo "${rkey}_max")" -v p="$(get "$n" less "$pkey")" \
+      -v pmin="$(get "$n" less "${pkey}_min")" -v pmax="$(get "$n" less "${pkey}_max")" '
+      function num(x) { return x < 10 ? sprintf("%.3g", x) : sprintf("%.0f", x) }
+      BEGIN {
+        r = r * scale - off; rmin = rmin * scale - off; rmax = rmax * scale - off
+        p *= scale; pmin *= scale; pmax *= scale
+        printf " %s %s [%s-%s] | %s %s [%s-%s] | %s |", num(r), unit, num(rmin), num(rmax),
+          num(p), unit, num(pmin), num(pmax), (p > 0 ? sprintf("%.2f", r / p) : "-")
+      }')
+    verdicts+=("$(awk -v r="$(get "$n" ravelo "$rkey")" -v p="$(get "$n" less "$pkey")" \
+      -v t="$target" -v scale="$scale" -v off="$offset" '
+      BEGIN { r = r * scale - off; p *= scale; split(t, k, " ")
+        if (k[1] == "le") print (r <= k[2] ? "met" : "MISSED"); else print (r <= t * p ? "met" : "MISSED") }')")
+  done
+  case $target in
+    le*) target="at most ${target#le } $unit" ;;
+    *) target="at most $target x less" ;;
+  esac
+  echo "$line $target: ${verdicts[0]}, ${verdicts[1]} | $peer |"
+}
+key_row "start-up to the first full view, minus the 0.85 s intro" ms startup_s startup_s "le 20" \
+  "less, first screen" 850 1000
+for k in "down Down j" "up Up k" "pgdn Page_Down space" "pgup Page_Up b" "end End G" "home Home g"; do
+  set -- $k
+  key_row "CPU of one ${2/_/ }, whole process" ms "$1_cpu_ms" "$1_cpu_ms" 1.2 "less $3"
+done
+for k in "down Down j" "up Up k" "pgdn Page_Down space" "pgup Page_Up b" "end End G" "home Home g"; do
+  set -- $k
+  key_row "bytes to the terminal, one ${2/_/ }" bytes "$1_bytes" "$1_bytes" 1.5 "less $3"
+done
+echo
+if [ -n "$timing" ]; then
+  echo "Delay calibration and Pause 1000 (no peer), medians of $runs runs [fastest-slowest]; loaded: beside one busy loop per core"
+  echo
+  echo "| figure | idle | loaded | target |"
+  echo "|---|---:|---:|---|"
+  awk '
+    { v[$1] = sprintf("%.3g [%.3g to %.3g]", $2, $3, $4); m[$1] = $2; lo[$1] = $3; hi[$1] = $4 }
+    function verdict(ok) { return ok ? "met" : "MISSED" }
+    END {
+      printf "| calibration time | %s ms | %s ms | at most 10 ms: %s, %s |\n", v["calibration_ms"], v["loaded_calibration_ms"],
+        verdict(hi["calibration_ms"] <= 10), verdict(hi["loaded_calibration_ms"] <= 10)
+      printf "| calibration error against the rate of 0.2 s counts | %s %% | %s %% | - |\n", v["calibration_error_pct"], v["loaded_calibration_error_pct"]
+      printf "| Pause 1000 error | %s %% | %s %% | within 5 %%: %s, %s |\n", v["pause1000_error_pct"], v["loaded_pause1000_error_pct"],
+        verdict(lo["pause1000_error_pct"] >= -5 && hi["pause1000_error_pct"] <= 5),
+        verdict(lo["loaded_pause1000_error_pct"] >= -5 && hi["loaded_pause1000_error_pct"] <= 5)
+    }' <<<"$timing"
+  echo
+fi
 for lines in "${sizes[@]}"; do
   awk -v n="$lines" -v m="$(get "$lines" ravelo mark_s)" -v s="$(get "$lines" ravelo startup_s)" 'BEGIN {
     printf "ravelo at %d lines: first intro frame after %.0f ms (calibration and terminal set-up); intro as played %.0f ms.\n", n, m * 1000, (s - m) * 1000 }'

@@ -17,7 +17,8 @@
 //                      program writes after it (NAME_answer_ms); the program then gets 1.3 s to
 //                      finish what follows the answer (a message held for a second)
 //     --quit SEQ       the key that ends the program
-//     --runs N         measured runs (5); medians are printed
+//     --runs N         measured runs (5); medians are printed, with the fastest and slowest
+//                      (NAME_min, NAME_max)
 //     --warmup N       runs before them that are not counted (1)
 //     --dump FILE      append everything the program writes to FILE, to see what was counted
 //   ptydrive --exec N [--stdout FILE] -- PROGRAM ARGS...
@@ -381,10 +382,8 @@ int Drive(const Options& o) {
     if (!OneRun(o, s)) return 1;
   for (const auto& [name, v] : s) {
     std::printf("%s %.4f\n", name.c_str(), Median(v));
-    if (name.size() > 10 && name.compare(name.size() - 10, 10, "_answer_ms") == 0) {
-      std::printf("%s_min %.4f\n%s_max %.4f\n", name.c_str(), *std::min_element(v.begin(), v.end()),
-                  name.c_str(), *std::max_element(v.begin(), v.end()));
-    }
+    std::printf("%s_min %.4f\n%s_max %.4f\n", name.c_str(), *std::min_element(v.begin(), v.end()),
+                name.c_str(), *std::max_element(v.begin(), v.end()));
   }
   return 0;
 }
