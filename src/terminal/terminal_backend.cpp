@@ -382,7 +382,8 @@ struct TerminalBackend::State {
     // A cursor on the row that is left out is not shown.
     writer.Frame(last, top + (row <= shownRows ? row : shownRows) - 1,
                  left + (col > kCols ? kCols : col) - 1, frame);
-    if (!modesSet) {
+    // The wheel's modes go out with the first frame, unless the program is on its way out.
+    if (!modesSet && modesWanted) {
       frame += modesOn;
       modesSet = true;
     }
