@@ -10,7 +10,12 @@ namespace ravelo {
 namespace {
 
 std::string Where(const std::string& folder) {
-  return folder.empty() ? "the current folder" : "'" + EscapedName(folder) + "'";
+  if (folder.empty()) return "the current folder";
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) of "'" + string + "'" when optimizing.
+  std::string quoted = "'";
+  quoted += EscapedName(folder);
+  quoted += '\'';
+  return quoted;
 }
 
 }  // namespace
