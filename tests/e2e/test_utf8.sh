@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 
 {
-  printf 'Staff directory: who? ask the office\n'
+  printf 'Staff directory: who? ask the office ⌂\n'
   for n in 1 2 3 4 5 6; do
     printf 'NAME: Person %s\nADDRESS:\n  %s Main Street\ntelephone: 040-%s\nDUTIES:\n\n' "$n" "$n" "$n"
   done
@@ -93,7 +93,8 @@ press Down $((greek + 1))
 press Down $((greek + 2))
 row 23 | grep -q '^  Ivan Petrovic Sidorov, wang wei *$' || fail "Cyrillic and Han not romanized"
 
-# An emoji has no Latin form: it finds nothing, not even the "?" of the first line.
+# An emoji has no Latin form: it finds nothing, neither the "?" of the first line nor its ⌂ (the
+# byte that stands for the emoji in the typed text).
 keys F2
 wait_for 'SEARCH: Enter text string' 5
 keys -l "😀"
