@@ -50,7 +50,7 @@ std::string_view Anchor(std::string_view term) {
 // that cannot pass by the terms the filter found in their records.
 class EntryScan : public ScanTest {
  public:
-  EntryScan(Console& con, int64_t& bottomLine, const EntryTest& test, std::string& text,
+  EntryScan(Console& con, int64_t& bottomLine, const EntryMatcher& test, std::string& text,
             bool skipEntries)
       : con_(con), bottomLine_(bottomLine), test_(test), text_(text), skipEntries_(skipEntries) {
     text_.clear();
@@ -68,7 +68,7 @@ class EntryScan : public ScanTest {
 
   Console& con_;
   int64_t& bottomLine_;
-  const EntryTest& test_;
+  const EntryMatcher& test_;
   std::string& text_;       // the open entry's text
   const bool skipEntries_;  // whether some entries cannot pass by what the filter finds
   int64_t blockStart_ = 0;  // the open entry's "NAME:" record; 0 while none is open
@@ -170,14 +170,14 @@ void CollectEntryRecord(std::string_view record, std::string& text) {
   text[at + len] = ' ';
 }
 
-bool BuildEntryFilter(const EntryTest& test, LiteralFilter& filter) {
+bool BuildEntryFilter(const EntryMatcher& test, LiteralFilter& filter) {
   filter.Add(kEntryMark, false, RecordScanner::kMark);
   test.AddTerms(filter);
   // When an entry without any term may pass, every entry may.
   return !test.MayPass(0);
 }
 
-EntryTest::EntryTest(const SearchState& s) : mode_(s.mode) {
+EntryMatcher::EntryMatcher(const SearchState& s) : mode_(s.mode) {
   for (int k = 1; k <= s.orCount && k <= kMaxTerms; ++k)
     or_.push_back(Prepare(s.orTerms[size_t(k)]));
   for (int k = 1; k <= s.andCount && k <= kMaxTerms; ++k) {
@@ -206,13 +206,13 @@ EntryTest::EntryTest(const SearchState& s) : mode_(s.mode) {
   if (rule.LooksForAnd()) ids(and_, kFirstAndId, andIds_, true);
 }
 
-EntryTest::Term EntryTest::Prepare(const std::string& stored) {
+EntryMatcher::Term EntryMatcher::Prepare(const std::string& stored) {
   Term t{Folded(stored), {}};
   for (size_t i = 1; i < t.text.size(); ++i) t.pairs.push_back(Pair(t.text[i - 1], t.text[i]));
   return t;
 }
 
-bool EntryTest::Occurs(std::string_view text, const Term& term, int& position) const {
+bool EntryMatcher::Occurs(std::string_view text, const Term& term, int& position) const {
   if (!CanMatch(term.text)) return false;
   for (uint16_t pair : term.pairs) {
     if (pairStamp_[pair] != stamp_) return false;
@@ -223,7 +223,7 @@ bool EntryTest::Occurs(std::string_view text, const Term& term, int& position) c
   return true;
 }
 
-void EntryTest::AddTerms(LiteralFilter& filter) const {
+void EntryMatcher::AddTerms(LiteralFilter& filter) const {
   auto add = [&](const std::vector<Term>& terms, int firstId, uint64_t ids) {
     for (size_t k = 0; k < terms.size(); ++k) {
       const int id = firstId + int(k);
@@ -236,12 +236,12 @@ void EntryTest::AddTerms(LiteralFilter& filter) const {
   add(and_, kFirstAndId, andIds_);
 }
 
-bool EntryTest::MayPass(uint64_t ids) const {
+bool EntryMatcher::MayPass(uint64_t ids) const {
   ids |= anywhere_;
   return RuleOf(mode_).Decide((ids & orIds_) != 0, (ids & andIds_) == andIds_);
 }
 
-bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
+bool EntryMatcher::Passes(std::string_view text, int& hitPosition) const {
   hitPosition = 0;
   if (++stamp_ == 0) {  // the stamps went round: forget them all
     std::fill(pairStamp_.begin(), pairStamp_.end(), uint8_t(0));
@@ -272,7 +272,7 @@ bool EntryTest::Passes(std::string_view text, int& hitPosition) const {
 }
 
 bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float delayFactor,
-               const EntryTest& test) {
+               const EntryMatcher& test) {
   LiteralFilter filter;
   const bool skipEntries = BuildEntryFilter(test, filter);
   std::string text;

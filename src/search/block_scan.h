@@ -17,10 +17,10 @@ namespace ravelo {
 class Console;
 
 // The terms of one scan, folded once, tested against one entry's folded text.
-class EntryTest {
+class EntryMatcher {
  public:
   // The terms in use (slots 1 to each count, at most 20) and the mode of search.
-  explicit EntryTest(const SearchState& search);
+  explicit EntryMatcher(const SearchState& search);
 
   // Whether the entry passes; on a pass, hitPosition is the 1-based place of the hit that the
   // view is placed by (0 when the entry passed without any occurrence).
@@ -60,13 +60,13 @@ void CollectEntryRecord(std::string_view record, std::string& text);
 // What a block scan ahead of the record reads looks for: the entry mark (RecordScanner::kMark)
 // and each term the test looks for (AddTerms). Returns whether some entries cannot pass by what
 // it finds (MayPass); when not, every entry is read.
-bool BuildEntryFilter(const EntryTest& test, LiteralFilter& filter);
+bool BuildEntryFilter(const EntryMatcher& test, LiteralFilter& filter);
 
 // Scans from the record after bottomLine, wrapping once to record 1, and ends by closing the
 // open panel (twice when the view lay past the end of the file and the scan restarts from the
 // first page).
 // Returns whether an entry passed.
 bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float delayFactor,
-               const EntryTest& test);
+               const EntryMatcher& test);
 
 }  // namespace ravelo

@@ -109,7 +109,7 @@ class EntryFinder {
   TermList ors_{}, ands_{};
   SearchState state_;
   std::string text_;  // folded; the terms are folded in the test
-  std::optional<EntryTest> test_;
+  std::optional<EntryMatcher> test_;
   LiteralFilter filter_;
   RecordScanner scanner_;
   bool skipEntries_ = false;  // whether an entry can fail by what the block scan found in it

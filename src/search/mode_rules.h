@@ -1,5 +1,5 @@
 // What each multi-search mode asks of an entry: whether its OR terms are looked for, whether its
-// AND terms are, and how the two findings decide. The entry test and the filter that skips
+// AND terms are, and how the two findings decide. The entry matcher and the filter that skips
 // entries unread both decide by this one table, so that they cannot drift apart.
 #pragma once
 

@@ -151,7 +151,7 @@ bool MultiSearch(Console& con, SearchState& search, int64_t& bottomLine, Continu
       EnterTerms(con, kAndPrompt, search.andTerms, search.andCount);
     if (search.mode != SearchMode::kAnd) EnterTerms(con, kOrPrompt, search.orTerms, search.orCount);
   }
-  return BlockScan(con, panel, bottomLine, delayFactor, EntryTest(search));
+  return BlockScan(con, panel, bottomLine, delayFactor, EntryMatcher(search));
 }
 
 }  // namespace ravelo

@@ -193,7 +193,7 @@ TEST_F(EntryFindTest, FindsWhatAPlainReadingOfEveryRecordFinds) {
         for (size_t k = 0; k < q.all.size(); ++k) ands[k + 1] = q.all[k];
         for (size_t k = 0; k < q.any.size(); ++k) ors[k + 1] = q.any[k];
       }
-      const EntryTest entryTest(state);
+      const EntryMatcher matcher(state);
       Found want;
       for (const auto& [first, end] : entries) {
         bool passes = false;
@@ -204,7 +204,7 @@ TEST_F(EntryFindTest, FindsWhatAPlainReadingOfEveryRecordFinds) {
           CollectEntryRecord(record, text);
         }
         int hit = 0;
-        if (!single) passes = entryTest.Passes(text, hit);
+        if (!single) passes = matcher.Passes(text, hit);
         if (passes) want.push_back(std::to_string(first) + "-" + std::to_string(end));
       }
       EXPECT_EQ(Find(q), want) << "round " << round << ", probe " << probe;

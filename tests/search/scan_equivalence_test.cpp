@@ -39,7 +39,7 @@ int64_t PlainFind(Console& con, std::string_view text, int64_t bottomLine, int& 
 }
 
 // The multi-search's run, one record at a time; kFound, kNotFound or kPastEnd as 0, 1, 2.
-int PlainRun(Console& con, int64_t& bottomLine, const EntryTest& test) {
+int PlainRun(Console& con, int64_t& bottomLine, const EntryMatcher& test) {
   con.ReadRecord(1, bottomLine);
   int64_t n = bottomLine, blockStart = 0;
   bool wrapped = false;
@@ -210,7 +210,7 @@ TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
       }
       const int64_t bottom = 23 + Pick(records + 30);
 
-      const EntryTest test(search);
+      const EntryMatcher test(search);
       int64_t plainBottom = bottom;
       int end = PlainRun(con, plainBottom, test);
       if (end != 0) con.ReadRecord(1, plainBottom);

@@ -13,17 +13,18 @@ TermList Terms(std::initializer_list<const char*> terms) {
 }
 
 // The test of a search with the first orCount and andCount slots in use.
-EntryTest MakeTest(const TermList& ors, int orCount, const TermList& ands, int andCount, int mode) {
+EntryMatcher MakeMatcher(const TermList& ors, int orCount, const TermList& ands, int andCount,
+                         int mode) {
   TermList o = ors, a = ands;
   SearchState s(o, a);
   s.orCount = orCount;
   s.andCount = andCount;
   s.mode = SearchMode(mode);
-  return EntryTest(s);
+  return EntryMatcher(s);
 }
 
 // The four combinations and the hit that places the view, on one entry's folded text.
-TEST(EntryTestTest, CombinationsAndHitPosition) {
+TEST(EntryMatcher, CombinationsAndHitPosition) {
   //                         1         2         3         4
   //                1234567890123456789012345678901234567890123
   const char* text = "name: ada lovelace duties: engines research ";
@@ -59,7 +60,7 @@ TEST(EntryTestTest, CombinationsAndHitPosition) {
   };
   for (const auto& c : cases) {
     const TermList ors = Terms(c.ors), ands = Terms(c.ands);
-    const EntryTest test = MakeTest(ors, int(c.ors.size()), ands, int(c.ands.size()), c.mode);
+    const EntryMatcher test = MakeMatcher(ors, int(c.ors.size()), ands, int(c.ands.size()), c.mode);
     int hit = -1;
     const bool passes = test.Passes(text, hit);
     SCOPED_TRACE(::testing::Message()
@@ -73,29 +74,29 @@ TEST(EntryTestTest, CombinationsAndHitPosition) {
 
 // A typed character without a Latin form matches nothing, not even the same byte in an entry;
 // a typed "?" is a question mark.
-TEST(EntryTestTest, ATermWithAnUnmatchableCharacterNeverOccurs) {
+TEST(EntryMatcher, ATermWithAnUnmatchableCharacterNeverOccurs) {
   const char* text = "name: who? and who\x7f ";
   const TermList unmatchable = Terms({"who\x7f"}), question = Terms({"who?"});
   int hit = 0;
-  EXPECT_FALSE(MakeTest(unmatchable, 1, {}, 0, 1).Passes(text, hit));
-  EXPECT_FALSE(MakeTest({}, 0, unmatchable, 1, 2).Passes(text, hit));
-  EXPECT_TRUE(MakeTest(question, 1, {}, 0, 1).Passes(text, hit));
+  EXPECT_FALSE(MakeMatcher(unmatchable, 1, {}, 0, 1).Passes(text, hit));
+  EXPECT_FALSE(MakeMatcher({}, 0, unmatchable, 1, 2).Passes(text, hit));
+  EXPECT_TRUE(MakeMatcher(question, 1, {}, 0, 1).Passes(text, hit));
   EXPECT_EQ(hit, 7);
 }
 
-TEST(EntryTestTest, StoredTermsAreFoldedAgainAndSlotsBeyondTheCountAreIgnored) {
+TEST(EntryMatcher, StoredTermsAreFoldedAgainAndSlotsBeyondTheCountAreIgnored) {
   const TermList ors = Terms({"ADA", "nobody"});
-  const EntryTest upper = MakeTest(ors, 1, {}, 0, 1);
+  const EntryMatcher upper = MakeMatcher(ors, 1, {}, 0, 1);
   int hit = 0;
   EXPECT_TRUE(upper.Passes("x ada ", hit));
   EXPECT_EQ(hit, 3);
   const TermList accented =
       Terms({"\x9a"
              "BER"});  // \x9a, Ü, folds to u
-  EXPECT_TRUE(MakeTest(accented, 1, {}, 0, 1).Passes("x uber ", hit));
+  EXPECT_TRUE(MakeMatcher(accented, 1, {}, 0, 1).Passes("x uber ", hit));
   EXPECT_EQ(hit, 3);
   const TermList ands = Terms({"ada", "nobody"});
-  EXPECT_TRUE(MakeTest({}, 0, ands, 1, 2).Passes("x ada ", hit));
+  EXPECT_TRUE(MakeMatcher({}, 0, ands, 1, 2).Passes("x ada ", hit));
 }
 
 }  // namespace
