@@ -22,7 +22,11 @@ class Backend {
   virtual ~Backend() = default;
   // Bring the visible screen up to date with the cell picture and the cursor (1-based; column
   // 81 shows in column 80).
+  // It may hold the picture back until the next key poll sleeps or Flush is called, so that what
+  // the program draws before it sleeps goes out with it in one piece.
   virtual void Present(const CellGrid& cells, int cursorRow, int cursorCol) = 0;
+  // Sends what Present held back.
+  virtual void Flush() {}
   // Rows 1 to rows may move by one line with the terminal's own scrolling when the picture moves
   // by one line within them; 0 (the start) never. The caller's layout decides which rows those are.
   virtual void SetScrollRegion(int rows) = 0;

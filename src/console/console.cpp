@@ -125,27 +125,33 @@ void Console::PrintLine(std::string_view s) {
 }
 
 void Console::PrintNumber(double v) {
-  char digits[64];
   const double a = std::fabs(v);
   if (a == std::floor(a) && a < 1e15) {
-    std::snprintf(digits, sizeof digits, "%.0f", a);
-  } else {
-    std::snprintf(digits, sizeof digits, "%.7g", a);
-    // A number below 1 shows without its leading zero, as ".5".
-    if (digits[0] == '0' && digits[1] == '.') std::memmove(digits, digits + 1, std::strlen(digits));
+    PrintNumber(int64_t(v));
+    return;
   }
+  char digits[64];
+  std::snprintf(digits, sizeof digits, "%.7g", a);
+  // A number below 1 shows without its leading zero, as ".5".
+  if (digits[0] == '0' && digits[1] == '.') std::memmove(digits, digits + 1, std::strlen(digits));
   char text[80];
   std::snprintf(text, sizeof text, "%c%s ", v < 0 ? '-' : ' ', digits);
   PrintText(text);
 }
 
 void Console::PrintNumber(int64_t v) {
-  // The magnitude as unsigned, so that the most negative number has one too.
-  const uint64_t a = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
-  char text[32];
-  std::snprintf(text, sizeof text, "%c%llu ", v < 0 ? '-' : ' ',
-                static_cast<unsigned long long>(a));
-  PrintText(text);
+  // The magnitude as unsigned, so that the most negative number has one too; written out by hand,
+  // as the line counter is printed on every key.
+  uint64_t a = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
+  char text[24];
+  size_t n = sizeof text;
+  text[--n] = ' ';
+  do {
+    text[--n] = char('0' + a % 10);
+    a /= 10;
+  } while (a != 0);
+  text[--n] = v < 0 ? '-' : ' ';
+  PrintText(std::string_view(text + n, sizeof text - n));
 }
 
 int Console::ReadCellChar(int row, int col) const {
@@ -162,6 +168,11 @@ int Console::ReadCellAttribute(int row, int col) const {
 }
 
 void Console::Present() {
+  HandOver();
+  backend_.Flush();
+}
+
+void Console::HandOver() {
   // Nothing to send when no cell changed and the cursor stands where it was shown.
   if (!dirty_ && row_ == shownRow_ && col_ == shownCol_) return;
   dirty_ = false;
@@ -183,7 +194,8 @@ void Console::SetScrollRegion(int rows) {
 
 std::string Console::PollKey() {
   const PollWait wait = pace_.Next(dirty_);
-  Present();
+  // The backend sends it before the poll sleeps.
+  HandOver();
   std::string k = backend_.WaitKey(wait);
   if (!k.empty()) pace_.GotKey();
   return k;
@@ -275,9 +287,15 @@ float Console::ClockSeconds() {
 
 std::string Console::DateText() {
   const LocalTime t = backend_.Now();
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
-  return buf;
+  // Asked for at every idle poll: worked out once a day.
+  const int day = (t.year % 10000 * 100 + t.month % 100) * 100 + t.day % 100;
+  if (day != dateDay_) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
+    dateText_ = buf;
+    dateDay_ = day;
+  }
+  return dateText_;
 }
 
 std::string Console::TimeText() {

@@ -110,6 +110,8 @@ class Console {
   bool TextFilesInUtf8() const { return backend_.Utf8Locale(); }
 
  private:
+  // Hands the picture to the backend when it changed since the last time.
+  void HandOver();
   void Put(uint8_t ch);
   void Scroll();
   void Touch() { dirty_ = true; }
@@ -135,6 +137,8 @@ class Console {
   int shownRow_ = 0, shownCol_ = 0;
   int64_t scrolls_ = 0;
   uint32_t random_ = 1;
+  int dateDay_ = -1;  // the day that dateText_ is the text of
+  std::string dateText_;
 };
 
 }  // namespace ravelo

@@ -18,7 +18,9 @@
 #include <cwchar>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "charset/cp437.h"
 #include "charset/printable.h"
@@ -214,10 +216,22 @@ std::string BothColours(const std::string& fg, const std::string& bg) {
 FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
                             const std::array<GlyphBytes, 256>& glyphs) {
   TerminalStrings t;
-  t.cup = [](int row, int col) { return Parameterised("cup", row, col); };
-  const std::string cuf1 = Capability("cuf1");
-  if (!Capability("cuf").empty())
-    t.cuf = [cuf1](int n) { return n == 1 && !cuf1.empty() ? cuf1 : Parameterised("cuf", n); };
+  // Each move is worked out once: terminfo looks its strings up by name.
+  auto cups = std::make_shared<std::unordered_map<int, std::string>>();
+  t.cup = [cups](int row, int col) {
+    auto [it, added] = cups->try_emplace(row * 4096 + col);
+    if (added) it->second = Parameterised("cup", row, col);
+    return it->second;
+  };
+  if (!Capability("cuf").empty()) {
+    auto cufs = std::make_shared<std::unordered_map<int, std::string>>();
+    const std::string cuf1 = Capability("cuf1");
+    t.cuf = [cufs, cuf1](int n) {
+      auto [it, added] = cufs->try_emplace(n);
+      if (added) it->second = n == 1 && !cuf1.empty() ? cuf1 : Parameterised("cuf", n);
+      return it->second;
+    };
+  }
   if (!Capability("csr").empty())
     t.csr = [](int top, int bottom) { return Parameterised("csr", top, bottom); };
   if (const std::string ind = Capability("ind"); !ind.empty()) t.ind = ind;
@@ -298,9 +312,14 @@ struct TerminalBackend::State {
   bool flushDue = false;  // the type-ahead is to be dropped before the next key
   std::array<wchar_t, 256> glyph{};
   FrameWriter writer;
-  std::string frame;  // the bytes of one frame, written at once
+  std::string frame;  // the frames drawn and not yet sent, written at once
+  bool cursorWanted = true;
 
-  CellGrid last{};  // the picture last handed to Present
+  CellGrid last{};                           // the picture last handed to Present
+  std::array<std::string, kRows> rowText{};  // its rows' text, without trailing blanks
+  int scrollRows = 0;                        // rows 1 to scrollRows move by one line
+  time_t clockSecond = -1;                   // the second that clockTime is the local time of
+  tm clockTime{};
   int row = 1, col = 1;
   bool needFull = true;
   bool tooSmall = false;
@@ -323,6 +342,7 @@ struct TerminalBackend::State {
   void SetModes(bool on) {
     on = on && modesWanted;
     if (on == modesSet) return;
+    Flush();
     const std::string& bytes = on ? modesOn : modesOff;
     WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
     modesSet = on;
@@ -378,7 +398,6 @@ struct TerminalBackend::State {
       writer.Cleared(h, w, Placement{top, left, shownRows});
       needFull = false;
     }
-    frame.clear();
     // A cursor on the row that is left out is not shown.
     writer.Frame(last, top + (row <= shownRows ? row : shownRows) - 1,
                  left + (col > kCols ? kCols : col) - 1, frame);
@@ -387,17 +406,28 @@ struct TerminalBackend::State {
       frame += modesOn;
       modesSet = true;
     }
-    WriteAll(STDOUT_FILENO, frame.data(), frame.size());
-    ShowCursor(row <= shownRows);
+    cursorWanted = row <= shownRows;
+  }
+
+  // Sends the frames drawn since the last time, in one write.
+  void Flush() {
+    if (!frame.empty()) WriteAll(STDOUT_FILENO, frame.data(), frame.size());
+    frame.clear();
+    ShowCursor(cursorWanted);
+  }
+
+  // Waits as Await does, with what was drawn sent first when it sleeps.
+  void Wait(double seconds) {
+    if (seconds > 0) Flush();
+    Await(seconds);
   }
 
   // Leaves the terminal as ncurses last left it, before it takes over again: its own colours,
   // the whole window as the scroll region, the cursor at the top left.
   void Release() {
-    frame.clear();
     writer.Release(LINES, frame);
     frame += Parameterised("cup", 0, 0);
-    WriteAll(STDOUT_FILENO, frame.data(), frame.size());
+    Flush();
     writer.Cleared(LINES, COLS, Placement{top, left, shownRows});
   }
 
@@ -542,21 +572,27 @@ struct TerminalBackend::State {
   }
 
   // Rebuilds the text that a signal handler leaves on the terminal.
-  void KeepText() {
-    int lastRow = 0;
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c)
-        if (!IsBlank(last[r][c].ch)) lastRow = r + 1;
-    std::string out;
-    for (int r = 0; r < lastRow; ++r) {
+  void KeepText(const std::array<bool, kRows>& changed) {
+    for (int r = 0; r < kRows; ++r) {
+      if (!changed[size_t(r)]) continue;
+      std::string& text = rowText[size_t(r)];
+      text.clear();
       int end = kCols;
       while (end > 0 && IsBlank(last[r][end - 1].ch)) --end;
-      for (int c = 0; c < end; ++c) cp437::AppendUtf8(out, char32_t(glyph[last[r][c].ch]));
-      out += '\n';
+      for (int c = 0; c < end; ++c) cp437::AppendUtf8(text, char32_t(glyph[last[r][c].ch]));
     }
+    int lastRow = 0;
+    for (int r = 0; r < kRows; ++r)
+      if (!rowText[size_t(r)].empty()) lastRow = r + 1;
     const int next = 1 - g_safe.textIndex;
-    const size_t n = out.size() < kTextCap ? out.size() : kTextCap;
-    std::memcpy(g_safe.text[next], out.data(), n);
+    size_t n = 0;
+    for (int r = 0; r < lastRow; ++r) {
+      const std::string& text = rowText[size_t(r)];
+      const size_t take = std::min(text.size(), kTextCap - n);
+      std::memcpy(g_safe.text[next] + n, text.data(), take);
+      n += take;
+      if (n < kTextCap) g_safe.text[next][n++] = '\n';
+    }
     g_safe.textLen[next] = sig_atomic_t(n);
     g_safe.textIndex = next;
   }
@@ -624,7 +660,9 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
   s.click = setup.click;
   s.keys.AcceptMouse(setup.mouse);
   s.KeepReset();
-  s.KeepText();
+  std::array<bool, kRows> all;
+  all.fill(true);
+  s.KeepText(all);
   g_safe.active = 1;
 }
 
@@ -653,12 +691,28 @@ void TerminalBackend::Present(const CellGrid& cells, int cursorRow, int cursorCo
   if (s.restored) return;
   // The idle loop reprints the same clock many times a second: a picture that did not change
   // costs one comparison.
-  const bool same = cells == s.last;
+  std::array<bool, kRows> changed{};
+  bool same = true;
+  // Rows that moved by one line keep their text: only the row that came in is made afresh.
+  if (const int by = ScrollStep(s.last, cells, s.scrollRows); by != 0) {
+    const auto first = s.rowText.begin(), end = first + s.scrollRows;
+    if (by == 1)
+      std::rotate(first, first + 1, end);
+    else
+      std::rotate(first, end - 1, end);
+    for (int r = 0; r < s.scrollRows; ++r)
+      if (r != (by == 1 ? s.scrollRows - 1 : 0)) s.last[size_t(r)] = cells[size_t(r)];
+  }
+  for (int r = 0; r < kRows; ++r)
+    if (cells[size_t(r)] != s.last[size_t(r)]) {
+      s.last[size_t(r)] = cells[size_t(r)];
+      changed[size_t(r)] = true;
+      same = false;
+    }
   if (same && cursorRow == s.row && cursorCol == s.col && !s.needFull) return;
-  s.last = cells;
   s.row = cursorRow;
   s.col = cursorCol;
-  if (!same) s.KeepText();
+  if (!same) s.KeepText(changed);
   if (!s.Fits()) {
     if (!s.tooSmall) s.ShowTooSmall();
     s.tooSmall = true;
@@ -677,6 +731,7 @@ void TerminalBackend::GiveBackMouse() {
 
 void TerminalBackend::SetScrollRegion(int rows) {
   state_->writer.SetScrollRows(rows);
+  state_->scrollRows = rows;
 }
 
 std::string TerminalBackend::WaitKey(PollWait wait) {
@@ -685,20 +740,23 @@ std::string TerminalBackend::WaitKey(PollWait wait) {
   double until = MonotonicNow();
   if (wait == PollWait::kShort) until += kShortWait;
   if (wait == PollWait::kClockMoment) until += SecondsToNextClockMoment(Now());
+  bool looked = false;  // the terminal's input was looked at in this call
   if (s.flushDue) {
     s.flushDue = false;
     s.Await(0);
     s.keys.DropKeys();
+    looked = true;
   }
-  bool looked = false;  // the terminal's input was looked at in this call
   for (;;) {
     if (!s.pending.empty()) {
       std::string k = std::move(s.pending.front());
       s.pending.pop_front();
+      s.Flush();
       return k;
     }
     s.TakeSignals();
-    const bool escDelayOver = MonotonicNow() - s.lastByteAt >= kEscDelay;
+    // Only bytes that may begin a longer sequence wait for the Esc delay.
+    const bool escDelayOver = s.keys.Waiting() && MonotonicNow() - s.lastByteAt >= kEscDelay;
     while (std::optional<std::string> k = s.keys.Next(escDelayOver)) {
       if (std::optional<MouseEvent> m = s.keys.TakeMouse()) {
         s.TakeMouseEvent(*m);
@@ -709,18 +767,21 @@ std::string TerminalBackend::WaitKey(PollWait wait) {
         s.Suspend();  // Ctrl-Z
         continue;
       }
-      if (!k->empty()) return *k;
+      if (!k->empty()) {
+        s.Flush();
+        return *k;
+      }
     }
     if (!s.pending.empty()) continue;
     const double now = MonotonicNow();
     // Bytes that may begin a longer sequence: the Esc delay runs out before the poll ends.
     if (s.keys.Waiting()) {
-      s.Await(s.lastByteAt + kEscDelay - now);
+      s.Wait(s.lastByteAt + kEscDelay - now);
       looked = true;
       continue;
     }
     if (now >= until && looked) return {};
-    s.Await(until - now);
+    s.Wait(until - now);
     looked = true;
   }
 }
@@ -729,6 +790,10 @@ void TerminalBackend::FlushKeyboard() {
   // Asked for after every row of a redraw: the keys are looked at once, when the program next
   // reads or waits for one, and all that came until then are dropped.
   state_->flushDue = true;
+}
+
+void TerminalBackend::Flush() {
+  if (!state_->restored) state_->Flush();
 }
 
 void TerminalBackend::Repaint() {
@@ -740,7 +805,10 @@ void TerminalBackend::Tone(int, double seconds) {
   // One tone at a time: this one starts when the last one would have ended.
   while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &s.toneEnd, nullptr) == EINTR) {
   }
-  if (!s.restored) beep();
+  if (!s.restored) {
+    s.Flush();
+    beep();
+  }
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   const long long ns = (long long)(seconds * 1e9);
@@ -754,14 +822,23 @@ void TerminalBackend::Tone(int, double seconds) {
 }
 
 void TerminalBackend::Bell() {
-  if (!state_->restored) beep();
+  if (!state_->restored) {
+    state_->Flush();
+    beep();
+  }
 }
 
 LocalTime TerminalBackend::Now() {
+  State& s = *state_;
   timespec ts{};
   ::clock_gettime(CLOCK_REALTIME, &ts);
-  tm t{};
-  ::localtime_r(&ts.tv_sec, &t);
+  // The idle loop reads the clock several times a poll: the local time is worked out once a
+  // second.
+  if (ts.tv_sec != s.clockSecond) {
+    ::localtime_r(&ts.tv_sec, &s.clockTime);
+    s.clockSecond = ts.tv_sec;
+  }
+  const tm& t = s.clockTime;
   return LocalTime{
       t.tm_year + 1900,           t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
       int(ts.tv_nsec / 10000000L)};

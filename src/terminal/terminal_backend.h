@@ -31,6 +31,7 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   void Present(const CellGrid& cells, int cursorRow, int cursorCol) override;
+  void Flush() override;
   void SetScrollRegion(int rows) override;
   std::string WaitKey(PollWait wait) override;
   void FlushKeyboard() override;
