@@ -81,7 +81,9 @@ int64_t RecordScanner::NextMark(int64_t r) {
 int64_t RecordScanner::EntryEnd(int64_t mark, uint64_t& ids) {
   for (;;) {
     while (!hits_.empty() && hits_.front().record < mark) hits_.pop_front();
-    const auto close = std::upper_bound(marks_.begin(), marks_.end(), mark);
+    // The mark is at or near the front: the scans ask for the entries in order.
+    auto close = marks_.begin();
+    while (close != marks_.end() && *close <= mark) ++close;
     if (close != marks_.end() || end_) {
       const int64_t end = close != marks_.end() ? *close : std::max(mark + 1, end_);
       ids = 0;
