@@ -12,6 +12,8 @@ keys "'$RAVELO_BIN'" Enter
 wait_for '\[Esc\] EXIT' 10
 keys PageDown
 wait_counter 46
+# The date is drawn in every other second only: wait for it, or "before" may lack it.
+wait_for ' [0-9]{4} *$' 5
 
 stopped_and_back() {
   local what=$1 before after i
