@@ -25,10 +25,10 @@ struct CommandLine {
   FindOptions find;    // kFind
 };
 
-inline constexpr const char* kUsage =
-    "usage: ravelo [--rebuild] [--mouse] [--quick] [FOLDER] | -h | --help | -V | --version";
+inline constexpr const char* kUsage = "usage: ravelo [--rebuild] [--mouse] [--quick] [FOLDER]";
 inline constexpr const char* kFindUsage =
-    "       ravelo {--find TEXT | --all TERM... --any TERM...} [--count] [FOLDER]";
+    "       ravelo {--find TEXT | --all TERM... --any TERM...} [--count] [FOLDER]\n"
+    "       ravelo -h | --help | -V | --version";
 
 // GNU habits: options and the folder in any order, "--" ends the options, --help and --version
 // answer at once where they stand.
