@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "browser/date_line.h"
 #include "search/search_state.h"
 #include "search/terms.h"
 
@@ -17,6 +18,7 @@ struct BrowserView {
   std::string statusText;
   SearchState search;
   double lastSecond = 0;  // the whole second the clock was last printed at
+  DateLineMemo date;
 };
 
 }  // namespace ravelo

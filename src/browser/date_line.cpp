@@ -74,39 +74,53 @@ int32_t DayCount(int day, int month, int century, int yearOfCentury) {
 }
 
 void DateLine(Console& con) {
+  DateLineMemo memo;
+  DateLine(con, memo);
+}
+
+void DateLine(Console& con, DateLineMemo& memo) {
   if (std::fmod(std::nearbyint(double(con.ClockSeconds())), 2.0) != 0.0) return;
 
-  // The clock's "MM-DD-YYYY" becomes "DD MON YYYY", which is then read back in its pieces.
   const std::string clock = con.DateText();
-  const int clockMonth = Value(clock.substr(0, 2));
-  const std::string monthAbbrev(
-      kMonthName[clockMonth >= 1 && clockMonth <= 12 ? clockMonth : 1].substr(0, 3));
-  const std::string text = Upper(clock.substr(3, 2) + " " + monthAbbrev + " " + clock.substr(6, 4));
+  if (clock != memo.clock) {
+    // The clock's "MM-DD-YYYY" becomes "DD MON YYYY", which is then read back in its pieces.
+    const int clockMonth = Value(clock.substr(0, 2));
+    const std::string monthAbbrev(
+        kMonthName[clockMonth >= 1 && clockMonth <= 12 ? clockMonth : 1].substr(0, 3));
+    const std::string text =
+        Upper(clock.substr(3, 2) + " " + monthAbbrev + " " + clock.substr(6, 4));
 
-  const size_t blank1 = text.find(' ');
-  const size_t blank2 = text.find(' ', blank1 + 1);
-  const int day = Value(text.substr(0, blank1));
-  const int month = MonthNumber(text.substr(blank1 + 1, 3));
-  const std::string yearPiece = text.substr(blank2 + 1, 4);
-  const int century = Value(yearPiece.substr(0, 2));
-  const int yearOfCentury = Value(yearPiece.substr(2, 2));
+    const size_t blank1 = text.find(' ');
+    const size_t blank2 = text.find(' ', blank1 + 1);
+    memo.day = Value(text.substr(0, blank1));
+    const int month = MonthNumber(text.substr(blank1 + 1, 3));
+    memo.year = text.substr(blank2 + 1, 4);
+    const int century = Value(memo.year.substr(0, 2));
+    const int yearOfCentury = Value(memo.year.substr(2, 2));
+    memo.error =
+        century > kRefCentury || (century == kRefCentury && yearOfCentury > kRefYearOfCentury);
+    if (!memo.error) {
+      const int32_t count = DayCount(memo.day, month, century, yearOfCentury);
+      memo.weekday = kWeekdayName[size_t(count % 7)];
+      memo.month = kMonthName[size_t(month)];
+    }
+    memo.clock = clock;
+  }
 
-  if (century > kRefCentury || (century == kRefCentury && yearOfCentury > kRefYearOfCentury)) {
+  if (memo.error) {
     con.MoveCursor(kMenuRow, 40);
     con.SetColors(kDateErrorFg);
     con.PrintLine(kDateError);
     return;
   }
-
-  const int32_t count = DayCount(day, month, century, yearOfCentury);
   con.MoveCursor(kStatusRow, 49);
   con.PrintText(" ");
-  con.PrintText(kWeekdayName[size_t(count % 7)]);
+  con.PrintText(memo.weekday);
   con.PrintText(" ");
-  con.PrintNumber(day);
-  con.PrintText(kMonthName[size_t(month)]);
+  con.PrintNumber(memo.day);
+  con.PrintText(memo.month);
   con.PrintText(" ");
-  con.PrintText(yearPiece);
+  con.PrintText(memo.year);
   con.PrintText(" ");
 }
 

@@ -34,7 +34,7 @@ std::string WaitForKeyWithClock(Console& con, BrowserView& v) {
   std::string key;
   do {
     key = con.PollKey();
-    IdlePoll(con, v.lastSecond);
+    IdlePoll(con, v.lastSecond, v.date);
   } while (key.empty());
   return key;
 }

@@ -125,7 +125,12 @@ void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText) {
 }
 
 void IdlePoll(Console& con, double& lastSecond) {
-  DateLine(con);
+  DateLineMemo memo;
+  IdlePoll(con, lastSecond, memo);
+}
+
+void IdlePoll(Console& con, double& lastSecond, DateLineMemo& date) {
+  DateLine(con, date);
   const double s = std::floor(double(con.ClockSeconds()));
   if (s == lastSecond) return;
   con.MoveCursor(kStatusRow, 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "browser/date_line.h"
 #include "console/screen.h"
 
 namespace ravelo {
@@ -32,5 +33,7 @@ std::string MenuKeyAt(const CellGrid& shown, int row, int col);
 // Between keyboard polls: the date line, then the clock at row 25, column 1 once in each second.
 // lastSecond: the whole second at which the clock was last printed.
 void IdlePoll(Console& con, double& lastSecond);
+// The same, with what the date line worked out kept from one poll to the next.
+void IdlePoll(Console& con, double& lastSecond, DateLineMemo& date);
 
 }  // namespace ravelo

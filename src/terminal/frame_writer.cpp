@@ -26,6 +26,7 @@ void FrameWriter::Cleared(int termRows, int termCols, Placement p) {
   regionSet_ = false;
   curRow_ = curCol_ = -1;
   style_ = -1;
+  unsentMove_ = false;
 }
 
 // Two cells that look the same on a row: the same, or blanks of the same style.
@@ -60,14 +61,31 @@ void FrameWriter::MoveTo(int row, int col, std::string& out) {
     if (s.size() < best.size()) best = std::move(s);
   };
   const bool known = curRow_ >= 0 && curCol_ >= 0;
-  if (known && row == curRow_) {
-    if (col == 0) consider("\r");
-    if (col > curCol_ && t_.cuf) consider(t_.cuf(col - curCol_));
-  }
+  // From the cursor's column to col on the same row: a carriage return, a move right, or a few
+  // steps left.
+  auto along = [&](int from) -> std::string {
+    if (col == from) return {};
+    if (col == 0) return "\r";
+    if (col > from && t_.cuf) return t_.cuf(col - from);
+    if (col < from && from - col <= 4 && !t_.cub1.empty()) {
+      std::string steps;
+      for (int i = col; i < from; ++i) steps += t_.cub1;
+      return steps;
+    }
+    std::string back = "\r";
+    back += t_.cuf ? t_.cuf(col) : best;
+    return back;
+  };
+  if (known && row == curRow_) consider(along(curCol_));
+  // One line up, which never scrolls.
+  if (known && row == curRow_ - 1 && !t_.cuu1.empty()) consider(t_.cuu1 + along(curCol_));
   // The next line, unless the line feed would scroll the region.
   const bool regionBottom = regionSet_ && curRow_ == place_.top + scrollRows_ - 1;
-  if (known && row == curRow_ + 1 && row < termRows_ && !regionBottom)
-    consider(col == 0 ? std::string("\r\n") : "\r\n" + (t_.cuf ? t_.cuf(col) : best));
+  if (known && row == curRow_ + 1 && row < termRows_ && !regionBottom) {
+    std::string down = "\r\n";
+    if (col > 0) down += t_.cuf ? t_.cuf(col) : best;
+    consider(std::move(down));
+  }
   out += best;
   curRow_ = row;
   curCol_ = col;
@@ -179,17 +197,44 @@ void FrameWriter::WriteRow(int r, const CellGrid& next, std::string& out) {
 }
 
 void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std::string& out) {
+  // The last frame's closing cursor move, not sent yet, is made again from where it started.
+  if (unsentMove_ && out.size() == moveEnd_ && moveStart_ <= out.size()) {
+    out.resize(moveStart_);
+    curRow_ = moveFromRow_;
+    curCol_ = moveFromCol_;
+  }
+  unsentMove_ = false;
   bool anyStale = false;
   for (bool s : stale_) anyStale = anyStale || s;
+  // Rows below the view whose changes are all in the style in force go first, before the colours
+  // change for the view (the line counter, after a move of the view).
+  std::array<bool, kRows> done{};
+  for (int r = scrollRows_; r < place_.shownRows && style_ >= 0 && !anyStale; ++r) {
+    if (next[size_t(r)] == shown_[size_t(r)]) continue;
+    bool inStyle = true;
+    for (int c = 0; c < kCols && inStyle; ++c)
+      if (!Same(r, shown_[size_t(r)][size_t(c)], next[size_t(r)][size_t(c)]))
+        inStyle = looks_[size_t(r)][next[size_t(r)][size_t(c)].attr].style == style_;
+    if (inStyle) {
+      WriteRow(r, next, out);
+      done[size_t(r)] = true;
+    }
+  }
   if (!anyStale && t_.csr) {
     const int by = ScrollStep(shown_, next, scrollRows_);
     if (by != 0) Scroll(by, next, out);
   }
   for (int r = 0; r < place_.shownRows; ++r)
-    if (stale_[size_t(r)] || next[size_t(r)] != shown_[size_t(r)]) WriteRow(r, next, out);
+    if (!done[size_t(r)] && (stale_[size_t(r)] || next[size_t(r)] != shown_[size_t(r)]))
+      WriteRow(r, next, out);
+  moveStart_ = out.size();
+  moveFromRow_ = curRow_;
+  moveFromCol_ = curCol_;
   const int r = cursorRow - place_.top;
   if (r >= 0 && r < place_.shownRows) WriteThrough(r, cursorCol - place_.left, style_, next, out);
   MoveTo(cursorRow, cursorCol, out);
+  moveEnd_ = out.size();
+  unsentMove_ = true;
 }
 
 void FrameWriter::Release(int termRows, std::string& out) {

@@ -17,8 +17,10 @@ namespace ravelo {
 
 // The strings of one terminal; rows and columns count from 0.
 struct TerminalStrings {
-  std::function<std::string(int row, int col)> cup;     // required
-  std::function<std::string(int n)> cuf;                // n columns right; may be empty
+  std::function<std::string(int row, int col)> cup;  // required
+  std::function<std::string(int n)> cuf;             // n columns right; may be empty
+  std::string cub1;                                  // one column left; may be empty
+  std::string cuu1;                                  // one line up, not past the top; may be empty
   std::function<std::string(int top, int bottom)> csr;  // the scroll region; may be empty
   std::string ind = "\n";                               // scrolls up at the region's last row
   std::string ri;    // scrolls down at its first row; may be empty
@@ -63,8 +65,12 @@ class FrameWriter {
   void Cleared(int termRows, int termCols, Placement p);
   // Rows 1 to rows of the screen may move by one line with the terminal's scrolling.
   void SetScrollRows(int rows) { scrollRows_ = rows; }
-  // Appends to out what shows next with the cursor at the window's cursorRow, cursorCol.
+  // Appends to out what shows next with the cursor at the window's cursorRow, cursorCol. Frames
+  // may pile up in out before it is sent: a frame that follows one in the same out takes back
+  // that one's closing cursor move.
   void Frame(const CellGrid& next, int cursorRow, int cursorCol, std::string& out);
+  // What Frame appended has gone to the terminal.
+  void Sent() { unsentMove_ = false; }
   // Leaves the terminal's own colours in force and the scroll region the whole window of
   // termRows.
   void Release(int termRows, std::string& out);
@@ -91,6 +97,10 @@ class FrameWriter {
   bool regionSet_ = false;
   int curRow_ = -1, curCol_ = -1;  // -1: not known
   int style_ = -1;                 // -1: not known
+  // Where the last frame's closing cursor move lies in its out, and where the cursor was before.
+  bool unsentMove_ = false;
+  size_t moveStart_ = 0, moveEnd_ = 0;
+  int moveFromRow_ = -1, moveFromCol_ = -1;
 };
 
 }  // namespace ravelo

@@ -232,6 +232,8 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
       return it->second;
     };
   }
+  t.cub1 = Capability("cub1");
+  t.cuu1 = Capability("cuu1");
   if (!Capability("csr").empty())
     t.csr = [](int top, int bottom) { return Parameterised("csr", top, bottom); };
   if (const std::string ind = Capability("ind"); !ind.empty()) t.ind = ind;
@@ -413,6 +415,7 @@ struct TerminalBackend::State {
   void Flush() {
     if (!frame.empty()) WriteAll(STDOUT_FILENO, frame.data(), frame.size());
     frame.clear();
+    writer.Sent();
     ShowCursor(cursorWanted);
   }
 

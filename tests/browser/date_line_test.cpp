@@ -127,5 +127,27 @@ TEST_F(BrowserDateLineTest, ADateAfter2080PrintsTheErrorAndScrolls) {
   EXPECT_EQ(RowText(con, 22, 40, 57), "ERROR IN DATE     ");
 }
 
+// The idle loop keeps what the date line worked out from one poll to the next: the date it shows
+// still follows the clock from one day to the next, into the error and out of it.
+TEST_F(BrowserDateLineTest, AMemoKeptAcrossPollsFollowsTheDate) {
+  DateLineMemo memo;
+  auto shown = [&]() {
+    con.MoveCursor(25, 1);
+    con.PrintText(std::string(80, ' '));
+    DateLine(con, memo);
+    return RowText(con, 25, 49, 80);
+  };
+  SetDate(2026, 12, 31);
+  EXPECT_EQ(shown(), Padded(" Thursday  31 December 2026 "));
+  EXPECT_EQ(shown(), Padded(" Thursday  31 December 2026 "));
+  SetDate(2027, 1, 1);
+  EXPECT_EQ(shown(), Padded(" Friday  1 January 2027 "));
+  SetDate(2081, 1, 1);
+  shown();
+  EXPECT_EQ(RowText(con, 23, 40, 57), "ERROR IN DATE     ");
+  SetDate(2080, 12, 31);
+  EXPECT_EQ(shown(), Padded(" Tuesday  31 December 2080 "));
+}
+
 }  // namespace
 }  // namespace ravelo

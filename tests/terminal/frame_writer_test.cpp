@@ -64,6 +64,10 @@ struct FakeTerminal {
       top = a;
       bottom = b;
       row = col = 0;
+    } else if (t == "cub1") {
+      if (col > 0) --col;
+    } else if (t == "cuu1") {
+      if (row > top || (row < top && row > 0)) --row;
     } else if (t == "ri") {
       ASSERT_EQ(row, top);
       cells.erase(cells.begin() + bottom);
@@ -93,6 +97,8 @@ FrameWriter MakeWriter(bool bce, bool lastCellSafe = true) {
   t.cup = [](int r, int c) { return "<cup " + std::to_string(r) + "," + std::to_string(c) + ">"; };
   t.cuf = [](int n) { return "<cuf " + std::to_string(n) + ">"; };
   t.csr = [](int a, int b) { return "<csr " + std::to_string(a) + "," + std::to_string(b) + ">"; };
+  t.cub1 = "<cub1>";
+  t.cuu1 = "<cuu1>";
   t.ri = "<ri>";
   t.el = "<el>";
   t.bce = bce;
@@ -186,6 +192,15 @@ TEST(FrameWriterTest, OneLineMovesScrollTheViewAndSendOnlyWhatChanged) {
     out.clear();
     w.Frame(View(1), 23, 4, out);
     EXPECT_EQ(out, "") << "nothing changed";
+
+    // Two frames before one write: the first one's closing cursor move is taken back.
+    out.clear();
+    w.Frame(View(1), 10, 10, out);
+    w.Frame(View(1), 24, 70, out);
+    EXPECT_EQ(out.find("<cup 10,10>"), std::string::npos) << out;
+    term.Play(out);
+    EXPECT_EQ(term.row, 24);
+    EXPECT_EQ(term.col, 70);
   }
 }
 
@@ -201,6 +216,7 @@ TEST(FrameWriterTest, TheTerminalAlwaysShowsThePicture) {
     w.SetScrollRows(23);
     w.Cleared(termRows, termCols, p);
     CellGrid grid = View(1);
+    std::string out;
     for (int frame = 0; frame < 300; ++frame) {
       const int what = int(random() % 4);
       if (what == 0) {
@@ -215,9 +231,12 @@ TEST(FrameWriterTest, TheTerminalAlwaysShowsThePicture) {
           grid[random() % kRows][random() % kCols] =
               Cell{uint8_t(random() % 3 ? 'A' + random() % 26 : ' '), attrs[random() % 3]};
       }
-      std::string out;
       w.Frame(grid, p.top + int(random() % p.shownRows), p.left + int(random() % kCols), out);
+      // Now and then two frames go out in one write.
+      if (random() % 4 == 0) continue;
       term.Play(out);
+      out.clear();
+      w.Sent();
       SCOPED_TRACE("frame " + std::to_string(frame));
       // The bottom-right cell of a terminal that would scroll is never written.
       const bool fills = termRows == p.shownRows && termCols == kCols;
