@@ -7,8 +7,10 @@
 namespace ravelo {
 
 unsigned ColourlessLook(int row, int fg, int bg) {
-  // The clock, status and date row shares the view's colours in places: it stands off whole.
-  if (row == kRows) return style::kReverse | (bg > 1 && fg >= 8 ? style::kBold : 0u);
+  // The clock, status and date row shares the view's colours in places: it stands off whole, but
+  // for the black that the closing curtain leaves behind.
+  if (row == kRows && bg != kCurtainColors.bg)
+    return style::kReverse | (bg > 1 && fg >= 8 ? style::kBold : 0u);
   // The dark backgrounds (the view's, black) stay plain; the lighter ones are the panels, the key
   // menu, the date line and the help window, which stand off the view in reverse video, with the
   // key letters and bright text in bold.

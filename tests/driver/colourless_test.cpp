@@ -50,6 +50,7 @@ TEST(ColourlessLook, EachScreenElementStaysVisible) {
       {"help key line", kHelpKeyLineFg, kHelpTextColors.bg, kRev | kBold},
       {"shadow", kShadowColors.fg, kShadowColors.bg, 0},
       {"closing curtain", kCurtainColors.fg, kCurtainColors.bg, 0},
+      {"closing curtain on row 25", kCurtainColors.fg, kCurtainColors.bg, 0, kRows},
       {"intro", kIntroColors.fg, kIntroColors.bg, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Look(c.fg, c.bg, c.row), c.want) << c.element;
