@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,8 @@ class FrameWriter {
  public:
   FrameWriter() = default;
   // styles[0] is the terminal's own colours without attributes.
-  FrameWriter(TerminalStrings strings, std::vector<StyleStrings> styles, const LookTable& looks,
-              const std::array<GlyphBytes, 256>& glyphs);
+  FrameWriter(TerminalStrings strings, std::vector<StyleStrings> styles,
+              std::unique_ptr<const LookTable> looks, const std::array<GlyphBytes, 256>& glyphs);
 
   // The terminal has just been cleared to its own colours, with the screen placed at p in a
   // window of termRows x termCols; its cursor, colours and scroll region are unknown.
@@ -86,7 +87,7 @@ class FrameWriter {
 
   TerminalStrings t_;
   std::vector<StyleStrings> styles_;
-  LookTable looks_{};
+  std::unique_ptr<const LookTable> looks_;
   std::array<GlyphBytes, 256> glyphs_{};
 
   CellGrid shown_{};

@@ -216,12 +216,15 @@ std::string BothColours(const std::string& fg, const std::string& bg) {
 FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
                             const std::array<GlyphBytes, 256>& glyphs) {
   TerminalStrings t;
-  // Each move is worked out once: terminfo looks its strings up by name.
-  auto cups = std::make_shared<std::unordered_map<int, std::string>>();
+  // Moves are worked out once each, in a small table by place: terminfo looks its strings up by
+  // name.
+  auto cups = std::make_shared<std::array<std::pair<int, std::string>, 512>>();
+  for (auto& slot : *cups) slot.first = -1;
   t.cup = [cups](int row, int col) {
-    auto [it, added] = cups->try_emplace(row * 4096 + col);
-    if (added) it->second = Parameterised("cup", row, col);
-    return it->second;
+    const int key = row * 4096 + col;
+    auto& slot = (*cups)[size_t(row * 80 + col) % cups->size()];
+    if (slot.first != key) slot = {key, Parameterised("cup", row, col)};
+    return slot.second;
   };
   if (!Capability("cuf").empty()) {
     auto cufs = std::make_shared<std::unordered_map<int, std::string>>();
@@ -256,7 +259,7 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
   std::vector<StyleStrings> styles(1);
   styles[0].full = off;
   std::map<std::pair<short, unsigned>, uint16_t> ids{{{0, 0u}, 0}};
-  LookTable looks{};
+  auto looks = std::make_unique<LookTable>();
   for (int r = 0; r < kRows; ++r)
     for (int b = 0; b < 256; ++b) {
       const CellStyle cs = StyleOf(uint8_t(b), r + 1, palette, colourless);
@@ -279,9 +282,9 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
         st.full = off + attrs + st.colours;
         styles.push_back(std::move(st));
       }
-      looks[size_t(r)][size_t(b)] = CellLook{it->second, cs.blank};
+      (*looks)[size_t(r)][size_t(b)] = CellLook{it->second, cs.blank};
     }
-  return FrameWriter(std::move(t), std::move(styles), looks, glyphs);
+  return FrameWriter(std::move(t), std::move(styles), std::move(looks), glyphs);
 }
 
 bool IsBlank(uint8_t ch) {

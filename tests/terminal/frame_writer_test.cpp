@@ -105,7 +105,7 @@ FrameWriter MakeWriter(bool bce, bool lastCellSafe = true) {
   t.lastCellSafe = lastCellSafe;
   std::vector<StyleStrings> styles(1);
   styles[0].full = "<off>";
-  LookTable looks{};
+  auto looks = std::make_unique<LookTable>();
   for (const Look& l : kLooks) {
     StyleStrings s;
     s.fg = "<fg " + std::to_string(l.fg) + ">";
@@ -113,12 +113,12 @@ FrameWriter MakeWriter(bool bce, bool lastCellSafe = true) {
     s.colours = s.fg + s.bg;
     s.full = "<off>" + s.colours;
     s.plain = false;
-    for (auto& row : looks) row[l.attr] = CellLook{uint16_t(styles.size()), false};
+    for (auto& row : *looks) row[l.attr] = CellLook{uint16_t(styles.size()), false};
     styles.push_back(s);
   }
   std::array<GlyphBytes, 256> glyphs{};
   for (int b = 33; b < 127; ++b) glyphs[size_t(b)].bytes[0] = char(b);
-  return FrameWriter(std::move(t), std::move(styles), looks, glyphs);
+  return FrameWriter(std::move(t), std::move(styles), std::move(looks), glyphs);
 }
 
 // The terminal shows grid, screen placed at (top, left): every cell's character, its colours
