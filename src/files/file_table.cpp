@@ -282,16 +282,26 @@ std::pair<OpenFile&, K&> FileTable::As(int number, const char* where) {
   return {f, *k};
 }
 
+namespace {
+
+// A record file before its file is opened: its length and a blank record to read into.
+RecordFile& StartRecordFile(OpenFile& f, int length) {
+  RecordFile& r = f.kind.emplace<RecordFile>();
+  r.recordLength = length;
+  r.buffer.assign(size_t(length), ' ');
+  return r;
+}
+
+}  // namespace
+
 void FileTable::OpenRecordFile(std::string_view name, int number, int length) {
   const char* where = "OpenRecordFile";
   CheckNew(number, where);
   CheckRecordLength(length, where);
   OpenFile f;
-  RecordFile& r = f.kind.emplace<RecordFile>();
+  RecordFile& r = StartRecordFile(f, length);
   f.entry = folder_.Resolve(name);
   f.fd = folder_.OpenToRead(f.entry, where);
-  r.recordLength = length;
-  r.buffer.assign(size_t(length), ' ');
   struct stat st {};
   if (f.fd >= 0 && ::fstat(f.fd, &st) != 0) {  // no file: it reads as empty
     const int err = errno;
@@ -309,15 +319,13 @@ void FileTable::OpenTempRecordFile(std::string_view name, int number, int length
   CheckNew(number, where);
   CheckRecordLength(length, where);
   OpenFile f;
-  RecordFile& r = f.kind.emplace<RecordFile>();
+  RecordFile& r = StartRecordFile(f, length);
   r.finalEntry = folder_.Resolve(name);
   // A new file like any other (0666 less the umask): nothing is taken from the file it replaces.
   r.temp = folder_.CreateTemp(r.finalEntry, where);
   f.fd = r.temp.fd;
   r.building = true;
   f.entry = r.temp.name;
-  r.recordLength = length;
-  r.buffer.assign(size_t(length), ' ');
   open_.emplace(number, std::move(f));
 }
 
