@@ -21,7 +21,7 @@ sockets=()
 # shellcheck disable=SC2317  # run by the trap
 cleanup() {
   local s
-  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
+  for s in "${sockets[@]}"; do tmux -S "$s" kill-server 2>/dev/null || true; done
   git -C "$root" worktree remove --force "$tmp/src-old" 2>/dev/null || true
   git -C "$root" worktree remove --force "$tmp/src-new" 2>/dev/null || true
   rm -rf "$tmp"
@@ -41,11 +41,11 @@ build old "$old_rev"
 build new "$new_rev"
 printf 'set -g status off\nset -g escape-time 0\n' >"$tmp/tmux.conf"
 
-# The socket of the server that runs one side of the current pass.
-sock() { echo "cmp-$$-$1-$pass"; }
+# The socket of the server that runs one side of the current pass, gone with $tmp.
+sock() { echo "$tmp/$1-$pass.socket"; }
 
 capture() { # capture SIDE: the screen with its colours, the clock masked
-  tmux -L "$(sock "$1")" capture-pane -p -e -t s | sed '25s/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/hh:mm:ss/'
+  tmux -S "$(sock "$1")" capture-pane -p -e -t s | sed '25s/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]/hh:mm:ss/'
 }
 
 # settle SIDE [REGEX | !REGEX]: waits until the screen is quiet and (does not) show REGEX, and
@@ -87,9 +87,9 @@ step() {
     quiet=no
     for side in old new; do
       if [[ $item == =* ]]; then
-        tmux -L "$(sock "$side")" send-keys -t s -l "${item#=}"
+        tmux -S "$(sock "$side")" send-keys -t s -l "${item#=}"
       else
-        tmux -L "$(sock "$side")" send-keys -t s "$item"
+        tmux -S "$(sock "$side")" send-keys -t s "$item"
       fi
     done
   done
@@ -115,7 +115,7 @@ for term in tmux-256color xterm-256color; do
     mkdir -p "$tmp/$pass-$side"
     cp "$root/examples/RAVELO-D.TXT" "$tmp/$pass-$side/"
     sockets+=("$(sock "$side")")
-    tmux -L "$(sock "$side")" -f "$tmp/tmux.conf" new-session -d -s s -x 80 -y 25 \
+    tmux -S "$(sock "$side")" -f "$tmp/tmux.conf" new-session -d -s s -x 80 -y 25 \
       -c "$tmp/$pass-$side" "env -i HOME=$tmp PATH=/usr/bin:/bin TERM=$term LANG=C.UTF-8 \
       sh -c '$tmp/build-$side/ravelo; echo rc=\$?; exec sleep 3600'"
   done
