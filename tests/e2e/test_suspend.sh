@@ -12,8 +12,12 @@ keys "'$RAVELO_BIN'" Enter
 wait_for '\[Esc\] EXIT' 10
 keys PageDown
 wait_counter 46
-# The date is drawn in every other second only: wait for it, or "before" may lack it.
-wait_for ' [0-9]{4} *$' 5
+# The date is drawn in every other second only: wait for it on row 25, or "before" may lack it.
+for ((i = 0; i < 60; i++)); do
+  row 25 | grep -Eq 'day .* [0-9]{4} *$' && break
+  sleep 0.05
+done
+row 25 | grep -Eq 'day .* [0-9]{4} *$' || fail "no date on row 25"
 
 stopped_and_back() {
   local what=$1 before after i
