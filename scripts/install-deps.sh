@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs with apt what building and testing ravelo needs, when it is missing. Names that differ
 # between releases (the clang runtime that libFuzzer and the sanitizers link) are asked of apt, so
-# that the same script works on Debian 12, Debian 13 and Ubuntu 24.04.
+# that the same script serves every release. Run on Debian 12 and Debian 13 (2026-12-25, through
+# scripts/try-release.sh); expected to work on any release with these packages.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev ncurses-base libicu-dev libgtest-dev googletest
           libbenchmark-dev tmux clang clang-format less time lintian python3)
