@@ -115,7 +115,9 @@ LineOutcome EditKey(LineState& line, std::string_view key) {
 LineOutcome EditLineKey(LineState& line, std::string_view key) {
   line.at = std::min(line.at, line.chars.size());
   Spell(line);
-  const LineOutcome outcome = key.empty() ? LineOutcome::kNone : EditKey(line, key);
+  // Most polls find no key, and then nothing has changed that would need spelling again.
+  if (key.empty()) return LineOutcome::kNone;
+  const LineOutcome outcome = EditKey(line, key);
   Spell(line);
   return outcome;
 }
