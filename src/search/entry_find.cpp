@@ -23,11 +23,12 @@ SearchMode ModeOf(const EntryQuery& q) {
   return q.either ? SearchMode::kAndSlashOr : SearchMode::kAndPlusOr;
 }
 
+// As typed: the test folds them.
 void FillTerms(const std::vector<std::string>& from, TermList& to, int& count) {
   count = 0;
   for (const std::string& t : from) {
     if (count == kMaxTerms) break;
-    to[size_t(++count)] = Folded(t);
+    to[size_t(++count)] = t;
   }
 }
 
