@@ -313,9 +313,9 @@ struct TerminalBackend::State {
   SCREEN* screen = nullptr;
   bool restored = false;
   KeyParser keys;
-  double lastByteAt = 0;  // when the terminal last sent bytes (monotonic seconds)
-  bool flushDue = false;  // the type-ahead is to be dropped before the next key
-  std::array<wchar_t, 256> glyph{};
+  double lastByteAt = 0;                 // when the terminal last sent bytes (monotonic seconds)
+  bool flushDue = false;                 // the type-ahead is to be dropped before the next key
+  std::array<GlyphBytes, 256> glyphs{};  // each byte's character on the terminal
   FrameWriter writer;
   std::string frame;  // the frames drawn and not yet sent, written at once
   bool cursorWanted = true;
@@ -585,7 +585,10 @@ struct TerminalBackend::State {
       text.clear();
       int end = kCols;
       while (end > 0 && IsBlank(last[r][end - 1].ch)) --end;
-      for (int c = 0; c < end; ++c) cp437::AppendUtf8(text, char32_t(glyph[last[r][c].ch]));
+      for (int c = 0; c < end; ++c) {
+        const GlyphBytes& g = glyphs[last[r][c].ch];
+        text.append(g.bytes, g.size);
+      }
     }
     int lastRow = 0;
     for (int r = 0; r < kRows; ++r)
@@ -640,21 +643,19 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
   const Palette palette = SetUpColours(noColor != nullptr && noColor[0] != 0);
   curs_set(1);
 
-  std::array<GlyphBytes, 256> glyphs{};
   for (int b = 0; b < 256; ++b) {
     const char32_t cp = cp437::ToUnicode(uint8_t(b));
     const bool showable = utf8 && ::wcwidth(wchar_t(cp)) == 1;
-    s.glyph[size_t(b)] = showable ? wchar_t(cp) : wchar_t(cp437::AsciiLookAlike(uint8_t(b)));
     std::string bytes;
-    if (utf8)
-      cp437::AppendUtf8(bytes, char32_t(s.glyph[size_t(b)]));
+    if (showable)
+      cp437::AppendUtf8(bytes, cp);
     else
-      bytes = std::string(1, char(s.glyph[size_t(b)]));
-    GlyphBytes& g = glyphs[size_t(b)];
+      bytes = std::string(1, cp437::AsciiLookAlike(uint8_t(b)));
+    GlyphBytes& g = s.glyphs[size_t(b)];
     g.size = uint8_t(std::min<size_t>(bytes.size(), sizeof g.bytes));
     std::memcpy(g.bytes, bytes.data(), g.size);
   }
-  s.writer = MakeFrameWriter(palette, setup.colourless, glyphs);
+  s.writer = MakeFrameWriter(palette, setup.colourless, s.glyphs);
 
   s.keys = KeyParser(utf8);
   for (KeySpelling& k : TerminfoKeySpellings()) s.keys.AddSpelling(std::move(k));
