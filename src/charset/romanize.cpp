@@ -198,22 +198,24 @@ std::string RomanizeToCp437(std::u32string_view chars, CharUse use, size_t limit
 
 std::string Utf8ToCp437(std::string_view utf8, CharUse use, size_t limit) {
   // Most lines hold only characters that code page 437 has: their bytes, without looking for
-  // words.
+  // words, nor gathering the characters that only a word's romanization needs.
   std::string out;
+  size_t i = 0;
+  while (i < utf8.size() && out.size() < limit) {
+    const utf8::Decoded d = utf8::Decode(utf8.substr(i));
+    const std::optional<uint8_t> b =
+        ByteFor(d.status == utf8::Status::kChar ? d.cp : kBrokenByte, use);
+    if (!b) break;
+    out += char(*b);
+    i += d.length;
+  }
+  if (i == utf8.size() || out.size() >= limit) return out;
   std::u32string chars;
-  bool plain = true;
-  for (size_t i = 0; i < utf8.size() && (!plain || out.size() < limit);) {
+  for (i = 0; i < utf8.size();) {
     const utf8::Decoded d = utf8::Decode(utf8.substr(i));
     i += d.length;
-    const char32_t c = d.status == utf8::Status::kChar ? d.cp : kBrokenByte;
-    chars += c;
-    if (!plain) continue;
-    if (const std::optional<uint8_t> b = ByteFor(c, use))
-      out += char(*b);
-    else
-      plain = false;
+    chars += d.status == utf8::Status::kChar ? d.cp : kBrokenByte;
   }
-  if (plain) return out;
   return RomanizeToCp437(chars, use, limit);
 }
 
