@@ -374,6 +374,8 @@ void FileTable::OpenTextAppend(std::string_view name, int number) {
   open_.emplace(number, std::move(f));
 }
 
+namespace {
+
 // Writes the lines kept for an appended file at once and closes it. A regular file is locked
 // for the append, so that another instance's entry never lands inside ours, and stays locked
 // until a failure has taken back what it wrote.
@@ -402,6 +404,8 @@ void CloseAppend(int fd, TextAppend& a, const std::string& entry, const char* wh
   ::close(fd);
   if (err != 0) throw ConsoleError(ErrnoMessage(err) + note, where);
 }
+
+}  // namespace
 
 void FileTable::Close(OpenFile& f, const char* where) {
   const int fd = std::exchange(f.fd, -1);

@@ -196,6 +196,8 @@ std::string Folder::Resolve(std::string_view name) {
   return found;
 }
 
+namespace {
+
 // In a folder that others may write, only a link or file of the user or of the folder's owner
 // is trusted.
 bool Trusted(int dirFd, uid_t owner, const char* where) {
@@ -204,6 +206,8 @@ bool Trusted(int dirFd, uid_t owner, const char* where) {
   const bool shared = (dir.st_mode & (S_IWOTH | S_ISVTX)) != 0;
   return !shared || owner == ::geteuid() || owner == dir.st_uid;
 }
+
+}  // namespace
 
 // Opens entry with flags, following links by hand, one name at a time and never letting the
 // kernel follow one: each link is judged by the owner of the very link that was opened (with
