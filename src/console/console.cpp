@@ -361,6 +361,14 @@ int64_t Console::FileLength(int number) {
 void Console::ReadRecord(int number, int64_t n) {
   files_->ReadRecord(number, n);
 }
+void Console::AppendBytes(int number, std::string_view bytes) {
+  files_->AppendBytes(number, bytes);
+}
+
+std::optional<FileStamp> Console::Stamp(int number) {
+  return files_->Stamp(number);
+}
+
 void Console::WriteNextRecord(int number) {
   files_->WriteNextRecord(number);
 }

@@ -13,6 +13,7 @@
 #include "console/idle_pace.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "files/file_stamp.h"
 #include "files/service_error.h"
 
 namespace ravelo {
@@ -90,6 +91,11 @@ class Console {
   int64_t FileLength(int number);
   void ReadRecord(int number, int64_t n);
   void WriteNextRecord(int number);
+  // Appends bytes to a record file being built, whatever its record length.
+  void AppendBytes(int number, std::string_view bytes);
+  // The facts that tell one version of an open file from another (written data first on disk);
+  // nullopt for a record file that does not exist.
+  std::optional<FileStamp> Stamp(int number);
   void SetRecordText(int number, std::string_view s);
   const std::string& RecordBuffer(int number);
   // Bytes of the record file from record first on, read afresh for a scan; leaves the record

@@ -510,6 +510,29 @@ void FileTable::WriteNextRecord(int number) {
   if (r.pending.size() >= kWriteChunk) FlushRecords(f.fd, r, where);
 }
 
+void FileTable::AppendBytes(int number, std::string_view bytes) {
+  const char* where = "WriteNextRecord";
+  auto [f, r] = As<RecordFile>(number, where);
+  if (!r.building) throw ConsoleError(msg::kBadFileMode, where);
+  if (!r.pending.empty() && r.pendingAt + int64_t(r.pending.size()) != r.size)
+    FlushRecords(f.fd, r, where);
+  if (r.pending.empty()) r.pendingAt = r.size;
+  r.pending.append(bytes);
+  r.window.clear();
+  r.size += int64_t(bytes.size());
+  if (r.pending.size() >= kWriteChunk) FlushRecords(f.fd, r, where);
+}
+
+std::optional<FileStamp> FileTable::Stamp(int number) {
+  const char* where = "FileLength";
+  OpenFile& f = Get(number, where);
+  if (f.fd < 0) return std::nullopt;
+  if (auto* r = std::get_if<RecordFile>(&f.kind)) FlushRecords(f.fd, *r, where);
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) FailWithErrno(errno, where);
+  return FileStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ChangeTime(st)};
+}
+
 void FileTable::SetRecordText(int number, std::string_view s) {
   RecordFile& r = As<RecordFile>(number, "SetRecordText").second;
   const size_t len = r.buffer.size();

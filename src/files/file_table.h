@@ -10,6 +10,7 @@
 #include <utility>
 #include <variant>
 
+#include "files/file_stamp.h"
 #include "files/folder.h"
 
 namespace ravelo {
@@ -84,6 +85,11 @@ class FileTable {
   int64_t FileLength(int number);
   void ReadRecord(int number, int64_t n);
   void WriteNextRecord(int number);
+  // Appends bytes to the end of a record file being built, whatever its record length.
+  void AppendBytes(int number, std::string_view bytes);
+  // The open file's stamp, what was written to it on disk first; nullopt for a file that does not
+  // exist.
+  std::optional<FileStamp> Stamp(int number);
   void SetRecordText(int number, std::string_view s);
   const std::string& RecordBuffer(int number);
   // Up to size bytes of the file from the start of record first, read afresh, for the scans; the

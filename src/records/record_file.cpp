@@ -1,11 +1,14 @@
 #include "records/record_file.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "charset/graphemes.h"
 #include "charset/romanize.h"
 #include "console/console.h"
 #include "records/text_format.h"
+#include "records/written_text.h"
 #include "ui/palette.h"
 
 namespace ravelo {
@@ -52,15 +55,25 @@ bool NextLine(Console& con, const TextFormat& format, std::string& line) {
   return true;
 }
 
-// The record text a line becomes: a UTF-8 line in code page 437 (its BOM dropped). SetRecordText
-// cuts it at the record length and pads it with blanks.
-std::string_view RecordText(const TextFormat& format, std::string& line, bool first) {
-  if (format.utf8) {
-    std::string_view text = line;
-    if (first && format.startsWithBom && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    line = Utf8ToCp437(text, CharUse::kText, kRecordLength);
+// Of a line cut at a number of bytes, the characters that are whole.
+std::string_view WholeCharacters(std::string_view s) {
+  size_t start = s.size();
+  for (size_t back = 0; back < 4 && start > 0; ++back) {
+    const auto b = uint8_t(s[start - 1]);
+    if (b < 0x80) break;
+    --start;
+    if (b >= 0xC0) {  // the lead byte of the last character: is it whole?
+      const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      return s.size() - start >= need ? s : s.substr(0, start);
+    }
   }
-  return line;
+  return s;
+}
+
+bool AllAscii(std::string_view s) {
+  for (char c : s)
+    if (uint8_t(c) >= 0x80) return false;
+  return true;
 }
 
 void WriteRecord(Console& con, std::string_view text) {
@@ -68,10 +81,27 @@ void WriteRecord(Console& con, std::string_view text) {
   con.WriteNextRecord(kBuildFile);
 }
 
-void CopyLines(Console& con, const TextFormat& format) {
-  std::string line;
+// Each line becomes a record; a UTF-8 line (its BOM dropped) goes into code page 437 for it and is
+// kept as written beside it, cut at 80 characters as the record is. SetRecordText cuts the record
+// at the record length and pads it with blanks.
+void CopyLines(Console& con, const TextFormat& format, WrittenTextWriter* written) {
+  std::string line, record;
   for (bool first = true; NextLine(con, format, line); first = false) {
-    WriteRecord(con, RecordText(format, line, first));
+    if (!format.utf8) {
+      WriteRecord(con, line);
+      continue;
+    }
+    std::string_view text = line;
+    if (first && format.startsWithBom && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    record = Utf8ToCp437(text, CharUse::kText, kRecordLength);
+    WriteRecord(con, record);
+    if (!written) continue;
+    if (AllAscii(text)) {
+      written->Add({});  // the record is the line as written
+    } else {
+      text = WholeCharacters(text);
+      written->Add(text.substr(0, GraphemePrefix(text, kRecordLength)));
+    }
   }
 }
 
@@ -88,10 +118,37 @@ std::string MissingTextMessage(std::string_view folder) {
 ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild,
                                               std::string_view folder) {
   con.RemoveLeftovers(kRecordFileName);
+  con.RemoveLeftovers(kWrittenFileName);
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
   if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0)
     return BuildRecordFile(con, folder);
+  RenewStaleWrittenText(con, folder);
   return ImportResult::kReady;
+}
+
+void RenewStaleWrittenText(Console& con, std::string_view folder) {
+  {
+    WrittenText written(con);
+    const WrittenState state = written.Open();
+    if (written.Usable()) con.CloseFile(kWrittenFile);
+    if (state != WrittenState::kStale) return;
+  }
+  // Built again from the text, when there is one and the folder may be written; otherwise the
+  // records alone are browsed, romanized as they are.
+  con.OpenRecordFile(kSourceFileName, kSourceFile);
+  const bool text = con.FileLength(kSourceFile) > 0;
+  con.CloseFile(kSourceFile);
+  if (!text) return;
+  try {
+    BuildRecordFile(con, folder);
+  } catch (const ConsoleError&) {
+    for (int n : {kSourceFile, kBuildFile, kWrittenBuildFile}) {
+      try {
+        con.CloseFile(n);
+      } catch (const ConsoleError&) {
+      }
+    }
+  }
 }
 
 ImportResult BuildRecordFile(Console& con, std::string_view folder) {
@@ -114,10 +171,32 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
   if (format.unixLineEnds) con.UseUnixLineEnds(kSourceFile);
 
   con.OpenTempRecordFile(kRecordFileName, kBuildFile, kRecordLength);
-  CopyLines(con, format);
+  // The text as written is made beside the records, for a UTF-8 text; for another, only where a
+  // file as written is there already, so that it says the text has none and is not taken as
+  // stale.
+  con.RemoveLeftovers(kWrittenFileName);
+  bool keepWritten = format.utf8;
+  if (!keepWritten) {
+    con.OpenRecordFile(kWrittenFileName, kWrittenBuildFile, 1);
+    keepWritten = con.Stamp(kWrittenBuildFile).has_value();
+    con.CloseFile(kWrittenBuildFile);
+  }
+  std::optional<WrittenTextWriter> written;
+  if (keepWritten) {
+    con.OpenTempRecordFile(kWrittenFileName, kWrittenBuildFile, 1);
+    written.emplace(con, format.utf8);
+  }
+  CopyLines(con, format, written ? &*written : nullptr);
   // A text cut short or rewritten by another program while it was read would give a record
   // file of neither version: nothing is committed, and the next start imports it again.
   con.CheckTextUnchanged(kSourceFile);
+  if (written) {
+    // Bound to the record file as it will be named; committed first, so that an import stopped
+    // between the two leaves a file as written that names no record file there, never a record
+    // file with another one's text.
+    written->Finish(*con.Stamp(kBuildFile));
+    con.CommitFile(kWrittenBuildFile);
+  }
   con.CommitFile(kBuildFile);
   con.CloseFile(kSourceFile);
 

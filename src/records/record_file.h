@@ -29,6 +29,11 @@ ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild = Re
 // place in one step.
 ImportResult BuildRecordFile(Console& con, std::string_view folder = {});
 
+// With file 1 open on a record file that holds records: when the text as written beside it is
+// another record file's or damaged, builds both again from the text, as an import does; where that
+// cannot be done (no text, a folder that cannot be written), leaves the record file as it is.
+void RenewStaleWrittenText(Console& con, std::string_view folder = {});
+
 // The message for a missing or empty text file, naming folder when there is one.
 std::string MissingTextMessage(std::string_view folder);
 
