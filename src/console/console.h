@@ -71,6 +71,10 @@ class Console {
   std::string DateText();
   std::string TimeText();
   double MonotonicSeconds();
+  // The delay loop's rate on this machine once it has been measured (ui/delay measures it when
+  // a pause first needs it, so that a run without pauses never spends the time).
+  std::optional<float> LoopRate() const { return loopRate_; }
+  void SetLoopRate(float rate) { loopRate_ = rate; }
   float SeedRandom(float seed);
   float NextRandom();
 
@@ -143,6 +147,7 @@ class Console {
   int shownRow_ = 0, shownCol_ = 0;
   int64_t scrolls_ = 0;
   uint32_t random_ = 1;
+  std::optional<float> loopRate_;
   int dateDay_ = -1;  // the day that dateText_ is the text of
   std::string dateText_;
 };

@@ -21,7 +21,7 @@ int Run(Console& con, const StartOptions& options) {
   con.SetScrollRegion(kViewRows);
   con.ClearScreen();
   con.SetColors(kStartFg);
-  const float delayFactor = CalibrateDelay(con);
+  const float delayFactor = kMeasureOnFirstPause;
   if (RemoveLeftoversAndOpenRecordFile(con, options.rebuild, options.folder) ==
       ImportResult::kNoText) {
     con.CloseFile();

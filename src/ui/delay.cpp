@@ -40,7 +40,12 @@ float CalibrateDelay(Console& con) {
 }
 
 void Pause(Console& con, float delayFactor, double ms) {
+  // The frame goes out first: what the pause holds on the screen is there while it is measured.
   con.Present();
+  if (delayFactor == kMeasureOnFirstPause) {
+    if (!con.LoopRate()) con.SetLoopRate(CalibrateDelay(con));
+    delayFactor = *con.LoopRate();
+  }
   const float limit = delayFactor * float(ms);
   if (!(limit >= 1.0f)) return;
   // The count is the wait; the steady clock only guards its end. A factor measured while other

@@ -69,6 +69,8 @@ TEST_F(StartupTest, QuickSkipsTheFramesButEndsOnTheSameScreen) {
     EXPECT_EQ(RunProgram(run.con, {.rebuild = Rebuild::kWhenEmpty, .animations = a, .folder = ""}),
               0);
     presents[i] = run.keys.presents;
+    // Only a pause measures the delay loop: a quick start and a Down never wait for it.
+    EXPECT_EQ(run.con.LoopRate().has_value(), a == Animations::kPlay);
     last[i] = run.con.Cells();
     cursor[i] = {run.con.CursorRow(), run.con.CursorCol()};
   }

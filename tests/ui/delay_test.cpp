@@ -100,5 +100,23 @@ TEST_F(DelayTest, PauseLastsItsTimeOnTheSteadyClockWhateverTheFactor) {
   }
 }
 
+// The rate is measured by the first pause that asks for it, and only then: a second pause counts
+// on the rate the first one measured. Each script ends in a spare reading no pause takes.
+TEST_F(DelayTest, AFactorLeftToTheFirstPauseIsMeasuredOnceThere) {
+  EXPECT_FALSE(con.LoopRate().has_value());
+  // The calibration's first piece of 10000 iterations takes 10 ms: 1000 a millisecond. The pause
+  // of 1 ms then reads the clock at its start and once past its end.
+  keys.monotonicReadings = {0.0, 0.01, 1.0, 1.002, 99.0};
+  Pause(con, kMeasureOnFirstPause, 1);
+  ASSERT_TRUE(con.LoopRate().has_value());
+  EXPECT_FLOAT_EQ(*con.LoopRate(), 1000.0f);
+  EXPECT_EQ(keys.monotonicReadings, std::deque<double>{99.0});
+  // A second measurement would take these as its window and come out at another rate.
+  keys.monotonicReadings = {2.0, 2.002, 99.0};
+  Pause(con, kMeasureOnFirstPause, 1);
+  EXPECT_FLOAT_EQ(*con.LoopRate(), 1000.0f);
+  EXPECT_EQ(keys.monotonicReadings, std::deque<double>{99.0});
+}
+
 }  // namespace
 }  // namespace ravelo
