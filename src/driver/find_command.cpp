@@ -106,10 +106,10 @@ int RunFindCommand(const CommandLine& cl) {
       about = dir + kRecordFileName;
     }
     std::string lines;
-    found = FindEntries(con, query, [&](int64_t first, int64_t end) {
+    found = FindEntries(con, query, [&](const Entry& entry) {
       if (cl.find.count) return true;
       lines.clear();
-      for (int64_t n = first; n < end; ++n) {
+      for (int64_t n = entry.first; n < entry.end; ++n) {
         con.ReadRecord(kRecordFile, n);
         lines += SavedLine(con.RecordBuffer(kRecordFile), utf8);
         lines += '\n';

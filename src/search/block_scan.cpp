@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "charset/fold.h"
-#include "charset/romanize.h"
+#include "charset/query.h"
 #include "console/console.h"
+#include "records/entry.h"
 #include "search/literal_filter.h"
 #include "search/mode_rules.h"
 #include "search/record_scanner.h"
@@ -64,7 +65,7 @@ class EntryScan : public ScanTest {
   bool CloseEntry(int64_t& n);
   void DropEntry();
   bool LastEntryPasses(int64_t n);
-  void Place(int hitPosition, int64_t n);
+  void Place(int hitPosition, const Entry& entry);
 
   Console& con_;
   int64_t& bottomLine_;
@@ -102,7 +103,7 @@ bool EntryScan::SkipFailingEntry(RecordScanner& scanner, int64_t mark, int64_t& 
 
 bool EntryScan::Take(int64_t& n, bool pastEnd) {
   const std::string& record = con_.RecordBuffer(kRecordFile);
-  if (record.find(kEntryMark) != std::string::npos) {
+  if (StartsEntry(record)) {
     if (blockStart_ == 0) {
       // NextRead has already passed over the entries that fail unread.
       blockStart_ = n;
@@ -122,7 +123,7 @@ bool EntryScan::Take(int64_t& n, bool pastEnd) {
 bool EntryScan::CloseEntry(int64_t& n) {
   int hitPosition = 0;
   if (test_.Passes(text_, hitPosition)) {
-    Place(hitPosition, n);
+    Place(hitPosition, Entry{blockStart_, n});
     return true;
   }
   --n;  // read this record again so that it opens the next entry
@@ -139,8 +140,9 @@ void EntryScan::DropEntry() {
 // it: it ends with the file. True when it passes; else it is dropped.
 bool EntryScan::LastEntryPasses(int64_t n) {
   int hitPosition = 0;
-  if (blockStart_ > 0 && blockStart_ < n && test_.Passes(text_, hitPosition)) {
-    Place(hitPosition, n);
+  const Entry last{blockStart_, n};
+  if (blockStart_ > 0 && !last.Empty() && test_.Passes(text_, hitPosition)) {
+    Place(hitPosition, last);
     // The entry's last record, so that the browser does not take the view back one record.
     con_.ReadRecord(kRecordFile, n - 1);
     return true;
@@ -149,12 +151,13 @@ bool EntryScan::LastEntryPasses(int64_t n) {
   return false;
 }
 
-// n is the record that closed the entry: the next "NAME:" record, or the first past the end.
-void EntryScan::Place(int hitPosition, int64_t n) {
+// A hit in the entry's first half shows the entry from its top, any other its last record on the
+// bottom row.
+void EntryScan::Place(int hitPosition, const Entry& entry) {
   if (2 * int64_t(hitPosition) < int64_t(text_.size())) {
-    bottomLine_ = blockStart_ + kViewRows - 1;
+    bottomLine_ = entry.first + kViewRows - 1;
   } else {
-    bottomLine_ = n - 1;
+    bottomLine_ = entry.Last();
   }
 }
 
@@ -213,11 +216,10 @@ EntryMatcher::Term EntryMatcher::Prepare(const std::string& stored) {
 }
 
 bool EntryMatcher::Occurs(std::string_view text, const Term& term, int& position) const {
-  if (!CanMatch(term.text)) return false;
   for (uint16_t pair : term.pairs) {
     if (pairStamp_[pair] != stamp_) return false;
   }
-  const size_t at = text.find(term.text);
+  const size_t at = FindFolded(text, term.text);
   if (at == std::string_view::npos) return false;
   position = int(at) + 1;
   return true;

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "charset/fold.h"
+#include "charset/query.h"
 #include "charset/romanize.h"
+#include "records/entry.h"
 #include "search/block_scan.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
@@ -58,22 +60,21 @@ class EntryFinder {
     int64_t found = 0;
     if (!test_ && !CanMatch(text_)) return found;  // a typed character without a spelling
     scanner_.Restart(1);
-    // Record 1 starts an entry, or the block of the records before the first "NAME:"; every
-    // later entry starts at a "NAME:" record. Each closes at the next one, or at the end record:
-    // the first that is not whole.
+    // The first entry (the header block, unless record 1 holds "NAME:") starts at record 1, and
+    // each later one where the one before it ended.
     for (int64_t first = 1;;) {
       // Forgets the hits of the entries before, and has the scan ahead begin at record 1.
       scanner_.NextHit(first, first + 1);
-      int64_t end = scanner_.NextMark(first + 1);
+      const int64_t next = scanner_.NextMark(first + 1);
       const int64_t endRecord = scanner_.EndRecord();
-      if (endRecord > 0 && end >= endRecord) end = endRecord;
-      if (first >= end) break;
-      if (Passes(first, end)) {
+      const Entry entry = EntryFrom(first, next, endRecord > 0 ? endRecord : INT64_MAX);
+      if (entry.Empty()) break;
+      if (Passes(entry)) {
         ++found;
-        if (!take(first, end)) return found;
+        if (!take(entry)) return found;
       }
-      if (end == endRecord) break;
-      first = end;
+      if (entry.end == endRecord) break;
+      first = entry.end;
     }
     if (scanner_.EndBytes() != length_) throw ConsoleError(kChanged, "FindEntries");
     return found;
@@ -87,21 +88,21 @@ class EntryFinder {
     return con_.RecordBuffer(kRecordFile);
   }
 
-  bool Passes(int64_t first, int64_t end) {
+  bool Passes(const Entry& entry) {
     if (test_) {
       uint64_t ids = 0;
-      scanner_.EntryEnd(first, ids);
+      scanner_.EntryEnd(entry.first, ids);
       if (skipEntries_ && !test_->MayPass(ids)) return false;
       entryText_.clear();
-      for (int64_t n = first; n < end; ++n) CollectEntryRecord(Read(n), entryText_);
+      for (int64_t n = entry.first; n < entry.end; ++n) CollectEntryRecord(Read(n), entryText_);
       int hitPosition = 0;
       return test_->Passes(entryText_, hitPosition);
     }
     // Only the records where the block scan saw the text can hold it.
-    for (int64_t hit = scanner_.NextHit(first, end); hit < end;
-         hit = scanner_.NextHit(hit + 1, end)) {
+    for (int64_t hit = scanner_.NextHit(entry.first, entry.end); hit < entry.end;
+         hit = scanner_.NextHit(hit + 1, entry.end)) {
       FoldInto(Read(hit), folded_);
-      if (folded_.find(text_) != std::string::npos) return true;
+      if (HoldsFolded(folded_, text_)) return true;
     }
     return false;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "records/entry.h"
 
 namespace ravelo {
 
@@ -21,13 +22,12 @@ struct EntryQuery {
   bool either = false;
 };
 
-// Takes one entry found: its first record and one past its last. The entry's records may be read
-// through the console; a false return ends the search.
-using EntryTaker = std::function<bool(int64_t first, int64_t end)>;
+// Takes one entry found. The entry's records may be read through the console; a false return ends
+// the search.
+using EntryTaker = std::function<bool(const Entry& entry)>;
 
-// The record file is file 1, open. An entry runs from a record holding "NAME:" to the record
-// before the next one, or to the last whole record; the records before the first "NAME:" form an
-// entry of their own. Returns how many entries were found (and taken). Throws a ConsoleError when
+// The record file is file 1, open. Entries as records/entry.h has them, header block included.
+// Returns how many entries were found (and taken). Throws a ConsoleError when
 // the file turns out to be cut short or grown while it is read.
 int64_t FindEntries(Console& con, const EntryQuery& query, const EntryTaker& take);
 

@@ -35,8 +35,8 @@ struct EntryFindTest : test::SearchFixture {
   // The entries found, as "first-end" record numbers.
   std::vector<std::string> Find(const EntryQuery& q) {
     std::vector<std::string> found;
-    const int64_t count = FindEntries(con, q, [&](int64_t first, int64_t end) {
-      found.push_back(std::to_string(first) + "-" + std::to_string(end));
+    const int64_t count = FindEntries(con, q, [&](const Entry& e) {
+      found.push_back(std::to_string(e.first) + "-" + std::to_string(e.end));
       return true;
     });
     EXPECT_EQ(count, int64_t(found.size()));
@@ -111,7 +111,7 @@ TEST_F(EntryFindTest, ATakerThatDeclinesEndsTheSearch) {
   EntryQuery q;
   q.text = "name:";
   int taken = 0;
-  EXPECT_EQ(FindEntries(con, q, [&](int64_t, int64_t) { return ++taken < 2; }), 2);
+  EXPECT_EQ(FindEntries(con, q, [&](const Entry&) { return ++taken < 2; }), 2);
   EXPECT_EQ(taken, 2);
 }
 
@@ -129,7 +129,7 @@ TEST_F(EntryFindTest, AFileCutShortOrGrownWhileItIsReadFailsAfterTheEntriesBefor
     q.all = {"x"};
     int64_t taken = 0;
     EXPECT_THROW(FindEntries(con, q,
-                             [&](int64_t, int64_t) {
+                             [&](const Entry&) {
                                if (++taken == 1) dir.Write("RAVELO-D.RND", test::Records(more));
                                return true;
                              }),

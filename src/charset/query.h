@@ -1,0 +1,46 @@
+// What a search looks for, and the one test every search and every highlight makes with it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "charset/fold.h"
+#include "charset/romanize.h"
+
+namespace ravelo {
+
+// Where foldedText holds foldedTerm (0-based), or npos. Both sides are folded already, so that a
+// scan folds each record once however many terms it tests. A term holding a character without a
+// spelling (kUnmatchable) matches nothing; an empty term matches at the start.
+inline size_t FindFolded(std::string_view foldedText, std::string_view foldedTerm) {
+  if (!CanMatch(foldedTerm)) return std::string_view::npos;
+  return foldedText.find(foldedTerm);
+}
+
+inline bool HoldsFolded(std::string_view foldedText, std::string_view foldedTerm) {
+  return FindFolded(foldedText, foldedTerm) != std::string_view::npos;
+}
+
+// A search text as typed (romanized into code page 437) and as every comparison takes it,
+// folded once when it is made.
+class Query {
+ public:
+  Query() = default;
+  explicit Query(std::string typed) : shown_(std::move(typed)), compared_(Folded(shown_)) {}
+
+  const std::string& Shown() const { return shown_; }
+  const std::string& Compared() const { return compared_; }
+  bool Empty() const { return shown_.empty(); }
+
+ private:
+  std::string shown_, compared_;
+};
+
+// Where foldedText holds the query, 0-based, or npos.
+inline size_t FindQuery(std::string_view foldedText, const Query& q) {
+  return FindFolded(foldedText, q.Compared());
+}
+
+}  // namespace ravelo
