@@ -17,6 +17,7 @@
 #include "driver/find_command.h"
 #include "driver/start_checks.h"
 #include "driver/startup.h"
+#include "terminal/signals.h"
 #include "terminal/terminal_backend.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The program's backend: the screen, keys, bell and clock of a real terminal, through ncursesw.
+// The signals (terminal/signals.h) are set up before it.
 #pragma once
 
 #include <memory>
@@ -54,9 +55,5 @@ class TerminalBackend : public Backend {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-// Restores the terminal, removes a half-written record file and ends the program on the
-// signals that stop it (crashes included). Call before constructing the backend.
-void InstallSignalHandlers();
 
 }  // namespace ravelo

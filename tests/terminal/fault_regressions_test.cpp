@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "support/screen_helpers.h"
-#include "terminal/terminal_backend.h"
+#include "terminal/signals.h"
 
 namespace ravelo {
 namespace {

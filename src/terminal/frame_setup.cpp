@@ -1,0 +1,124 @@
+#include "terminal/frame_setup.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <cwchar>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "charset/cp437.h"
+#include "terminal/terminfo.h"
+
+namespace ravelo {
+
+std::array<GlyphBytes, 256> TerminalGlyphs(bool utf8) {
+  std::array<GlyphBytes, 256> glyphs{};
+  for (int b = 0; b < 256; ++b) {
+    const char32_t cp = cp437::ToUnicode(uint8_t(b));
+    const bool showable = utf8 && ::wcwidth(wchar_t(cp)) == 1;
+    std::string bytes;
+    if (showable)
+      cp437::AppendUtf8(bytes, cp);
+    else
+      bytes = std::string(1, cp437::AsciiLookAlike(uint8_t(b)));
+    GlyphBytes& g = glyphs[size_t(b)];
+    g.size = uint8_t(std::min<size_t>(bytes.size(), sizeof g.bytes));
+    std::memcpy(g.bytes, bytes.data(), g.size);
+  }
+  return glyphs;
+}
+
+std::string BothColours(const std::string& fg, const std::string& bg) {
+  auto plainSgr = [](const std::string& x) {
+    if (x.size() < 4 || x[0] != '\033' || x[1] != '[' || x.back() != 'm') return false;
+    for (size_t i = 2; i + 1 < x.size(); ++i)
+      if ((x[i] < '0' || x[i] > '9') && x[i] != ';') return false;
+    return true;
+  };
+  if (!plainSgr(fg) || !plainSgr(bg)) return fg + bg;
+  std::string both(fg, 0, fg.size() - 1);
+  both += ';';
+  both.append(bg, 2, std::string::npos);
+  return both;
+}
+
+FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
+                            const std::array<GlyphBytes, 256>& glyphs) {
+  TerminalStrings t;
+  // Moves are worked out once each, in a small table by place: terminfo looks its strings up by
+  // name.
+  auto cups = std::make_shared<std::array<std::pair<int, std::string>, 512>>();
+  for (auto& slot : *cups) slot.first = -1;
+  t.cup = [cups](int row, int col) {
+    const int key = row * 4096 + col;
+    auto& slot = (*cups)[size_t(row * 80 + col) % cups->size()];
+    if (slot.first != key) slot = {key, Parameterised("cup", row, col)};
+    return slot.second;
+  };
+  if (!Capability("cuf").empty()) {
+    auto cufs = std::make_shared<std::unordered_map<int, std::string>>();
+    const std::string cuf1 = Capability("cuf1");
+    t.cuf = [cufs, cuf1](int n) {
+      auto [it, added] = cufs->try_emplace(n);
+      if (added) it->second = n == 1 && !cuf1.empty() ? cuf1 : Parameterised("cuf", n);
+      return it->second;
+    };
+  }
+  t.cub1 = Capability("cub1");
+  t.cuu1 = Capability("cuu1");
+  if (!Capability("csr").empty())
+    t.csr = [](int top, int bottom) { return Parameterised("csr", top, bottom); };
+  if (const std::string ind = Capability("ind"); !ind.empty()) t.ind = ind;
+  t.ri = Capability("ri");
+  t.el = Capability("el");
+  t.bce = HasFlag("bce");
+  t.lastCellSafe = !HasFlag("am") || HasFlag("xenl");
+
+  std::array<PairColours, 1 + 16 * 8> pairs{};
+  for (const PairColours& p : PairsOf(palette))
+    if (p.pair > 0 && size_t(p.pair) < pairs.size()) pairs[size_t(p.pair)] = p;
+  std::string off = Capability("sgr0");
+  // Attributes off need not mean the terminal's own colours.
+  if (off.find("[m") == std::string::npos && off.find("[0m") == std::string::npos)
+    off += Capability("op");
+  std::string setaf = "setaf", setab = "setab";
+  if (Capability("setaf").empty()) setaf = "setf";
+  if (Capability("setab").empty()) setab = "setb";
+
+  std::vector<StyleStrings> styles(1);
+  styles[0].full = off;
+  std::map<std::pair<short, unsigned>, uint16_t> ids{{{0, 0u}, 0}};
+  auto looks = std::make_unique<LookTable>();
+  for (int r = 0; r < kRows; ++r)
+    for (int b = 0; b < 256; ++b) {
+      const CellStyle cs = StyleOf(uint8_t(b), r + 1, palette, colourless);
+      auto [it, added] = ids.try_emplace({cs.pair, cs.attrs}, uint16_t(styles.size()));
+      if (added) {
+        StyleStrings st;
+        st.attrs = cs.attrs;
+        st.plain = cs.pair == 0;
+        std::string attrs;
+        if (cs.attrs & style::kBold) attrs += Capability("bold");
+        if (cs.attrs & style::kBlink) attrs += Capability("blink");
+        if (cs.attrs & style::kReverse) attrs += Capability("rev");
+        if (cs.attrs & style::kUnderline) attrs += Capability("smul");
+        if (!st.plain) {
+          const PairColours& p = pairs[size_t(cs.pair)];
+          st.fg = Parameterised(setaf.c_str(), p.fg);
+          st.bg = Parameterised(setab.c_str(), p.bg);
+          st.colours = BothColours(st.fg, st.bg);
+        }
+        st.full = off + attrs + st.colours;
+        styles.push_back(std::move(st));
+      }
+      (*looks)[size_t(r)][size_t(b)] = CellLook{it->second, cs.blank};
+    }
+  return FrameWriter(std::move(t), std::move(styles), std::move(looks), glyphs);
+}
+
+}  // namespace ravelo
