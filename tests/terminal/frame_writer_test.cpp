@@ -122,9 +122,17 @@ FrameWriter MakeWriter(bool bce, bool lastCellSafe = true) {
 }
 
 // The terminal shows grid, screen placed at (top, left): every cell's character, its colours
-// when it is not a blank, and its background.
+// when it is not a blank, and its background; the margin of a larger window stays blank in the
+// terminal's own colours (a blank-to-end or a scroll there would paint it with bce).
 void ExpectShows(const FakeTerminal& term, const CellGrid& grid, Placement p,
                  bool skipLastCell = false) {
+  for (int r = 0; r < term.rows; ++r)
+    for (int c = 0; c < term.cols; ++c) {
+      if (r >= p.top && r < p.top + p.shownRows && c >= p.left && c < p.left + kCols) continue;
+      const FakeTerminal::Shown& s = term.cells[size_t(r)][size_t(c)];
+      ASSERT_EQ(s.ch, ' ') << "margin row " << r << " col " << c;
+      ASSERT_EQ(s.bg, -1) << "margin row " << r << " col " << c;
+    }
   for (int r = 0; r < p.shownRows; ++r)
     for (int c = 0; c < kCols; ++c) {
       if (skipLastCell && r == p.shownRows - 1 && c == kCols - 1) continue;
@@ -209,8 +217,16 @@ TEST(FrameWriterTest, OneLineMovesScrollTheViewAndSendOnlyWhatChanged) {
 TEST(FrameWriterTest, TheTerminalAlwaysShowsThePicture) {
   std::mt19937 random(7);
   const uint8_t attrs[] = {kView, kCounter, kLabel};
-  for (const Placement p : {Placement{}, Placement{3, 10, kRows}, Placement{0, 0, kRows - 1}}) {
-    const int termRows = p.top * 2 + p.shownRows, termCols = p.left * 2 + kCols;
+  // The window's size, and where the screen stands in it: one column wider still puts it at
+  // the left edge.
+  const struct {
+    int termRows, termCols;
+    Placement p;
+  } windows[] = {{kRows, kCols, {}},
+                 {kRows + 6, kCols + 20, {3, 10, kRows}},
+                 {kRows - 1, kCols, {0, 0, kRows - 1}},
+                 {kRows, kCols + 1, {0, 0, kRows}}};
+  for (const auto& [termRows, termCols, p] : windows) {
     FakeTerminal term(termRows, termCols, true);
     FrameWriter w = MakeWriter(true, false);
     w.SetScrollRows(23);

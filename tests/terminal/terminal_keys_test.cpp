@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "console/keys.h"
 
 #define NCURSES_WIDECHAR 1
@@ -165,6 +167,24 @@ TEST(KeyParserTest, CompleteSequencesNeedNoWait) {
               c.key.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.key})
         << testing::PrintToString(c.bytes);
     EXPECT_FALSE(p.Waiting()) << testing::PrintToString(c.bytes);
+  }
+}
+
+// The xterm modifier parameter is 1 plus Shift 1, Alt 2, Ctrl 4, Meta 8: End is Ctrl+End
+// exactly when the Ctrl bit is set, in every form that carries the parameter.
+TEST(KeyParserTest, EndIsCtrlEndExactlyWithTheCtrlBit) {
+  // Ctrl, Ctrl+Shift, Ctrl+Alt, Ctrl+Alt+Shift, and each of them with Meta.
+  const std::set<int> withCtrl = {5, 6, 7, 8, 13, 14, 15, 16};
+  for (int modifier = 0; modifier <= 16; ++modifier) {
+    const bool ctrl = withCtrl.count(modifier) == 1;
+    const std::string m = std::to_string(modifier);
+    for (const std::string& bytes :
+         {"\e[1;" + m + "F", "\e[4;" + m + "~", "\e[8;" + m + "~", "\eO" + m + "F"}) {
+      KeyParser p;
+      p.Feed(bytes);
+      EXPECT_EQ(p.Next(false), ctrl ? key::kCtrlEnd : key::kEnd)
+          << testing::PrintToString(bytes) << ", modifier " << modifier;
+    }
   }
 }
 
