@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The layer rule of the README, checked on every include under src/: a folder includes its own
 # headers and those of the folders below it; records (the directory model) lies under the features
-# (search, output, help), which include none of each other's; only src/driver includes
+# (search, output, help, exchange), which include none of each other's; only src/driver includes
 # src/terminal. Prints each include that breaks the rule and fails; a folder under src/ that the
 # rule does not list fails too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Lowest first; folders of one rank are features, which do not include each other.
 declare -A rank=([charset]=0 [files]=1 [console]=2 [terminal]=3 [ui]=4 [records]=5
-                 [search]=6 [output]=6 [help]=6 [browser]=7 [driver]=8)
+                 [search]=6 [output]=6 [help]=6 [exchange]=6 [browser]=7 [driver]=8)
 bad=0
 for dir in "$root"/src/*/; do
   from=$(basename "$dir")

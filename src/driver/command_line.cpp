@@ -9,7 +9,8 @@ namespace ravelo {
 
 namespace {
 
-constexpr const char* kFindOptions[] = {"--find", "--all", "--any"};
+constexpr const char* kFindOptions[] = {"--find", "--mail-query", "--all", "--any"};
+using Output = FindOptions::Output;
 
 // Takes argv[i], when it is one of the search options, with its value (the next argument, or
 // after "=") into find. Returns false when it is no such option; error says what is wrong.
@@ -18,6 +19,11 @@ bool TakeFindOption(int argc, const char* const* argv, int& i, FindOptions& find
   const std::string_view a = argv[i];
   if (a == "--either" || a == "--count") {
     (a == "--either" ? find.either : find.count) = true;
+    return true;
+  }
+  if (a == "--vcard") {
+    if (find.output == Output::kMailQuery) error = "'--vcard' cannot go with '--mail-query'";
+    find.output = Output::kVCard;
     return true;
   }
   for (std::string_view name : kFindOptions) {
@@ -32,8 +38,12 @@ bool TakeFindOption(int argc, const char* const* argv, int& i, FindOptions& find
       return true;
     }
     if (value.empty()) error = "the text of '" + std::string(name) + "' is empty";
-    if (name == "--find") {
-      if (!find.text.empty()) error = "'--find' given more than once";
+    if (name == "--find" || name == "--mail-query") {
+      if (!find.text.empty()) error = "'--find' or '--mail-query' given more than once";
+      if (name == "--mail-query") {
+        if (find.output == Output::kVCard) error = "'--vcard' cannot go with '--mail-query'";
+        find.output = Output::kMailQuery;
+      }
       find.text = value;
       return true;
     }
@@ -50,20 +60,110 @@ bool TakeFindOption(int argc, const char* const* argv, int& i, FindOptions& find
 // A search asked for on the command line, checked as a whole: empty when it is sound.
 std::string FindError(const FindOptions& f) {
   const bool terms = !f.all.empty() || !f.any.empty();
+  if (f.output == Output::kMailQuery && (terms || f.count || f.either))
+    return "'--mail-query' takes one text and no other search option";
   if (!f.text.empty() && terms) return "'--find' cannot be combined with '--all' or '--any'";
-  if (f.text.empty() && !terms) return "'--either' and '--count' need '--find', '--all' or '--any'";
+  if (f.text.empty() && !terms)
+    return "'--either', '--count' and '--vcard' need '--find', '--all' or '--any'";
   if (f.either && (f.all.empty() || f.any.empty()))
     return "'--either' needs both '--all' and '--any'";
+  if (f.count && f.output == Output::kVCard) return "'--vcard' cannot go with '--count'";
+  return {};
+}
+
+// The options that may stand in RAVELO, and their --no- forms, which turn them off again.
+bool TakeViewOption(std::string_view a, CommandLine& cl) {
+  const struct {
+    std::string_view name;
+    bool CommandLine::*flag;
+  } options[] = {
+      {"mouse", &CommandLine::mouse}, {"quick", &CommandLine::quick}, {"fill", &CommandLine::fill}};
+  if (!a.starts_with("--")) return false;
+  a.remove_prefix(2);
+  const bool on = !a.starts_with("no-");
+  if (!on) a.remove_prefix(3);
+  for (const auto& o : options) {
+    if (a == o.name) {
+      cl.*o.flag = on;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A word of RAVELO as it may be shown in a message: escaped, and cut when it is long.
+std::string Shown(std::string_view word) {
+  constexpr size_t kShown = 40;
+  if (word.size() <= kShown) return EscapedName(word);
+  return EscapedName(word.substr(0, kShown)) + "...";
+}
+
+// The words of RAVELO into cl; empty when they are sound, else what is wrong with them.
+std::string TakeDefaults(const char* defaults, CommandLine& cl) {
+  std::vector<std::string> words;
+  std::string error;
+  if (!SplitOptionWords(defaults, words, error)) return error;
+  for (const std::string& w : words) {
+    if (TakeViewOption(w, cl)) continue;
+    if (!w.starts_with("-")) return "'" + Shown(w) + "' is not an option";
+    return "'" + Shown(w) + "' is not an option it may hold (--quick, --fill, --mouse)";
+  }
   return {};
 }
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+bool SplitOptionWords(std::string_view text, std::vector<std::string>& words, std::string& error) {
+  std::string word;
+  bool inWord = false;
+  char quote = 0;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (quote == '\'') {
+      if (c == '\'')
+        quote = 0;
+      else
+        word += c;
+    } else if (quote == '"') {
+      if (c == '"') {
+        quote = 0;
+      } else if (c == '\\' && k + 1 < text.size() &&
+                 std::string_view("\"\\$`").find(text[k + 1]) != std::string_view::npos) {
+        word += text[++k];
+      } else {
+        word += c;
+      }
+    } else if (c == ' ' || c == '\t' || c == '\n') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else {
+      inWord = true;
+      if (c == '\'' || c == '"') {
+        quote = c;
+      } else if (c == '\\') {
+        if (k + 1 < text.size()) word += text[++k];
+      } else {
+        word += c;
+      }
+    }
+  }
+  if (quote != 0) {
+    error = std::string("a ") + (quote == '"' ? "double" : "single") + " quote is not closed";
+    return false;
+  }
+  if (inWord) words.push_back(std::move(word));
+  return true;
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, const char* defaults) {
   CommandLine cl;
+  std::string defaultsError;
+  if (defaults != nullptr) defaultsError = TakeDefaults(defaults, cl);
   bool optionsEnded = false;
   bool haveFolder = false;
   bool find = false;
+  bool fromLdif = false;
   auto usageError = [&](std::string what) {
     cl.action = CommandLine::Action::kUsageError;
     cl.error = std::move(what);
@@ -82,10 +182,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return cl;
       } else if (a == "--rebuild") {
         cl.rebuild = true;
-      } else if (a == "--mouse") {
-        cl.mouse = true;
-      } else if (a == "--quick") {
-        cl.quick = true;
+      } else if (a == "--from-ldif") {
+        fromLdif = true;
+      } else if (a.starts_with("--from-ldif=")) {
+        fromLdif = true;
+        cl.folder = a.substr(12);
+        if (cl.folder.empty()) return usageError("the file of '--from-ldif' is empty");
+        if (haveFolder) return usageError("more than one file given");
+        haveFolder = true;
+      } else if (TakeViewOption(a, cl)) {
       } else if (std::string e; TakeFindOption(argc, argv, i, cl.find, e)) {
         if (!e.empty()) return usageError(e);
         find = true;
@@ -94,10 +199,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       }
       continue;
     }
-    if (haveFolder) return usageError("more than one folder given ('" + EscapedName(a) + "')");
+    if (haveFolder) {
+      return usageError(std::string("more than one ") + (fromLdif ? "file" : "folder") +
+                        " given ('" + EscapedName(a) + "')");
+    }
     if (a.empty()) return usageError("the folder name is empty");
     cl.folder = a;
     haveFolder = true;
+  }
+  if (!defaultsError.empty()) {
+    return usageError(std::string("in the environment variable ") + kDefaultsVariable + ": " +
+                      defaultsError);
+  }
+  if (fromLdif) {
+    if (find || cl.rebuild) return usageError("'--from-ldif' goes with no search option");
+    cl.action = CommandLine::Action::kFromLdif;
+    cl.ldifFile = std::move(cl.folder);
+    cl.folder.clear();
+    return cl;
   }
   if (find) {
     if (std::string e = FindError(cl.find); !e.empty()) return usageError(e);

@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "charset/romanize.h"
 #include "charset/utf8.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
 #include "driver/start_checks.h"
+#include "exchange/entry_fields.h"
+#include "exchange/mail_query.h"
+#include "exchange/vcard.h"
 #include "output/saved_line.h"
 #include "records/record_file.h"
 #include "search/entry_find.h"
@@ -71,6 +75,18 @@ std::string Where(const std::string& folder) {
   return folder.empty() ? "the current folder" : folder;
 }
 
+// The lines of an entry, as --find prints them: the vCard and the mail query are
+// made of the same lines.
+std::vector<std::string> EntryLines(Console& con, const Entry& entry, bool utf8) {
+  std::vector<std::string> lines;
+  lines.reserve(size_t(entry.end - entry.first));
+  for (int64_t n = entry.first; n < entry.end; ++n) {
+    con.ReadRecord(kRecordFile, n);
+    lines.push_back(SavedLine(con.RecordBuffer(kRecordFile), utf8));
+  }
+  return lines;
+}
+
 int Fail(const std::string& line) {
   std::fprintf(stderr, "ravelo: %s\n", line.c_str());
   return 2;
@@ -105,19 +121,34 @@ int RunFindCommand(const CommandLine& cl) {
       }
       about = dir + kRecordFileName;
     }
-    std::string lines;
+    using Output = FindOptions::Output;
+    const Output output = cl.find.output;
+    std::string addresses;  // the mail query's lines, written after the line that counts them
+    size_t addressCount = 0;
     found = FindEntries(con, query, [&](const Entry& entry) {
       if (cl.find.count) return true;
-      lines.clear();
-      for (int64_t n = entry.first; n < entry.end; ++n) {
-        con.ReadRecord(kRecordFile, n);
-        lines += SavedLine(con.RecordBuffer(kRecordFile), utf8);
-        lines += '\n';
+      // A vCard is UTF-8 in every locale.
+      const std::vector<std::string> lines =
+          EntryLines(con, entry, utf8 || output == Output::kVCard);
+      if (output == Output::kVCard) {
+        Write(VCardOf(FieldsOf(lines)));
+      } else if (output == Output::kMailQuery) {
+        const EntryFields fields = FieldsOf(lines);
+        addressCount += fields.emails.size();
+        addresses += MailQueryLines(fields);
+      } else {
+        std::string text;
+        for (const std::string& line : lines) text += line + '\n';
+        Write(text);
       }
-      Write(lines);
       return true;
     });
     if (cl.find.count) Write(std::to_string(found) + "\n");
+    if (output == Output::kMailQuery) {
+      Write(MailQueryFirstLine(addressCount) + addresses);
+      Flush();
+      return addressCount > 0 ? 0 : 1;
+    }
     Flush();
   } catch (const OutputClosed&) {
     return found > 0 ? 0 : 1;

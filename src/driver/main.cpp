@@ -15,6 +15,7 @@
 #include "driver/colourless.h"
 #include "driver/command_line.h"
 #include "driver/find_command.h"
+#include "driver/ldif_command.h"
 #include "driver/start_checks.h"
 #include "driver/startup.h"
 #include "terminal/signals.h"
@@ -34,6 +35,10 @@ constexpr const char* kHelpText =
     "                 screen), a click on the key menu acts as that key; Shift and\n"
     "                 drag select text (without --mouse a plain drag selects)\n"
     "  --quick        no intro animation and no closing curtain\n"
+    "  --fill         take every row of the window: the view shows H - 2 lines of\n"
+    "                 a window of H rows, and Page Up and Page Down move by them\n"
+    "  --no-quick, --no-fill, --no-mouse\n"
+    "                 undo an option given in RAVELO\n"
     "  --find TEXT    print, without a terminal, each entry (NAME: line to the line\n"
     "                 before the next) that holds a line with TEXT, compared as F2\n"
     "                 does; lines without trailing blanks, ended by LF\n"
@@ -42,8 +47,21 @@ constexpr const char* kHelpText =
     "                 --any too, any --any term), or any --any term; up to 20 each\n"
     "  --either       with --all and --any: every --all term or any --any term\n"
     "  --count        print only the number of entries found\n"
+    "  --vcard        print each entry found as a vCard 4.0 (FN, TEL, EMAIL, ADR,\n"
+    "                 NOTE), for an address book\n"
+    "  --mail-query TEXT\n"
+    "                 answer a mail client's address query: a first line, then\n"
+    "                 address<TAB>name<TAB>address line for each e-mail address\n"
+    "                 of each entry --find TEXT finds (neomutt's query_command)\n"
+    "  --from-ldif [FILE]\n"
+    "                 write the people (objectClass person) of an LDIF export\n"
+    "                 (ldapsearch -LLL) from FILE or standard input as the lines\n"
+    "                 of a RAVELO-D.TXT to standard output\n"
     "  -h, --help     show this text and exit\n"
-    "  -V, --version  show the version and exit\n\n"
+    "  -V, --version  show the version and exit\n"
+    "The environment variable RAVELO holds options read before the command line,\n"
+    "quoted as in the shell (RAVELO='--quick --fill'); only --quick, --fill,\n"
+    "--mouse and their --no- forms may stand there.\n\n"
     "Keys:\n"
     "  Up, Down, Page Up, Page Down, Home, End   move through the directory\n"
     "  F1 or h        help\n"
@@ -78,9 +96,16 @@ constexpr const char* kHelpText =
     "     the cursor; nothing is opened or created\n"
     "With --find, --all or --any: 0 when an entry was found, 1 when none was, 2 for\n"
     "a usage error or a failure (one line on stderr). Without RAVELO-D.RND the text\n"
-    "is imported first, silently. For example:\n"
+    "is imported first, silently. --mail-query: 0 when an address was found, else 1.\n"
+    "--from-ldif: 0 when someone was written, 1 when no one was, 2 when the input\n"
+    "cannot be read or holds a record in error (the others are written).\n"
+    "For example:\n"
     "  ravelo --find smith ~/staff | less\n"
-    "  ravelo --all hydrology --all professor --count ~/staff\n";
+    "  ravelo --all hydrology --all professor --count ~/staff\n"
+    "  ravelo --find smith --vcard ~/staff > smith.vcf\n"
+    "  ldapsearch -LLL -x -H ldap://HOST -b BASE '(objectClass=person)' |\n"
+    "    ravelo --from-ldif > ~/staff/RAVELO-D.TXT\n"
+    "In neomutt: set query_command = \"ravelo --mail-query '%s' ~/staff\"\n";
 
 void PrintHelp() {
   std::printf("%s\n%s\n\n%s", ravelo::kUsage, ravelo::kFindUsage, kHelpText);
@@ -152,8 +177,10 @@ int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ravelo::CommandLine cl = ravelo::ParseCommandLine(argc, argv);
+  const ravelo::CommandLine cl =
+      ravelo::ParseCommandLine(argc, argv, std::getenv(ravelo::kDefaultsVariable));
   if (cl.action == ravelo::CommandLine::Action::kFind) return ravelo::RunFindCommand(cl);
+  if (cl.action == ravelo::CommandLine::Action::kFromLdif) return ravelo::RunFromLdif(cl.ldifFile);
   if (cl.action != ravelo::CommandLine::Action::kBrowse) return Answer(cl);
   // Everything that can refuse the start does so before the terminal is taken or a file made.
   if (std::string why = StartRefusal(cl); !why.empty()) return Refuse(why);

@@ -89,6 +89,8 @@ std::string Described(const CommandLine& cl) {
   list("any", cl.find.any);
   if (cl.find.either) d += " either";
   if (cl.find.count) d += " count";
+  if (cl.find.output == FindOptions::Output::kVCard) d += " vcard";
+  if (cl.find.output == FindOptions::Output::kMailQuery) d += " mail-query";
   if (!cl.folder.empty()) d += " in=" + cl.folder;
   return d.substr(1);
 }
@@ -108,9 +110,25 @@ TEST(CommandLine, ReadsTheSearchOptionsAndRefusesWhatCannotGoTogether) {
       {{"--find", ""}, "error: the text of '--find' is empty"},
       {{"--any="}, "error: the text of '--any' is empty"},
       {{"--find"}, "error: option '--find' needs a text"},
-      {{"--find", "a", "--find", "b"}, "error: '--find' given more than once"},
+      {{"--find", "a", "--find", "b"}, "error: '--find' or '--mail-query' given more than once"},
       {{"--either", "--all", "x"}, "error: '--either' needs both '--all' and '--any'"},
-      {{"--count"}, "error: '--either' and '--count' need '--find', '--all' or '--any'"},
+      {{"--count"}, "error: '--either', '--count' and '--vcard' need '--find', '--all' or '--any'"},
+      {{"--vcard"}, "error: '--either', '--count' and '--vcard' need '--find', '--all' or '--any'"},
+      {{"--find", "x", "--vcard"}, "find=x vcard"},
+      {{"--vcard", "--any", "x", "staff"}, "any=x vcard in=staff"},
+      {{"--find", "x", "--vcard", "--count"}, "error: '--vcard' cannot go with '--count'"},
+      {{"--mail-query", "smith", "staff"}, "find=smith mail-query in=staff"},
+      {{"--mail-query=a b"}, "find=a b mail-query"},
+      {{"--mail-query", ""}, "error: the text of '--mail-query' is empty"},
+      {{"--mail-query"}, "error: option '--mail-query' needs a text"},
+      {{"--mail-query", "a", "--find", "b"},
+       "error: '--find' or '--mail-query' given more than once"},
+      {{"--mail-query", "a", "--vcard"}, "error: '--vcard' cannot go with '--mail-query'"},
+      {{"--vcard", "--mail-query", "a"}, "error: '--vcard' cannot go with '--mail-query'"},
+      {{"--mail-query", "a", "--count"},
+       "error: '--mail-query' takes one text and no other search option"},
+      {{"--mail-query", "a", "--all", "b"},
+       "error: '--mail-query' takes one text and no other search option"},
       {{"--findx", "a"}, "error: unrecognized option '--findx'"},
       {{"--find", "a", "b", "c"}, "error: more than one folder given ('c')"},
   };
@@ -125,6 +143,123 @@ TEST(CommandLine, ReadsTheSearchOptionsAndRefusesWhatCannotGoTogether) {
   many.resize(40);
   EXPECT_EQ(Parse(many).action, Action::kFind);
   EXPECT_TRUE(Parse({"--rebuild", "--find", "x"}).rebuild);
+}
+
+TEST(CommandLine, FromLdifTakesOneFileOrStandardInput) {
+  const struct {
+    std::vector<const char*> args;
+    Action action;
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {{"--from-ldif"}, Action::kFromLdif, "", ""},
+      {{"--from-ldif", "people.ldif"}, Action::kFromLdif, "people.ldif", ""},
+      {{"people.ldif", "--from-ldif"}, Action::kFromLdif, "people.ldif", ""},
+      {{"--from-ldif=people.ldif"}, Action::kFromLdif, "people.ldif", ""},
+      {{"--from-ldif", "-"}, Action::kFromLdif, "-", ""},
+      {{"--from-ldif", "--", "-x.ldif"}, Action::kFromLdif, "-x.ldif", ""},
+      {{"--from-ldif", "a", "b"}, Action::kUsageError, "", "more than one file given ('b')"},
+      {{"--from-ldif="}, Action::kUsageError, "", "the file of '--from-ldif' is empty"},
+      {{"--from-ldif", "--find", "x"},
+       Action::kUsageError,
+       "",
+       "'--from-ldif' goes with no search option"},
+      {{"--from-ldif", "--rebuild"},
+       Action::kUsageError,
+       "",
+       "'--from-ldif' goes with no search option"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const char* a : c.args) line += std::string(" ") + a;
+    SCOPED_TRACE("ravelo" + line);
+    const CommandLine cl = Parse(c.args);
+    EXPECT_EQ(cl.action, c.action);
+    EXPECT_EQ(cl.ldifFile, c.file);
+    if (cl.action == Action::kFromLdif) {
+      EXPECT_EQ(cl.folder, "");
+    }
+    EXPECT_EQ(cl.error, c.error);
+  }
+}
+
+TEST(CommandLine, SplitsOptionWordsAsTheShellDoes) {
+  const struct {
+    const char* text;
+    std::vector<std::string> words;
+    const char* error;
+  } cases[] = {
+      {"", {}, ""},
+      {"  \t ", {}, ""},
+      {"--quick --fill", {"--quick", "--fill"}, ""},
+      {" --quick\t\n--fill ", {"--quick", "--fill"}, ""},
+      {"'--qu'ick", {"--quick"}, ""},
+      {"\"a b\" 'c d'", {"a b", "c d"}, ""},
+      {"''", {""}, ""},
+      {"a\\ b", {"a b"}, ""},
+      {"\"say \\\"hi\\\" \\n\"", {"say \"hi\" \\n"}, ""},
+      {"'it''s'", {"its"}, ""},
+      {"\"it's\"", {"it's"}, ""},
+      {"--quick 'open", {}, "a single quote is not closed"},
+      {"\"open", {}, "a double quote is not closed"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words;
+    std::string error;
+    EXPECT_EQ(SplitOptionWords(c.text, words, error), c.error[0] == 0) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+    if (error.empty()) {
+      EXPECT_EQ(words, c.words) << c.text;
+    }
+  }
+}
+
+TEST(CommandLine, DefaultsComeBeforeTheCommandLine) {
+  auto parse = [](const char* defaults, std::vector<const char*> args) {
+    args.insert(args.begin(), "ravelo");
+    return ParseCommandLine(int(args.size()), args.data(), defaults);
+  };
+  const CommandLine both = parse("--quick --fill", {"staff"});
+  EXPECT_EQ(both.action, Action::kBrowse);
+  EXPECT_TRUE(both.quick);
+  EXPECT_TRUE(both.fill);
+  EXPECT_FALSE(both.mouse);
+  EXPECT_EQ(both.folder, "staff");
+  // The command line wins, in either direction.
+  const CommandLine undone = parse("'--quick' --fill", {"--no-fill", "--mouse"});
+  EXPECT_TRUE(undone.quick);
+  EXPECT_FALSE(undone.fill);
+  EXPECT_TRUE(undone.mouse);
+  EXPECT_FALSE(parse("--mouse", {"--no-mouse"}).mouse);
+  EXPECT_TRUE(parse("--no-quick", {"--quick"}).quick);
+  EXPECT_EQ(parse("--quick", {"--find", "x"}).action, Action::kFind);
+
+  const struct {
+    const char* defaults;
+    const char* error;
+  } bad[] = {
+      {"--quick --bogus", "'--bogus' is not an option it may hold (--quick, --fill, --mouse)"},
+      {"--find x", "'--find' is not an option it may hold (--quick, --fill, --mouse)"},
+      {"--help", "'--help' is not an option it may hold (--quick, --fill, --mouse)"},
+      {"staff", "'staff' is not an option"},
+      {"\"--quick", "a double quote is not closed"},
+      {"--x\x1b[2J", "'--x\\e[2J' is not an option it may hold (--quick, --fill, --mouse)"},
+  };
+  for (const auto& b : bad) {
+    const CommandLine cl = parse(b.defaults, {});
+    EXPECT_EQ(cl.action, Action::kUsageError) << b.defaults;
+    EXPECT_EQ(cl.error, std::string("in the environment variable RAVELO: ") + b.error);
+  }
+  // A long text is read whole; a long word in a message is cut.
+  std::string many;
+  for (int k = 0; k < 1200; ++k) many += "--quick ";
+  EXPECT_EQ(parse(many.c_str(), {}).action, Action::kBrowse);
+  const std::string longWord = "--" + std::string(10000, 'q');
+  const CommandLine cut = parse(longWord.c_str(), {});
+  EXPECT_EQ(cut.action, Action::kUsageError);
+  EXPECT_LT(cut.error.size(), 160u);
+  // Help still answers, so that the user can read what RAVELO may hold.
+  EXPECT_EQ(parse("--bogus", {"--help"}).action, Action::kHelp);
 }
 
 TEST(CommandLine, ShellWordQuotesOnlyWhatTheShellWouldChange) {
