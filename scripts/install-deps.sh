@@ -2,10 +2,14 @@
 # Installs with apt what building and testing ravelo needs, when it is missing. Names that differ
 # between releases (the clang runtime that libFuzzer and the sanitizers link) are asked of apt, so
 # that the same script serves every release. Run on Debian 12 and Debian 13 (2026-12-25, through
-# scripts/try-release.sh); expected to work on any release with these packages.
+# scripts/try-release.sh); expected to work on any release with these packages. slapd, ldap-utils,
+# python3-vobject and neomutt are the real programs that the tests of --from-ldif, --vcard and
+# --mail-query talk to; slapd's questions keep their defaults (the tests start a server of their
+# own), which needs DEBIAN_FRONTEND past sudo too.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev ncurses-base libicu-dev libgtest-dev googletest
-          libbenchmark-dev tmux clang clang-format less time lintian python3)
+          libbenchmark-dev tmux clang clang-format less time lintian python3
+          slapd ldap-utils python3-vobject neomutt)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 
@@ -40,4 +44,4 @@ fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 apt_update
 echo "install-deps: installing ${missing[*]}"
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
