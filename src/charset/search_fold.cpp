@@ -1,0 +1,95 @@
+#include "charset/search_fold.h"
+
+#include <array>
+
+#include "charset/cp437.h"
+#include "charset/utf8.h"
+
+namespace ravelo {
+
+namespace {
+
+// kFoldPageOf, kFoldPages, kFoldPool: made at build time from the collator itself.
+#include "fold_table.inc"
+
+constexpr uint32_t kSelf = 0xFFFFFFFFu;
+
+size_t EncodeUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = char(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = char(0xC0 | (c >> 6));
+    out[1] = char(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = char(0xE0 | (c >> 12));
+    out[1] = char(0x80 | ((c >> 6) & 0x3F));
+    out[2] = char(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = char(0xF0 | (c >> 18));
+  out[1] = char(0x80 | ((c >> 12) & 0x3F));
+  out[2] = char(0x80 | ((c >> 6) & 0x3F));
+  out[3] = char(0x80 | (c & 0x3F));
+  return 4;
+}
+
+// The fold of each code page 437 byte, worked out once.
+struct Cp437Folds {
+  std::array<std::string, 256> of;
+  Cp437Folds() {
+    char scratch[4];
+    for (int b = 0; b < 256; ++b) of[size_t(b)] = FoldOfChar(cp437::ToUnicode(uint8_t(b)), scratch);
+  }
+};
+
+void Note(std::vector<uint32_t>* from, size_t count, size_t at) {
+  if (from) from->insert(from->end(), count, uint32_t(at));
+}
+
+}  // namespace
+
+std::string_view FoldOfChar(char32_t c, char (&scratch)[4]) {
+  if (c > 0x10FFFF) c = 0xFFFD;
+  const uint16_t page = kFoldPageOf[c >> 8];
+  if (page != 0) {
+    const uint32_t e = kFoldPages[page - 1][c & 0xFF];
+    if (e != kSelf) return {reinterpret_cast<const char*>(kFoldPool) + (e >> 8), size_t(e & 0xFF)};
+  }
+  return {scratch, EncodeUtf8(c, scratch)};
+}
+
+void AppendSearchFold(std::string_view utf8, std::string& out, std::vector<uint32_t>* from) {
+  char scratch[4];
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = uint8_t(utf8[i]);
+    if (b < 0x80) {
+      // ASCII folds to at most one byte: its own, a small letter's, or none (a control).
+      const std::string_view f = FoldOfChar(b, scratch);
+      out += f;
+      Note(from, f.size(), i);
+      ++i;
+      continue;
+    }
+    const utf8::Decoded d = utf8::Decode(utf8.substr(i));
+    const std::string_view f =
+        FoldOfChar(d.status == utf8::Status::kChar ? d.cp : char32_t(0xFFFD), scratch);
+    out += f;
+    Note(from, f.size(), i);
+    i += d.length;
+  }
+}
+
+void AppendSearchFoldCp437(std::string_view bytes, std::string& out, std::vector<uint32_t>* from) {
+  static const Cp437Folds folds;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const std::string& f = folds.of[uint8_t(bytes[i])];
+    out += f;
+    Note(from, f.size(), i);
+  }
+}
+
+}  // namespace ravelo
