@@ -3,9 +3,10 @@
 // character by character. Run at build time against the ICU the program links with, so that the
 // table and the collator never disagree.
 //
-// Each primary weight gets one character to stand for it (preferably a small letter that is its
-// own compatibility form, else the lowest code point); a character folds to the stand-ins of its
-// primary weights in order, and to nothing when it has none (combining marks, joiners, controls).
+// Each primary weight gets one character to stand for it (preferably a small letter, then one
+// that is its own compatibility form, then the lowest code point); a character folds to the
+// stand-ins of its primary weights in order, and to nothing when it has none (combining marks,
+// joiners, controls).
 #include <unicode/coleitr.h>
 #include <unicode/normalizer2.h>
 #include <unicode/tblcoll.h>
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
 
   std::vector<Primaries> primaries(0x110000);
   std::map<uint32_t, UChar32> standIn;  // a primary weight's character
-  std::map<uint32_t, bool> standInStable;
+  std::map<uint32_t, int> standInRank;
   for (UChar32 c = 0; c < 0x110000; ++c) {
     if (Skipped(c)) continue;
     it->setText(icu::UnicodeString(c), status);
@@ -77,11 +78,14 @@ int main(int argc, char** argv) {
     if (p.size() != 1) continue;
     icu::UnicodeString compat;
     nfkd->normalize(icu::UnicodeString(c), compat, status);
-    const bool stable = u_foldCase(c, U_FOLD_CASE_DEFAULT) == c && compat == icu::UnicodeString(c);
+    // A small letter first (й rather than Й, though й is not its own compatibility form), then
+    // a character that is its own compatibility form (a rather than ª).
+    const int rank = (u_foldCase(c, U_FOLD_CASE_DEFAULT) == c ? 2 : 0) +
+                     (compat == icu::UnicodeString(c) ? 1 : 0);
     auto found = standIn.find(p[0]);
-    if (found == standIn.end() || (stable && !standInStable[p[0]])) {
+    if (found == standIn.end() || rank > standInRank[p[0]]) {
       standIn[p[0]] = c;
-      standInStable[p[0]] = stable;
+      standInRank[p[0]] = rank;
     }
   }
 

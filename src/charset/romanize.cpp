@@ -113,6 +113,9 @@ class Romanizer {
       if (IsNonLatin(c)) nonLatin = true;
     }
     if (!missing) return chars;
+    // 々 repeats the character before it (佐々木 is 佐佐木), which the transliterator leaves.
+    for (size_t i = 1; i < chars.size(); ++i)
+      if (chars[i] == 0x3005) chars[i] = chars[i - 1];
     if (nonLatin) return Transliterate(chars);
     std::u32string form;
     for (char32_t c : chars) {
@@ -149,10 +152,19 @@ Romanizer& TheRomanizer() {
   return romanizer;
 }
 
+// The modifier letters that romanizations give for a glottal stop or an ʿayn (Arabic ع, ء,
+// Georgian ejectives): an apostrophe, which a user can type, not a "?", which matches nothing.
+bool IsApostropheLetter(char32_t c) {
+  return c == 0x02BC || c == 0x02BE || c == 0x02BF || c == 0x02B9 || c == 0x02BB || c == 0x2018 ||
+         c == 0x2019;
+}
+
 // Appends the code page 437 form of chars that the romanization gave.
 void Emit(std::u32string_view chars, CharUse use, std::string& out) {
   for (char32_t c : chars) {
-    if (const std::optional<uint8_t> b = ByteFor(c, use)) {
+    if (IsApostropheLetter(c)) {
+      out += '\'';
+    } else if (const std::optional<uint8_t> b = ByteFor(c, use)) {
       out += char(*b);
     } else if (c == kBrokenByte || !ShowsNothing(c)) {
       out += use == CharUse::kTyped ? kUnmatchable : '?';

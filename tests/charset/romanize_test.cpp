@@ -35,6 +35,8 @@ TEST(Romanize, OneLinePerScript) {
       {"a lone combining mark", "\xCC\x81x", "x"},
       {"an emoji, which has no Latin form", "ok \xF0\x9F\x98\x80!", "ok ?!"},
       {"invalid UTF-8", "a\xC0\xAFz\xFF", "a??z?"},
+      {"an Arabic ʿayn as an apostrophe", "عبد", "'bd"},
+      {"the repeat mark repeats", "佐々木", "zuo zuo mu"},
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp437(c.utf8, CharUse::kText), c.cp437) << c.what;
 }

@@ -1,0 +1,536 @@
+#include "charset/search_keys.h"
+
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
+
+#include <map>
+#include <memory>
+#include <span>
+#include <unordered_map>
+
+#include "charset/name_spellings.h"
+#include "charset/search_fold.h"
+#include "charset/utf8.h"
+
+namespace ravelo {
+
+namespace {
+
+// Past this many, the forms of words met so far are forgotten, so that memory stays bounded
+// whatever the text holds.
+constexpr size_t kMaxCached = 32768;
+// A word longer than this is romanized in pieces: a line of 100,000 Han characters costs no
+// more than a few words.
+constexpr size_t kPiece = 64;
+
+enum class Script {
+  kLatin,
+  kCyrillic,
+  kGreek,
+  kGeorgian,
+  kArmenian,
+  kHebrew,
+  kArabic,
+  kHangul,
+  kHan,
+  kKana,
+  kIndic,
+  kOther
+};
+
+Script ScriptOf(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  switch (uscript_getScript(UChar32(c), &status)) {
+    case USCRIPT_LATIN:
+      return Script::kLatin;
+    case USCRIPT_CYRILLIC:
+      return Script::kCyrillic;
+    case USCRIPT_GREEK:
+      return Script::kGreek;
+    case USCRIPT_GEORGIAN:
+      return Script::kGeorgian;
+    case USCRIPT_ARMENIAN:
+      return Script::kArmenian;
+    case USCRIPT_HEBREW:
+      return Script::kHebrew;
+    case USCRIPT_ARABIC:
+      return Script::kArabic;
+    case USCRIPT_HANGUL:
+      return Script::kHangul;
+    case USCRIPT_HAN:
+      return Script::kHan;
+    case USCRIPT_HIRAGANA:
+    case USCRIPT_KATAKANA:
+      return Script::kKana;
+    case USCRIPT_DEVANAGARI:
+    case USCRIPT_BENGALI:
+    case USCRIPT_GURMUKHI:
+    case USCRIPT_GUJARATI:
+    case USCRIPT_ORIYA:
+    case USCRIPT_TAMIL:
+    case USCRIPT_TELUGU:
+    case USCRIPT_KANNADA:
+    case USCRIPT_MALAYALAM:
+      return Script::kIndic;
+    case USCRIPT_COMMON:
+    case USCRIPT_INHERITED:
+      return Script::kLatin;  // no script of its own: goes with any
+    default:
+      return Script::kOther;
+  }
+}
+
+bool IsWordChar(char32_t c) {
+  if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  if (c > 0x10FFFF) return false;
+  return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
+
+bool IsMark(char32_t c) {
+  return c <= 0x10FFFF && (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0;
+}
+
+// The letters that romanizations give for a glottal stop or an ʿayn, and the apostrophes.
+bool IsApostrophe(char32_t c) {
+  switch (c) {
+    case U'\'':
+    case 0x02B9:
+    case 0x02BA:
+    case 0x02BB:
+    case 0x02BC:
+    case 0x02BE:
+    case 0x02BF:
+    case 0x2018:
+    case 0x2019:
+    case 0x02C8:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+    return;
+  }
+  icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(out);
+}
+
+// One run of the line: a word of one script, or what lies between words.
+struct Segment {
+  uint32_t begin, end;  // bytes of the line
+  bool word;
+  Script script;
+  std::u32string chars;
+};
+
+std::vector<Segment> Segments(std::string_view line) {
+  std::vector<Segment> out;
+  for (size_t i = 0; i < line.size();) {
+    const utf8::Decoded d = utf8::Decode(line.substr(i));
+    const char32_t c = d.status == utf8::Status::kChar ? d.cp : char32_t(0xFFFD);
+    const bool word = IsWordChar(c);
+    const Script s = word ? ScriptOf(c) : Script::kLatin;
+    Segment* last = out.empty() ? nullptr : &out.back();
+    const bool joins = last && last->word == word &&
+                       (!word || IsMark(c) || last->script == s ||
+                        (c == 0x3005 && last->script == Script::kHan)) &&
+                       last->chars.size() < kPiece;
+    if (joins) {
+      last->end = uint32_t(i + d.length);
+      last->chars += c;
+    } else {
+      out.push_back({uint32_t(i), uint32_t(i + d.length), word, s, std::u32string(1, c)});
+    }
+    i += d.length;
+  }
+  return out;
+}
+
+// The ways a line is spelled in Latin letters, each a key of its own.
+enum class Way {
+  kAnyLatin,
+  kNational,
+  kNationalAlt,
+  kNationalAlt2,
+  kSerbianBelarusian,
+  kSpelledOut,
+  kKoreanSurname,
+  kKoreanSurnameJoined,
+  kCommonName
+};
+
+class Spellers {
+ public:
+  // The romanization of a word by the ICU transliterator id, cached.
+  const std::string& Form(const std::string& id, const std::u32string& chars) {
+    std::string key = id;
+    key += '\0';
+    for (char32_t c : chars) AppendUtf8(key, c);
+    auto it = forms_.find(key);
+    if (it != forms_.end()) return it->second;
+    if (forms_.size() >= kMaxCached) forms_.clear();
+    return forms_.emplace(std::move(key), Transliterate(id, chars)).first->second;
+  }
+
+ private:
+  std::string Transliterate(const std::string& id, const std::u32string& chars) {
+    std::unique_ptr<icu::Transliterator>& t = transliterators_[id];
+    if (!t) {
+      UErrorCode status = U_ZERO_ERROR;
+      // An id that holds rules of its own ("a > b;") is made from them.
+      const icu::UnicodeString u = icu::UnicodeString::fromUTF8(id);
+      UParseError parseError;
+      t.reset(id.find('>') == std::string::npos
+                  ? icu::Transliterator::createInstance(u, UTRANS_FORWARD, status)
+                  : icu::Transliterator::createFromRules("ravelo-indic", u, UTRANS_FORWARD,
+                                                         parseError, status));
+      if (U_FAILURE(status)) t.reset();
+    }
+    // 々 repeats the character before it: 佐々木 is 佐佐木.
+    std::u32string expanded;
+    for (char32_t c : chars) expanded += (c == 0x3005 && !expanded.empty()) ? expanded.back() : c;
+    icu::UnicodeString u = icu::UnicodeString::fromUTF32(
+        reinterpret_cast<const UChar32*>(expanded.data()), int32_t(expanded.size()));
+    if (t) t->transliterate(u);
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+  }
+
+  std::map<std::string, std::unique_ptr<icu::Transliterator>> transliterators_;
+  std::unordered_map<std::string, std::string> forms_;
+};
+
+Spellers& TheSpellers() {
+  static Spellers spellers;
+  return spellers;
+}
+
+const char* NationalId(Script s, Way way) {
+  switch (s) {
+    case Script::kCyrillic:
+      if (way == Way::kNationalAlt) return "Any-Lower; Ukrainian-Latin/BGN; Any-Latin";
+      if (way == Way::kNationalAlt2) return "Any-Lower; Bulgarian-Latin/BGN; Any-Latin";
+      return "Any-Lower; Russian-Latin/BGN; Any-Latin";
+    case Script::kGreek:
+      if (way == Way::kNationalAlt) return "Any-Lower; Greek-Latin/UNGEGN; Any-Latin";
+      return "Any-Lower; Greek-Latin/BGN; Any-Latin";
+    case Script::kGeorgian:
+      return "Any-Lower; Georgian-Latin/BGN; Any-Latin";
+    case Script::kArmenian:
+      return "Any-Lower; Armenian-Latin/BGN; Any-Latin";
+    case Script::kHebrew:
+      return "Hebrew-Latin/BGN; Any-Latin";
+    case Script::kArabic:
+      if (way == Way::kNationalAlt) return "Persian-Latin/BGN; Any-Latin";
+      return "Arabic-Latin/BGN; Any-Latin";
+    case Script::kHangul:
+      if (way == Way::kNationalAlt) return "Any-Latin";
+      return "NFD; Korean-Latin/BGN; Any-Latin";
+    case Script::kHan:
+      if (way == Way::kNationalAlt2) return "Any-Latin";
+      return "Han-Latin/Names; Any-Latin";
+    case Script::kIndic:
+      // ISO 15919 as most Indian names are spelled in English: ś and ṣ as sh, c as ch.
+      return ":: Any-Latin; :: NFC; [ś ṣ] > sh; [Ś Ṣ] > Sh; c > ch; C > Ch;";
+    default:
+      return "Any-Lower; Any-Latin";
+  }
+}
+
+std::string WithoutSpaces(std::string s) {
+  std::erase(s, ' ');
+  return s;
+}
+
+// German and Nordic letters as they are spelled without them.
+std::u32string SpelledOut(std::u32string_view chars) {
+  std::u32string out;
+  for (char32_t c : chars) {
+    switch (c) {
+      case U'ä':
+      case U'æ':
+        out += U"ae";
+        break;
+      case U'Ä':
+      case U'Æ':
+        out += U"Ae";
+        break;
+      case U'ö':
+      case U'ø':
+        out += U"oe";
+        break;
+      case U'Ö':
+      case U'Ø':
+        out += U"Oe";
+        break;
+      case U'ü':
+        out += U"ue";
+        break;
+      case U'Ü':
+        out += U"Ue";
+        break;
+      case U'ß':
+        out += U"ss";
+        break;
+      case U'å':
+        out += U"aa";
+        break;
+      case U'Å':
+        out += U"Aa";
+        break;
+      case U'þ':
+        out += U"th";
+        break;
+      case U'Þ':
+        out += U"Th";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+bool IsSerbianOrBelarusian(std::u32string_view chars) {
+  for (char32_t c : chars)
+    if (std::u32string_view(U"ђјљњћџўЂЈЉЊЋЏЎ").find(c) != std::u32string_view::npos) return true;
+  return false;
+}
+
+// The word without vowel marks, as the name table holds it.
+std::string Unpointed(std::u32string_view chars) {
+  std::string s;
+  for (char32_t c : chars)
+    if (!IsMark(c)) AppendUtf8(s, c);
+  return s;
+}
+
+// A word's spelling the way `way` spells it (its k-th spelling where there are several), or
+// false where that way leaves it as in kAnyLatin.
+bool Spell(const Segment& seg, Way way, size_t k, std::string& out) {
+  Spellers& sp = TheSpellers();
+  switch (way) {
+    case Way::kAnyLatin:
+      if (seg.script == Script::kLatin) return false;
+      out = sp.Form("Any-Lower; Any-Latin", seg.chars);
+      return true;
+    case Way::kNational:
+    case Way::kNationalAlt:
+    case Way::kNationalAlt2:
+      if (seg.script == Script::kLatin || seg.script == Script::kOther) return false;
+      out = sp.Form(NationalId(seg.script, way), seg.chars);
+      if (seg.script == Script::kHan && way != Way::kNational) out = WithoutSpaces(out);
+      return true;
+    case Way::kSerbianBelarusian:
+      if (seg.script != Script::kCyrillic || !IsSerbianOrBelarusian(seg.chars)) return false;
+      out = sp.Form("Any-Lower; Serbian-Latin/BGN; Belarusian-Latin/BGN; Any-Latin", seg.chars);
+      return true;
+    case Way::kSpelledOut:
+      if (seg.script != Script::kLatin) return false;
+      out = sp.Form("Latin-ASCII", SpelledOut(seg.chars));
+      return true;
+    case Way::kKoreanSurname:
+    case Way::kKoreanSurnameJoined: {
+      if (seg.script != Script::kHangul || seg.chars.size() < 2 || seg.chars.size() > 4)
+        return false;
+      const std::span<const std::string_view> names =
+          KoreanSurnameSpellings(seg.chars.substr(0, 1));
+      if (names.empty()) return false;
+      out = std::string(names[std::min(k, names.size() - 1)]);
+      if (way == Way::kKoreanSurname) out += ' ';
+      out += sp.Form("Any-Latin", seg.chars.substr(1));
+      return true;
+    }
+    case Way::kCommonName: {
+      if (seg.script != Script::kArabic && seg.script != Script::kHebrew) return false;
+      const std::span<const std::string_view> names = NameSpellings(Unpointed(seg.chars));
+      if (names.empty()) return false;
+      out = std::string(names[std::min(k, names.size() - 1)]);
+      return true;
+    }
+  }
+  return false;
+}
+
+// How many spellings `way` has for the line at most (0: it spells none of its words).
+size_t Spellings(const std::vector<Segment>& segs, Way way) {
+  size_t most = 0;
+  std::string scratch;
+  for (const Segment& s : segs) {
+    if (!s.word || !Spell(s, way, 0, scratch)) continue;
+    size_t n = 1;
+    if (way == Way::kKoreanSurname || way == Way::kKoreanSurnameJoined)
+      n = KoreanSurnameSpellings(s.chars.substr(0, 1)).size();
+    if (way == Way::kCommonName) n = NameSpellings(Unpointed(s.chars)).size();
+    most = std::max(most, n);
+  }
+  return most;
+}
+
+// Folds one key, noting where each byte came from.
+class KeyWriter {
+ public:
+  KeyWriter(std::string_view line, std::string& out, KeySources* sources)
+      : line_(line), out_(out), sources_(sources) {}
+
+  // The line's own characters [begin, end), folded character by character.
+  void Written(uint32_t begin, uint32_t end) {
+    const size_t at = out_.size();
+    AppendSearchFold(line_.substr(begin, end - begin), out_, sources_ ? &from_ : nullptr);
+    if (!sources_) return;
+    for (size_t i = 0; i < out_.size() - at; ++i) {
+      const uint32_t b = begin + from_[i];
+      uint32_t e = end;
+      for (size_t j = i + 1; j < from_.size(); ++j)
+        if (from_[j] != from_[i]) {
+          e = begin + from_[j];
+          break;
+        }
+      // A character's end: the start of the next character folded, at most.
+      if (e == end) {
+        const utf8::Decoded d = utf8::Decode(line_.substr(b));
+        e = std::min<uint32_t>(end, b + uint32_t(d.length));
+        // Its marks go with it.
+        while (e < end) {
+          const utf8::Decoded m = utf8::Decode(line_.substr(e));
+          if (m.status != utf8::Status::kChar || !IsMark(m.cp)) break;
+          e += uint32_t(m.length);
+        }
+      }
+      sources_->begin.push_back(b);
+      sources_->end.push_back(e);
+    }
+    from_.clear();
+  }
+
+  // A spelling standing for the word [begin, end).
+  void Spelled(std::string_view form, uint32_t begin, uint32_t end) {
+    const size_t at = out_.size();
+    AppendSearchFold(form, out_);
+    if (!sources_) return;
+    sources_->begin.insert(sources_->begin.end(), out_.size() - at, begin);
+    sources_->end.insert(sources_->end.end(), out_.size() - at, end);
+  }
+
+  void Separator() {
+    out_ += kKeySeparator;
+    if (!sources_) return;
+    sources_->begin.push_back(uint32_t(line_.size()));
+    sources_->end.push_back(uint32_t(line_.size()));
+  }
+
+  size_t Size() const { return out_.size(); }
+  std::string_view Since(size_t at) const { return std::string_view(out_).substr(at); }
+
+ private:
+  std::string_view line_;
+  std::string& out_;
+  KeySources* sources_;
+  std::vector<uint32_t> from_;
+};
+
+bool AllAscii(std::string_view s) {
+  for (char c : s)
+    if (uint8_t(c) >= 0x80) return false;
+  return true;
+}
+
+std::string WithApostrophes(std::string_view utf8, bool keep) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const utf8::Decoded d = utf8::Decode(utf8.substr(i));
+    if (d.status == utf8::Status::kChar && IsApostrophe(d.cp)) {
+      if (keep) out += '\'';
+    } else {
+      out += utf8.substr(i, d.length);
+    }
+    i += d.length;
+  }
+  return out;
+}
+
+}  // namespace
+
+void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sources) {
+  const size_t start = out.size();
+  KeyWriter w(line, out, sources);
+  w.Written(0, uint32_t(line.size()));
+  if (AllAscii(line)) return;
+  const std::vector<Segment> segs = Segments(line);
+  bool foreign = false, latinLetters = false;
+  for (const Segment& s : segs) {
+    if (!s.word) continue;
+    if (s.script != Script::kLatin) foreign = true;
+    if (s.script == Script::kLatin && !AllAscii(line.substr(s.begin, s.end - s.begin)))
+      latinLetters = true;
+  }
+  // Every key made so far, to leave out one that repeats another.
+  std::vector<std::string> made;
+  made.emplace_back(std::string_view(out).substr(start));
+  auto addKey = [&](Way way, size_t k, bool apostrophes) {
+    const size_t sepAt = w.Size();
+    const size_t sourcesAt = sources ? sources->begin.size() : 0;
+    w.Separator();
+    const size_t at = w.Size();
+    std::string form;
+    for (const Segment& s : segs) {
+      if (s.word && (Spell(s, way, k, form) || Spell(s, Way::kAnyLatin, 0, form))) {
+        w.Spelled(apostrophes ? WithApostrophes(form, true) : WithApostrophes(form, false), s.begin,
+                  s.end);
+      } else {
+        w.Written(s.begin, s.end);
+      }
+    }
+    const std::string key(w.Since(at));
+    for (const std::string& m : made) {
+      if (m == key) {
+        out.resize(sepAt);
+        if (sources) {
+          sources->begin.resize(sourcesAt);
+          sources->end.resize(sourcesAt);
+        }
+        return;
+      }
+    }
+    made.push_back(key);
+  };
+  auto addWay = [&](Way way) {
+    const size_t n = Spellings(segs, way);
+    for (size_t k = 0; k < n; ++k) {
+      addKey(way, k, true);
+      addKey(way, k, false);
+    }
+  };
+  if (latinLetters) addWay(Way::kSpelledOut);
+  if (!foreign) return;
+  for (Way way :
+       {Way::kAnyLatin, Way::kNational, Way::kNationalAlt, Way::kNationalAlt2,
+        Way::kSerbianBelarusian, Way::kKoreanSurname, Way::kKoreanSurnameJoined, Way::kCommonName})
+    addWay(way);
+}
+
+bool HoldsNonLatinLetter(std::string_view utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const utf8::Decoded d = utf8::Decode(utf8.substr(i));
+    i += d.length;
+    if (d.status != utf8::Status::kChar || !IsWordChar(d.cp) || IsMark(d.cp)) continue;
+    if (ScriptOf(d.cp) != Script::kLatin) return true;
+  }
+  return false;
+}
+
+size_t FindInKeys(std::string_view keys, std::string_view folded, bool asWritten) {
+  if (asWritten) keys = keys.substr(0, keys.find(kKeySeparator));
+  return keys.find(folded);
+}
+
+bool KeysHold(std::string_view keys, std::string_view folded, bool asWritten) {
+  return FindInKeys(keys, folded, asWritten) != std::string_view::npos;
+}
+
+}  // namespace ravelo

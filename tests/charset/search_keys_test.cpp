@@ -1,0 +1,146 @@
+#include "charset/search_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "charset/search_fold.h"
+
+namespace ravelo {
+namespace {
+
+std::string Keys(std::string_view line) {
+  std::string keys;
+  AppendSearchKeys(line, keys);
+  return keys;
+}
+
+// Whether a search for typed text finds the line, as the searches compare them.
+bool Finds(std::string_view line, std::string_view typed) {
+  return KeysHold(Keys(line), SearchFolded(typed), HoldsNonLatinLetter(typed));
+}
+
+TEST(SearchKeysTest, EverydaySpellingsFindTheirEntry) {
+  const struct {
+    const char *typed, *line;
+  } cases[] = {
+      {"Shcherbakov", "NAME: Щербаков, Игорь"},
+      {"Zhukova", "NAME: Жукова Анна"},
+      {"Kuznetsov", "Кузнецов Дмитрий"},
+      {"Kudryashov", "Григорий Кудряшов"},
+      {"Grigoriy", "Григорий Кудряшов"},
+      {"Yanazov", "Яназов"},
+      {"Yurchuk", "Юрчук Олена"},
+      {"Hryhoriy", "Григорій"},
+      {"Kostakis", "Κωστάκης"},
+      {"Eleni", "ΕΛΕΝΗ"},
+      {"Fasoulidou", "Φασουλίδου"},
+      {"Ghazaryan", "Ղազարյան Արամ"},
+      {"macharashvili", "მაჭარაშვილი"},
+      {"mach'arashvili", "ᲛᲐᲭᲐᲠᲐᲨᲕᲘᲚᲘ"},
+      {"Park", "박영수"},
+      {"Park Yeongsu", "박영수"},
+      {"pagyongsu", "박영수"},
+      {"Kim Minji", "김민지"},
+      {"kimminji", "김민지"},
+      {"Lee", "이서연"},
+      {"Choi", "최지훈"},
+      {"Jung", "정우성"},
+      {"Yoon", "윤아"},
+      {"Lim", "임영수"},
+      {"Zeng", "曾伟"},
+      {"Zhai", "翟"},
+      {"zhangyumei", "張玉梅"},
+      {"zhang yu mei", "張玉梅"},
+      {"Cohen", "כהן דוד"},
+      {"Levi", "לוי"},
+      {"Mohammed", "محمد رضایی"},
+      {"Muhammad", "محمد"},
+      {"Rezaei", "محمد رضایی"},
+      {"Abdul Latif", "عبد اللطيف طه"},
+      {"Taha", "عبد اللطيف طه"},
+      {"Sharma", "शर्मा राहुल"},
+      {"Mueller", "Müller, Jürgen"},
+      {"muller", "MÜLLER"},
+      {"Strasse", "Hauptstraße 5"},
+      {"Naess", "Næss"},
+      {"Oeystein", "Øystein"},
+      {"Aangstroem", "Ångström"},
+      {"Yilmaz", "Yılmaz"},
+      {"Zoltek", "Żółtek"},
+      {"Lukasz", "Łukasz"},
+      {"Thordur", "Þórður"},
+      // Searches in the line's own script.
+      {"Кудряшов", "КУДРЯШОВ"},
+      {"Ελένη", "ΕΛΕΝΗ"},
+      {"Ελένη", "Ελενη"},
+      {"莫", "莫言"},
+      {"佐々木", "佐々木 美咲"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Finds(c.line, c.typed)) << c.typed << " / " << c.line;
+}
+
+TEST(SearchKeysTest, ASearchInAnotherScriptComparesOnlyWithTheTextAsWritten) {
+  const struct {
+    const char *typed, *line;
+  } cases[] = {
+      {"莫", "Mo Yan"},  // a romanized Latin line holds no Han
+      {"莫", "模范"},    // "mo" too, but another character
+      {"임", "이영수"},  // a syllable only finds itself
+      {"Кудряшов", "Kudryashov"},
+      {"Kim", "박영수"},  // a surname's spelling finds only its own syllable
+      {"Park", "김민지"},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(Finds(c.line, c.typed)) << c.typed << " / " << c.line;
+}
+
+TEST(SearchKeysTest, ModifierLettersAndRepeatMarksLeaveNothingUnfindable) {
+  // ع romanizes to ʿ: one key has an apostrophe, another nothing, none a "?".
+  const std::string keys = Keys("عبد");
+  EXPECT_EQ(keys.find('?'), std::string::npos);
+  EXPECT_TRUE(Finds("عبد", "'bd"));
+  EXPECT_TRUE(Finds("عبد", "bd"));
+  // 々 repeats the character before it.
+  EXPECT_TRUE(Finds("佐々木", "zuo zuo mu"));
+}
+
+TEST(SearchKeysTest, AnAsciiLineHasOneKeyItsFold) {
+  EXPECT_EQ(Keys("NAME: Smith, JOHN"), "name: smith, john");
+}
+
+TEST(SearchKeysTest, SourcesPointAtTheWrittenCharactersOfEachKeyByte) {
+  const std::string line = "Dr Кудряшов";
+  std::string keys;
+  KeySources sources;
+  AppendSearchKeys(line, keys, &sources);
+  ASSERT_EQ(sources.begin.size(), keys.size());
+  ASSERT_EQ(sources.end.size(), keys.size());
+  // In the fold as written, one character each.
+  const size_t k = keys.find("к");
+  ASSERT_NE(k, std::string::npos);
+  EXPECT_EQ(line.substr(sources.begin[k], sources.end[k] - sources.begin[k]), "К");
+  // In a spelling, the whole word.
+  const size_t at = keys.find("kudryashov");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(sources.begin[at + 3], 3u);
+  EXPECT_EQ(sources.end[at + 3], line.size());
+  EXPECT_EQ(line.substr(sources.begin[0], sources.end[0]), "D");
+}
+
+TEST(SearchKeysTest, BadInputNeverCrashesNorTakesLong) {
+  std::string marks = "a";
+  for (int i = 0; i < 100000; ++i) marks += "\u0301";
+  EXPECT_TRUE(Finds(marks, "a"));
+  std::string han;
+  for (int i = 0; i < 100000; ++i) han += "漢";
+  EXPECT_TRUE(Finds(han, "漢漢"));
+  EXPECT_TRUE(Finds(han, "han han"));
+  const std::string broken =
+      "Ив\xD0\xFF"
+      "ан \xC3\x28 Müller";
+  EXPECT_TRUE(Finds(broken, "mueller"));
+  EXPECT_TRUE(Finds("Ив\u200Bан\u202E", "иван"));
+}
+
+}  // namespace
+}  // namespace ravelo
