@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     if (out != self) folds[c] = out;
   }
   // Dotless i counts as i: a Turkish name is typed with either.
-  folds[0x0131] = "i";
+  folds.insert_or_assign(0x0131, std::string(1, 'i'));
 
   std::FILE* f = std::fopen(argv[1], "w");
   if (!f) {

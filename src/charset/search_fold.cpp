@@ -10,7 +10,7 @@ namespace ravelo {
 namespace {
 
 // kFoldPageOf, kFoldPages, kFoldPool: made at build time from the collator itself.
-#include "fold_table.inc"
+#include <fold_table.inc>  // made in the build folder
 
 constexpr uint32_t kSelf = 0xFFFFFFFFu;
 
