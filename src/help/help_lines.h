@@ -1,4 +1,4 @@
-// The help text: 156 lines of 55 characters, built by two runs over their definitions.
+// The help text: lines of 55 characters, kept as one table of indent and text.
 #pragma once
 
 #include <string>
@@ -8,14 +8,8 @@ namespace ravelo {
 
 inline constexpr int kHelpLineWidth = 55;
 
-// The counting run over the help text's line definitions: how many lines it has.
-int CountHelpLines();
-
-// The filling run: stores every line under its number; lines must already hold CountHelpLines()
-// entries. Element 0 is line 1.
-void FillHelpLines(std::vector<std::string>& lines);
-
-// Both runs: the 156 help lines, each exactly 55 characters; element 0 is line 1.
+// The help lines as the window shows them, each padded with blanks to 55 characters; element 0
+// is line 1.
 std::vector<std::string> HelpLines();
 
 }  // namespace ravelo

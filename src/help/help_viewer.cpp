@@ -61,14 +61,12 @@ std::string WaitForKey(Console& con) {
 }  // namespace
 
 void HelpViewer(Console& con, int background) {
-  std::vector<std::string> lines(static_cast<size_t>(CountHelpLines()));
+  const std::vector<std::string> lines = HelpLines();
   const int lastTopLine = int(lines.size()) - kHeight + 1;
 
   con.SetColors(kHelpTextColors.fg, kHelpTextColors.bg);
   DrawPanel(con, kWindow, kBlockFace);
   con.SetColors(kHelpTextColors.fg, kHelpTextColors.bg);
-
-  FillHelpLines(lines);
 
   con.SetColors(kHelpKeyLineFg);
   con.MoveCursor(kTop + kHeight, kLeft);

@@ -2,118 +2,184 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "charset/cp437.h"
 
 namespace ravelo {
 namespace {
 
-const std::string kQ = "\"";
+// The help text as the window shows it, each line without its trailing blanks.
+const char* const kWholeText = R"help(                      *  HELP  *
 
-std::string Line(int indent, const std::string& text) {
-  std::string s = std::string(size_t(indent), ' ') + text;
-  s.resize(55, ' ');
-  return s;
-}
+ Scrolling Keys:
+   [↑] [↓] to scroll one line at a time up or down.
 
-class HelpText : public ::testing::Test {
- protected:
-  // Line n, numbered from 1.
-  const std::string& L(int n) const { return lines_.at(size_t(n - 1)); }
-  std::vector<std::string> lines_ = HelpLines();
-};
+   [Page Up] [Page Down] scrolls a page (23 lines) up
+                        or down.
+   [Home] to go to the start of the database.
 
-TEST_F(HelpText, HasOneHundredFiftySixLinesOfFiftyFiveCharacters) {
-  EXPECT_EQ(CountHelpLines(), 156);
-  ASSERT_EQ(lines_.size(), 156u);
-  for (int n = 1; n <= 156; ++n) EXPECT_EQ(L(n).size(), 55u) << "line " << n;
-}
+   [End] to go to the end of the database.
 
-TEST_F(HelpText, BlankAndSeparatorLinesStandWhereNumbered) {
-  const std::set<int> blanks = {2, 5, 9, 11, 13, 19, 29, 45, 49, 59, 67, 88, 91, 97, 138, 146, 155};
-  const std::set<int> separators = {90, 139, 149};
-  for (int n = 1; n <= 156; ++n) {
-    const bool blank = L(n) == std::string(55, ' ');
-    const bool separator = L(n) == std::string(55, char(205));
-    EXPECT_EQ(blank, blanks.count(n) == 1) << "line " << n;
-    EXPECT_EQ(separator, separators.count(n) == 1) << "line " << n;
+   [F1] for this help. Scrolling keys work similarly.
+
+   [F2] to search for a text string in the database,
+        but only line by line. If the text string is
+        found in the database, then the appropriate
+        area is displayed and the text string is shown
+        in purple at the bottom of the screen.
+
+   [Enter] will continue the search for the same text
+           string. The search continues to the end of
+           the database and then begins again at the
+           top of the database until returning to the
+           current position. If the text is still not
+           found by then, a message is displayed that
+           "No text string was found..."
+           To clear the search text string just press
+           [Enter] only.
+
+   [F5] performs a Multiple search for several text
+        strings with various logical combinations. A
+        menu is shown with 4 possible choices:
+        [1] word1 OR word2 OR word3 etc.
+        [2] word1 AND word2 AND word3 etc.
+        [3] (word1 AND word2) AND (word3 OR word4)
+        [4] (word1 AND word2) OR (word2 OR word4)
+        Depending on the choice, you must begin to
+        enter text strings to search for. Up to 20
+        text strings can be entered and when done you
+        hit [Enter] again (blank).
+        Text strings that are found are highlighted
+        (red for AND, green for OR).
+        Scrolling may be necessary to view all the
+        appropriate text in the database.
+
+   [Enter] will continue the search as above. Clearing
+        the search strings is done by pressing [1] and
+        then [Enter] [Enter].
+
+   [F10] saves text from the database from a NAME: to
+         the next NAME: (with the current position in
+         the database in between these NAMES). The
+         text is saved in the file called:   OUTPUT
+         This file is always appended (in other words,
+         saved text is added at the end of any exist-
+         ing text). You must delete this file in DOS
+         if you want to start new (copy the old file
+         to a new name if you want the previous text).
+
+ * * * * *  Notes on the database  * * * * * * * * * *
+   There is no limit to the number of lines below each
+   label (e.g. NAME:). Labels should be at left of
+   line and all CAPITALS with a colon (see below).
+   The database is a text file of lines of no more
+   than 80 characters wide with the following
+   structure:
+
+NAME:
+some name
+ADDRESS:
+some address...
+etc...
+etc...
+telephone: 040-?
+Fax: 040-?
+e-mail: someone@example.org
+EDUCATION:
+B.S. - University of such and such
+Ph.D. - University of so and so
+DUTIES:
+work responsibilities etc.
+RESEARCH:
+research interests, special knowledge and skills...
+TEACHING:
+courses, subject areas that you might like to give
+lectures on, teaching experience...
+seasonal availability for teaching...
+
+   [Esc] to Exit the program.
+═══════════════════════════════════════════════════════
+
+ NOTES ON WINDOWS INSTALLATION:
+ The complete instructions on
+ How to install RAVELO.EXE in Windows
+ (Use [Alt]+[Tab] to toggle between this window and
+ the window used below)
+
+ start Windows
+ 1a) if you already have a program group skip steps 2
+      to 9
+ 2) click on "File" under Program Manager
+ 3) click on "New..."
+ 4) "New Program Object" window is shown
+ 5) click on "Program Group"
+ 6) "Program Group Properties" window is shown
+ 7) Enter "ORB-DATA" (or something similar) in
+    "Description:" input line
+ 8) Enter "ORB-DATA" (or something similar) in "Group
+    File:" input line
+ 9) click "OK"
+ 10) click on "File" under Program Manager
+ 11) click on "New..."
+ 12) "New Program Object" window is shown
+ 13) click on "Program item" (should be there
+     already)
+ 14) click "OK"
+ 15) "Program Item Properties" window is shown
+ 16) Enter "RAVELO.EXE" on the "Description:" input
+     line
+ 17) Enter "c:\database\ravelo.exe" on the "Command
+     Line:" input (this assumes you have copy of
+     RAVELO.EXE in a directory called C:\DATABASE)
+     (another name is ok)
+ 18) Enter "c:\database" on the "Working Directory:"
+     input line (RAVELO.EXE and any associated files
+     must be in this directory).
+ 19) click on "Change Icon..."
+ 20) click on a nice icon (using scroll bars), click
+     "OK" to select
+ 21) click "OK" on "Program Item Properties" window
+ 22) use mouse to size and move Program Group box to
+     desired place
+ 23) click on "Options" and check "Save Settings on
+     Exit"
+ 24) Exit Windows, then start Windows and uncheck
+     "Save Settings on Exit" (this will keep your
+     system stable and the boxes in the right places)
+
+═══════════════════════════════════════════════════════
+ Thanks to everyone who has sent corrections, entries
+ and ideas for this directory browser, and to the
+ testers who tried each release on their own machines
+ before it was shared more widely.
+ Our software for internal use is on the Internet:
+ https://ravelo.example.org/
+
+ General software is available on the Internet at:
+ https://software.example.org/
+═══════════════════════════════════════════════════════
+ Copyright (c) the ravelo maintainers; free to share.
+ The ravelo maintainers
+ Directory tools team
+ The ravelo project
+ 00000 Example Town
+
+ e-mail: maintainers@ravelo.example.org)help";
+
+TEST(HelpText, IsTheWholeTextInLinesOfFiftyFiveCharacters) {
+  const std::vector<std::string> lines = HelpLines();
+  std::string shown;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    EXPECT_EQ(lines[n].size(), 55u) << "line " << n + 1;
+    std::string glyphs;
+    for (char c : lines[n]) cp437::AppendUtf8(glyphs, cp437::ToUnicode(uint8_t(c)));
+    glyphs.erase(glyphs.find_last_not_of(' ') + 1);
+    if (n > 0) shown += '\n';
+    shown += glyphs;
   }
-}
-
-TEST_F(HelpText, LinesKeepTheirNumbersAndComposedQuotes) {
-  const struct {
-    int n;
-    std::string expected;
-  } cases[] = {
-      {1, Line(22, "*  HELP  *")},
-      {4, Line(3, "[\x18] [\x19] to scroll one line at a time up or down.")},
-      {26, Line(11, kQ + "No text string was found..." + kQ)},
-      {60, Line(1, "* * * * *  Notes on the database  * * * * * * * * * *")},
-      {72, Line(0, "etc...")},
-      {73, Line(0, "etc...")},
-      {89, Line(3, "[Esc] to Exit the program.")},
-      {95, Line(1, "(Use [Alt]+[Tab] to toggle between this window and")},
-      {101, Line(1, "2) click on \"File\" under Program Manager")},
-      {107, Line(4, "\"Description:\" input line")},
-      {108, Line(1, "8) Enter \"ORB-DATA\" (or something similar) in \"Group")},
-      {109, Line(4, "File:\" input line")},
-      {118, Line(1, "16) Enter \"RAVELO.EXE\" on the \"Description:\" input")},
-      {120, Line(1, "17) Enter \"c:\\database\\ravelo.exe\" on the \"Command")},
-      {121, Line(5, "Line:\" input (this assumes you have copy of")},
-      {124, Line(1, "18) Enter \"c:\\database\" on the \"Working Directory:\"")},
-      {130, Line(1, "21) click \"OK\" on \"Program Item Properties\" window")},
-      {133, Line(1, "23) click on \"Options\" and check \"Save Settings on")},
-      {134, Line(5, "Exit\"")},
-      {136, Line(5, "\"Save Settings on Exit\" (this will keep your")},
-      {137, Line(5, "system stable and the boxes in the right places)")},
-  };
-  for (const auto& c : cases) EXPECT_EQ(L(c.n), c.expected) << "line " << c.n;
-}
-
-TEST_F(HelpText, EveryOpeningBracketIsClosedOnItsLine) {
-  const std::set<int> withBrackets = {4,  6,  8,  10, 12, 14, 20, 28, 30, 33,
-                                      34, 35, 36, 40, 46, 47, 48, 50, 89, 95};
-  const std::set<int> twoPairs = {4, 6, 48, 95};
-  int opening = 0, closing = 0;
-  for (int n = 1; n <= 156; ++n) {
-    const std::string& s = L(n);
-    const auto open = std::count(s.begin(), s.end(), '[');
-    opening += int(open);
-    closing += int(std::count(s.begin(), s.end(), ']'));
-    EXPECT_EQ(open > 0, withBrackets.count(n) == 1) << "line " << n;
-    EXPECT_EQ(open, twoPairs.count(n) ? 2 : withBrackets.count(n) ? 1 : 0) << "line " << n;
-    // Strictly alternating: each "[" closes before the next opens.
-    size_t p = 0;
-    while ((p = s.find('[', p)) != std::string::npos) {
-      const size_t close = s.find(']', p);
-      ASSERT_NE(close, std::string::npos) << "line " << n;
-      EXPECT_FALSE(s.find('[', p + 1) < close) << "line " << n;
-      p = close;
-    }
-  }
-  EXPECT_EQ(opening, 24);
-  EXPECT_EQ(closing, 24);
-}
-
-TEST_F(HelpText, OurOwnLinesKeepTheirShape) {
-  EXPECT_EQ(L(76).rfind("e-mail: ", 0), 0u);
-  EXPECT_EQ(L(156).rfind(" e-mail: ", 0), 0u);
-  EXPECT_EQ(L(144).find_last_not_of(' '), L(144).rfind(':'));
-  EXPECT_EQ(L(147).find_last_not_of(' '), L(147).rfind(':'));
-  for (int n : {140, 141, 142, 143, 144, 145, 147, 148, 150, 151, 152, 153, 154, 156}) {
-    EXPECT_EQ(L(n).find_first_not_of(' '), 1u) << "line " << n;
-  }
-  // Web addresses only under example.org.
-  for (int n = 1; n <= 156; ++n) {
-    const size_t scheme = L(n).find("://");
-    if (scheme == std::string::npos) continue;
-    const std::string address = L(n).substr(scheme + 3, L(n).find(' ', scheme) - scheme - 3);
-    EXPECT_NE(address.find("example.org"), std::string::npos) << "line " << n;
-  }
-  EXPECT_NE(L(145).find("://"), std::string::npos);
-  EXPECT_NE(L(148).find("://"), std::string::npos);
+  EXPECT_EQ(shown, kWholeText);
 }
 
 }  // namespace
