@@ -16,25 +16,22 @@ namespace ravelo {
 
 namespace {
 
-constexpr int64_t kSmallestFile = 5000;  // a record file this long or shorter is refused
-
-void NoRecordFileScreen(Console& con) {
-  static constexpr std::string_view kMaker[] = {
-      "The maintainers of ravelo",
-      "The ravelo project",
-      "Staff directory tools",
-      "Free software, published with its source",
-      "See the project's README for contact details",
-      "Available worldwide",
+// A record file without one whole record: there is nothing to show, and the screen says why
+// and what to do about it.
+void EmptyDirectoryScreen(Console& con) {
+  static constexpr std::string_view kWhy[] = {
+      "RAVELO-D.RND holds no whole record (80 bytes): there is no line to show.",
+      "",
+      "Put the directory into RAVELO-D.TXT, one line per person's detail, each",
+      "entry starting with a line that holds NAME:, and build the record file",
+      "afresh with: ravelo --rebuild",
   };
   con.SetColors(kNoFileTitleFg);
-  con.PrintLine(std::string(kRecordFileName) + " FILE NOT FOUND");
+  con.PrintLine("THE DIRECTORY IS EMPTY");
   con.CloseFile();
   con.SetColors(kNoFileTextFg);
   con.PrintLine("");
-  con.PrintLine("FULL PROGRAM MAY BE AVAILABLE FROM:");
-  con.PrintLine("");
-  for (std::string_view line : kMaker) con.PrintLine(line);
+  for (std::string_view line : kWhy) con.PrintLine(line);
   con.PrintLine("");
   con.AskLine("HIT ENTER TO RETURN");
 }
@@ -52,18 +49,20 @@ void FirstView(Console& con, BrowserView& v) {
 
 }  // namespace
 
-void Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTerms) {
+BrowseResult Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTerms) {
   BrowserView v(orTerms, andTerms);
   v.statusText = BuildStatusText(con);
   v.search.text = kNoSearchText;
-  con.CloseFile();
-  // Opened by its name in lower case: file names match without regard to case, so this is the
-  // file the start-up opened.
-  con.OpenRecordFile(LowerAscii(kRecordFileName), kRecordFile, kRecordLength);
+  // The start-up hands over the record file it found or built, open as file 1: that very file is
+  // browsed, not its name opened again, which another program could have taken meanwhile (and
+  // which an import into a read-only folder never gets). Without one, the name is opened, in
+  // lower case: names match without regard to case.
+  if (!con.IsOpen(kRecordFile))
+    con.OpenRecordFile(LowerAscii(kRecordFileName), kRecordFile, kRecordLength);
   const int64_t length = con.FileLength(kRecordFile);
-  if (length <= kSmallestFile) {
-    NoRecordFileScreen(con);
-    return;
+  if (length < kRecordLength) {
+    EmptyDirectoryScreen(con);
+    return BrowseResult::kEmpty;
   }
   v.bottomLine = kFirstBottomLine;
   StatusRows(con, v.bottomLine, v.statusText);
@@ -72,6 +71,7 @@ void Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTe
   FirstView(con, v);
   while (DispatchKey(con, v, WaitForKeyWithClock(con, v), delayFactor)) {
   }
+  return BrowseResult::kBrowsed;
 }
 
 }  // namespace ravelo

@@ -7,7 +7,10 @@ namespace ravelo {
 
 class Console;
 
-// The interactive view; returns after Esc (file 1 closed) or after the too-small-file screen.
-void Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTerms);
+enum class BrowseResult { kBrowsed, kEmpty };
+
+// The interactive view over the record file open as file 1 (opened by name when none is); returns
+// kBrowsed after Esc (file 1 closed), kEmpty after the screen for a record file without a record.
+BrowseResult Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTerms);
 
 }  // namespace ravelo

@@ -58,7 +58,8 @@ void Home(KeyContext& k) {
 }
 
 void End(KeyContext& k) {
-  k.view.bottomLine = k.view.lastRecord;
+  // A directory shorter than the view keeps its first page: BottomLine stays at 23 or more.
+  k.view.bottomLine = std::max(k.view.lastRecord, kFirstBottomLine);
 }
 
 void Leave(KeyContext& k) {

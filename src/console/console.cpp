@@ -349,11 +349,23 @@ void Console::OpenTextAppend(std::string_view name, int number) {
 void Console::OpenTempRecordFile(std::string_view name, int number, int length) {
   files_->OpenTempRecordFile(name, number, length);
 }
-void Console::CommitFile(int number) {
-  files_->CommitFile(number);
+void Console::CommitFile(int number, std::optional<int> keepAs) {
+  files_->CommitFile(number, keepAs);
+}
+bool Console::IsUnnamed(int number) {
+  return files_->IsUnnamed(number);
+}
+void Console::AfterNamingForTests(std::function<void()> f) {
+  files_->AfterNamingForTests(std::move(f));
 }
 void Console::CloseFile(std::optional<int> number) {
   files_->CloseFile(number);
+}
+bool Console::IsOpen(int number) const {
+  return files_->IsOpen(number);
+}
+bool Console::FileExists(int number) {
+  return files_->FileExists(number);
 }
 int64_t Console::FileLength(int number) {
   return files_->FileLength(number);

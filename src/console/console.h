@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,14 +85,24 @@ class Console {
   void OpenTextAppend(std::string_view name, int number);
   // A new, empty record file in the same folder as name, without a name (or under a locked
   // temporary one); CommitFile puts it in name's place only once it is complete, so no
-  // half-written file ever carries that name and a killed import leaves nothing behind.
+  // half-written file ever carries that name and a killed import leaves nothing behind. Every
+  // file an import builds is made this way. With keepAs the committed file stays open to read
+  // as that number (replacing what had it): the very file built, never one reopened by name.
+  // In a folder that cannot be written it is built elsewhere and keeps no name (IsUnnamed): it
+  // is read through keepAs and goes when the program ends.
   void OpenTempRecordFile(std::string_view name, int number, int length);
-  void CommitFile(int number);
+  void CommitFile(int number, std::optional<int> keepAs = std::nullopt);
+  bool IsUnnamed(int number);
+  // Tests: runs right after a commit has named its file, where another program could swap it.
+  void AfterNamingForTests(std::function<void()> f);
   // Removes the temporary files that killed imports of name left behind.
   void RemoveLeftovers(std::string_view name);
   // Tests: temporary files as on a file system without unnamed files.
   void UseNamedTempFiles(bool on);
   void CloseFile(std::optional<int> number = std::nullopt);
+  bool IsOpen(int number) const;
+  // False for a record file opened to read that does not exist (it reads as empty).
+  bool FileExists(int number);
   int64_t FileLength(int number);
   void ReadRecord(int number, int64_t n);
   void WriteNextRecord(int number);

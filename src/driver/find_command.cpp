@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -92,9 +93,16 @@ int Fail(const std::string& line) {
   return 2;
 }
 
+// An entry is written out a piece at a time as it is read, so that one huge entry (a file
+// without "NAME:", a sparse one) takes no more memory than an ordinary one.
+constexpr size_t kWriteBytes = 1 << 16;
+// An entry that must be held whole (for a vCard) may have at most this many lines: real ones have
+// tens.
+constexpr int64_t kMaxHeldLines = 1 << 18;
+
 }  // namespace
 
-int RunFindCommand(const CommandLine& cl) {
+int RunFindCommand(const CommandLine& cl, const std::string& program) {
   if (std::string e = FolderError(cl.folder); !e.empty()) return Fail(e);
   if (cl.rebuild) {
     if (std::string e = RebuildError(cl.folder); !e.empty()) return Fail(e);
@@ -107,6 +115,7 @@ int RunFindCommand(const CommandLine& cl) {
   Console con(quiet, cl.folder.empty() ? std::string(".") : cl.folder);
   const EntryQuery query = QueryOf(cl.find);
   int64_t found = 0;
+  bool writing = false;  // an entry found is being written
   const std::string dir = cl.folder.empty() ? "" : cl.folder + "/";
   std::string about = dir + kRecordFileName;  // what a failure is about
   try {
@@ -116,10 +125,18 @@ int RunFindCommand(const CommandLine& cl) {
       // As a first run does it, without the screen: the record file takes its name only when
       // complete.
       about = "importing " + dir + kSourceFileName;
-      if (BuildRecordFile(con) == ImportResult::kNoText) {
-        return Fail(std::string("no ") + kSourceFileName + " in " + Where(cl.folder));
+      switch (BuildRecordFile(con, cl.folder)) {
+        case ImportResult::kNoText:
+          return Fail(std::string("no ") + kSourceFileName + " in " + Where(cl.folder));
+        case ImportResult::kEmptyText:
+          return Fail(std::string(kSourceFileName) + " in " + Where(cl.folder) + " is empty");
+        case ImportResult::kReady:
+          break;
       }
       about = dir + kRecordFileName;
+    } else if (std::string note = StaleRecordFileNote(cl.folder, program); !note.empty()) {
+      // Before the answers, which it puts in doubt; the screen says it on leaving.
+      std::fprintf(stderr, "ravelo: %s\n", note.c_str());
     }
     using Output = FindOptions::Output;
     const Output output = cl.find.output;
@@ -127,19 +144,38 @@ int RunFindCommand(const CommandLine& cl) {
     size_t addressCount = 0;
     found = FindEntries(con, query, [&](const Entry& entry) {
       if (cl.find.count) return true;
+      writing = true;
+      if (output == Output::kLines) {
+        std::string text;
+        for (int64_t n = entry.first; n < entry.end; ++n) {
+          con.ReadRecord(kRecordFile, n);
+          text += PrintedLine(con.RecordBuffer(kRecordFile), utf8);
+          text += '\n';
+          if (text.size() >= kWriteBytes) {
+            Write(text);
+            text.clear();
+          }
+        }
+        Write(text);
+        return true;
+      }
+      // A vCard and a mail query are made of the whole entry, which must be held.
+      if (entry.end - entry.first > kMaxHeldLines) {
+        throw ConsoleError(std::string(kRecordFileName) + ": the entry from line " +
+                               std::to_string(entry.first) + " has " +
+                               std::to_string(entry.end - entry.first) + " lines, more than the " +
+                               std::to_string(kMaxHeldLines) + " an entry may have here",
+                           "");
+      }
       // A vCard is UTF-8 in every locale.
       const std::vector<std::string> lines =
           EntryLines(con, entry, utf8 || output == Output::kVCard);
       if (output == Output::kVCard) {
         Write(VCardOf(FieldsOf(lines)));
-      } else if (output == Output::kMailQuery) {
+      } else {
         const EntryFields fields = FieldsOf(lines);
         addressCount += fields.emails.size();
         addresses += MailQueryLines(fields);
-      } else {
-        std::string text;
-        for (const std::string& line : lines) text += line + '\n';
-        Write(text);
       }
       return true;
     });
@@ -151,7 +187,9 @@ int RunFindCommand(const CommandLine& cl) {
     }
     Flush();
   } catch (const OutputClosed&) {
-    return found > 0 ? 0 : 1;
+    // The reader (head) had what it wanted: that is a success when something was found, the
+    // entry being written included, whether SIGPIPE was ignored or not.
+    return found > 0 || writing ? 0 : 1;
   } catch (const OutputFailed& e) {
     return Fail(std::string("cannot write the entries: ") + std::strerror(e.error));
   } catch (const ConsoleError& e) {
@@ -159,7 +197,10 @@ int RunFindCommand(const CommandLine& cl) {
       Flush();  // the entries found before the failure
     } catch (...) {
     }
-    return Fail(about + ": " + e.what());
+    // A message that names its file and folder itself needs no prefix.
+    return Fail(e.Where().empty() ? std::string(e.what()) : about + ": " + e.what());
+  } catch (const std::bad_alloc&) {
+    return Fail(about + ": out of memory");
   }
   return found > 0 ? 0 : 1;
 }

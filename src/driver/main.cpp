@@ -177,7 +177,8 @@ int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
 int main(int argc, char** argv) {
   const ravelo::CommandLine cl =
       ravelo::ParseCommandLine(argc, argv, std::getenv(ravelo::kDefaultsVariable));
-  if (cl.action == ravelo::CommandLine::Action::kFind) return ravelo::RunFindCommand(cl);
+  if (cl.action == ravelo::CommandLine::Action::kFind)
+    return ravelo::RunFindCommand(cl, argc > 0 ? argv[0] : "");
   if (cl.action == ravelo::CommandLine::Action::kFromLdif) return ravelo::RunFromLdif(cl.ldifFile);
   if (cl.action != ravelo::CommandLine::Action::kBrowse) return Answer(cl);
   // Everything that can refuse the start does so before the terminal is taken or a file made.

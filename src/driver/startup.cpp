@@ -22,11 +22,11 @@ int Run(Console& con, const StartOptions& options) {
   con.ClearScreen();
   con.SetColors(kStartFg);
   const float delayFactor = kMeasureOnFirstPause;
-  if (RemoveLeftoversAndOpenRecordFile(con, options.rebuild, options.folder) ==
-      ImportResult::kNoText) {
+  if (RemoveLeftoversAndOpenRecordFile(con, options.rebuild, options.folder) !=
+      ImportResult::kReady) {
     con.CloseFile();
     con.Present();  // the message is what the user is left with
-    return 0;
+    return kNothingToBrowse;
   }
   // The multi-search terms live as long as the program, so that they outlast the browser's
   // dialogs.
@@ -36,7 +36,7 @@ int Run(Console& con, const StartOptions& options) {
     IntroAnimation(con, delayFactor);
   else
     IntroSkipped(con);
-  Browser(con, delayFactor, orTerms, andTerms);
+  const BrowseResult browsed = Browser(con, delayFactor, orTerms, andTerms);
   con.SetColors(kCurtainColors.fg, kCurtainColors.bg);
   if (play)
     ClosingCurtain(con, delayFactor);
@@ -44,7 +44,7 @@ int Run(Console& con, const StartOptions& options) {
     CurtainSkipped(con);
   con.CloseFile();
   con.Present();
-  return 0;
+  return browsed == BrowseResult::kBrowsed ? 0 : kNothingToBrowse;
 }
 
 }  // namespace

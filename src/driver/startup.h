@@ -19,6 +19,10 @@ struct StartOptions {
   std::string folder;  // the FOLDER given, for the messages; empty for the current directory
 };
 
+// The exit status of a run that had nothing to browse: no text to import, an empty one, or a
+// record file without a record. A script that starts ravelo can tell it from Esc's 0.
+inline constexpr int kNothingToBrowse = 1;
+
 // Start-up, browsing and shut-down; returns the exit status.
 int RunProgram(Console& con, const StartOptions& options = {});
 

@@ -242,23 +242,6 @@ void CheckRecordLength(int length, const char* where) {
 
 }  // namespace
 
-FileTable::~FileTable() {
-  for (auto& [number, f] : open_) {
-    ForgetTemp(f);
-    if (f.fd >= 0) ::close(f.fd);
-  }
-}
-
-// A file being built that will not be committed: it goes, name and all.
-void FileTable::ForgetTemp(OpenFile& f) {
-  auto* r = std::get_if<RecordFile>(&f.kind);
-  if (!r || !r->building) return;
-  f.fd = -1;
-  r->pending.clear();
-  r->building = false;
-  folder_.Discard(r->temp);
-}
-
 void FileTable::RemoveLeftovers(std::string_view name) {
   folder_.RemoveLeftovers(folder_.Resolve(name));
 }
@@ -303,11 +286,8 @@ void FileTable::OpenRecordFile(std::string_view name, int number, int length) {
   f.entry = folder_.Resolve(name);
   f.fd = folder_.OpenToRead(f.entry, where);
   struct stat st {};
-  if (f.fd >= 0 && ::fstat(f.fd, &st) != 0) {  // no file: it reads as empty
-    const int err = errno;
-    ::close(f.fd);
-    FailWithErrno(err, where);
-  }
+  if (f.fd.valid() && ::fstat(f.fd.get(), &st) != 0) FailWithErrno(errno, where);
+  // no file: it reads as empty
   r.size = st.st_size;
   r.changed = ChangeTime(st);
   r.lastSizeCheck = SteadyNow();
@@ -323,27 +303,51 @@ void FileTable::OpenTempRecordFile(std::string_view name, int number, int length
   r.finalEntry = folder_.Resolve(name);
   // A new file like any other (0666 less the umask): nothing is taken from the file it replaces.
   r.temp = folder_.CreateTemp(r.finalEntry, where);
-  f.fd = r.temp.fd;
+  f.fd = std::move(r.temp.fd);
   r.building = true;
-  f.entry = r.temp.name;
+  f.entry = r.temp.name();
   open_.emplace(number, std::move(f));
 }
 
-void FileTable::CommitFile(int number) {
+void FileTable::CommitFile(int number, std::optional<int> keepAs) {
   const char* where = "CommitFile";
   auto [f, r] = As<RecordFile>(number, where);
   if (!r.building) throw ConsoleError(msg::kBadFileMode, where);
-  try {
-    FlushRecords(f.fd, r, where);
-    SyncFd(f.fd, where);
-    f.fd = -1;  // the folder closes it
-    folder_.Commit(r.temp, r.finalEntry, where);
-  } catch (...) {
-    ForgetTemp(f);
-    open_.erase(number);
-    throw;
-  }
+  if (keepAs && (*keepAs < 1 || *keepAs > kMaxFileNumber))
+    throw ConsoleError(msg::kBadFileNumber, where);
+  // Whatever fails, the file goes: its name (if any) with its temporary file, its descriptor
+  // with the open file.
+  struct Eraser {
+    std::map<int, OpenFile>& m;
+    int n;
+    ~Eraser() { m.erase(n); }
+  } eraser{open_, number};
+  FlushRecords(f.fd.get(), r, where);
+  SyncFd(f.fd.get(), where);
+  r.unnamed = !folder_.Commit(r.temp, f.fd.get(), r.finalEntry, where);
+  r.building = false;
+  r.temp = TempFile();
+  f.entry = r.finalEntry;
+  if (!keepAs) return;
+  // Read from now on, as a record file opened by name is.
+  struct stat st {};
+  if (::fstat(f.fd.get(), &st) != 0) FailWithErrno(errno, where);
+  r.size = st.st_size;
+  r.changed = ChangeTime(st);
+  r.lastSizeCheck = SteadyNow();
+  r.window.clear();
+  r.lastRecord = 0;
+  r.shortRead = false;
+  OpenFile kept = std::move(f);
+  if (*keepAs != number && open_.count(*keepAs)) CloseFile(*keepAs);
   open_.erase(number);
+  eraser.n = -1;
+  open_.insert_or_assign(*keepAs, std::move(kept));
+}
+
+bool FileTable::IsUnnamed(int number) {
+  const auto* r = std::get_if<RecordFile>(&Get(number, "IsUnnamed").kind);
+  return r && r->unnamed;
 }
 
 void FileTable::OpenTextInput(std::string_view name, int number) {
@@ -353,9 +357,9 @@ void FileTable::OpenTextInput(std::string_view name, int number) {
   TextInput& t = f.kind.emplace<TextInput>();
   f.entry = folder_.Resolve(name);
   f.fd = folder_.OpenToRead(f.entry, where);
-  if (f.fd < 0) FailWithErrno(ENOENT, where);
+  if (!f.fd.valid()) FailWithErrno(ENOENT, where);
   struct stat st {};
-  if (::fstat(f.fd, &st) == 0) {
+  if (::fstat(f.fd.get(), &st) == 0) {
     t.textLength = st.st_size;
     t.changed = ChangeTime(st);
   }
@@ -370,7 +374,7 @@ void FileTable::OpenTextAppend(std::string_view name, int number) {
   f.entry = folder_.Resolve(name);
   f.fd = folder_.OpenToAppend(f.entry, where);
   struct stat st {};
-  if (::fstat(f.fd, &st) == 0) a.originalSize = st.st_size;
+  if (::fstat(f.fd.get(), &st) == 0) a.originalSize = st.st_size;
   open_.emplace(number, std::move(f));
 }
 
@@ -378,52 +382,42 @@ namespace {
 
 // Writes the lines kept for an appended file at once and closes it. A regular file is locked
 // for the append, so that another instance's entry never lands inside ours, and stays locked
-// until a failure has taken back what it wrote.
-void CloseAppend(int fd, TextAppend& a, const std::string& entry, const char* where) {
+// until a failure has taken back what it wrote. The fsync reports what the writes did, so a close
+// after it has nothing left to report about our bytes.
+void CloseAppend(UniqueFd fd, TextAppend& a, const std::string& entry, const char* where) {
   struct stat st {};
-  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const bool regular = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
   Appended ours;
   int err = 0;
   if (!a.out.empty()) {
-    if (regular) err = LockForAppend(fd);
-    if (err == 0) err = AppendAll(fd, a.out, ours);
-    if (err == 0) err = SyncError(fd);
+    if (regular) err = LockForAppend(fd.get());
+    if (err == 0) err = AppendAll(fd.get(), a.out, ours);
+    if (err == 0) err = SyncError(fd.get());
   }
   a.out.clear();
-  if (err == 0) {
-    // A copy keeps the lock, and the way to take the bytes back, should close report an error.
-    const int keep = ::dup(fd);
-    if (keep < 0) {
-      err = errno;
-    } else {
-      if (::close(fd) != 0 && errno != EINTR) err = errno;
-      fd = keep;
-    }
-  }
-  const std::string note = err != 0 && regular ? TakeBack(fd, ours, entry) : std::string();
-  ::close(fd);
+  const std::string note = err != 0 && regular ? TakeBack(fd.get(), ours, entry) : std::string();
+  if (const int closed = fd.Close(); err == 0) err = closed;
   if (err != 0) throw ConsoleError(ErrnoMessage(err) + note, where);
 }
 
 }  // namespace
 
 void FileTable::Close(OpenFile& f, const char* where) {
-  const int fd = std::exchange(f.fd, -1);
-  if (auto* a = std::get_if<TextAppend>(&f.kind)) return CloseAppend(fd, *a, f.entry, where);
-  try {
-    if (auto* r = std::get_if<RecordFile>(&f.kind)) FlushRecords(fd, *r, where);
-  } catch (...) {
-    if (fd >= 0) ::close(fd);
-    throw;
+  UniqueFd fd = std::move(f.fd);
+  if (auto* a = std::get_if<TextAppend>(&f.kind))
+    return CloseAppend(std::move(fd), *a, f.entry, where);
+  if (auto* r = std::get_if<RecordFile>(&f.kind)) {
+    // A file being built that will not be committed goes, name and all (with its TempFile).
+    if (r->building) return;
+    FlushRecords(fd.get(), *r, where);
   }
-  if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) FailWithErrno(errno, where);
+  if (const int err = fd.Close()) FailWithErrno(err, where);
 }
 
 void FileTable::CloseFile(std::optional<int> number) {
   const char* where = "CloseFile";
   if (number) {
     OpenFile& f = Get(*number, where);
-    ForgetTemp(f);
     struct Eraser {
       std::map<int, OpenFile>& m;
       int n;
@@ -434,7 +428,6 @@ void FileTable::CloseFile(std::optional<int> number) {
   }
   std::exception_ptr first;
   for (auto& [n, f] : open_) {
-    ForgetTemp(f);
     try {
       Close(f, where);
     } catch (...) {
@@ -448,7 +441,7 @@ void FileTable::CloseFile(std::optional<int> number) {
 int64_t FileTable::FileLength(int number) {
   OpenFile& f = Get(number, "FileLength");
   if (auto* r = std::get_if<RecordFile>(&f.kind)) {
-    RefreshIfChanged(f.fd, *r);
+    RefreshIfChanged(f.fd.get(), *r);
     return r->size;
   }
   if (auto* t = std::get_if<TextInput>(&f.kind)) return t->textLength;
@@ -460,14 +453,14 @@ void FileTable::ReadRecord(int number, int64_t n) {
   const char* where = "ReadRecord";
   auto [f, r] = As<RecordFile>(number, where);
   if (n < 1) throw ConsoleError(msg::kBadRecordNumber, where);
-  FlushRecords(f.fd, r, where);
-  RefreshIfChanged(f.fd, r);
+  FlushRecords(f.fd.get(), r, where);
+  RefreshIfChanged(f.fd.get(), r);
   const size_t len = size_t(r.recordLength);
   const bool reachable = n - 1 <= kLastOffset / int64_t(len);
   const int64_t offset = reachable ? (n - 1) * int64_t(len) : 0;
   const int64_t windowEnd = r.windowAt + int64_t(r.window.size());
   if (reachable && (offset < r.windowAt || offset + int64_t(len) > windowEnd))
-    FillWindow(f.fd, r, offset);
+    FillWindow(f.fd.get(), r, offset);
   size_t have = 0;
   const int64_t inWindow = offset - r.windowAt;
   if (reachable && inWindow >= 0 && inWindow < int64_t(r.window.size())) {
@@ -483,12 +476,12 @@ size_t FileTable::ReadRecordBytes(int number, int64_t first, char* out, size_t s
   const char* where = "ReadRecord";
   auto [f, r] = As<RecordFile>(number, where);
   if (first < 1) throw ConsoleError(msg::kBadRecordNumber, where);
-  FlushRecords(f.fd, r, where);
+  FlushRecords(f.fd.get(), r, where);
   if (first - 1 > (INT64_MAX - int64_t(size)) / r.recordLength) return 0;  // beyond any file
   const int64_t offset = (first - 1) * int64_t(r.recordLength);
-  const size_t got = ReadAt(f.fd, out, size, offset, where);
+  const size_t got = ReadAt(f.fd.get(), out, size, offset, where);
   const int64_t before = r.size;
-  SawEnd(f.fd, r, offset, got, size);
+  SawEnd(f.fd.get(), r, offset, got, size);
   if (r.size != before) r.window.clear();  // another program changed the file
   return got;
 }
@@ -499,7 +492,7 @@ void FileTable::WriteNextRecord(int number) {
   if (!r.building) throw ConsoleError(msg::kBadFileMode, where);
   const int64_t offset = r.lastRecord * int64_t(r.recordLength);
   if (!r.pending.empty() && r.pendingAt + int64_t(r.pending.size()) != offset) {
-    FlushRecords(f.fd, r, where);
+    FlushRecords(f.fd.get(), r, where);
   }
   if (r.pending.empty()) r.pendingAt = offset;
   r.pending.append(r.buffer);
@@ -507,7 +500,7 @@ void FileTable::WriteNextRecord(int number) {
   r.size = std::max(r.size, offset + int64_t(r.recordLength));
   r.lastRecord += 1;
   r.shortRead = false;
-  if (r.pending.size() >= kWriteChunk) FlushRecords(f.fd, r, where);
+  if (r.pending.size() >= kWriteChunk) FlushRecords(f.fd.get(), r, where);
 }
 
 void FileTable::AppendBytes(int number, std::string_view bytes) {
@@ -515,21 +508,21 @@ void FileTable::AppendBytes(int number, std::string_view bytes) {
   auto [f, r] = As<RecordFile>(number, where);
   if (!r.building) throw ConsoleError(msg::kBadFileMode, where);
   if (!r.pending.empty() && r.pendingAt + int64_t(r.pending.size()) != r.size)
-    FlushRecords(f.fd, r, where);
+    FlushRecords(f.fd.get(), r, where);
   if (r.pending.empty()) r.pendingAt = r.size;
   r.pending.append(bytes);
   r.window.clear();
   r.size += int64_t(bytes.size());
-  if (r.pending.size() >= kWriteChunk) FlushRecords(f.fd, r, where);
+  if (r.pending.size() >= kWriteChunk) FlushRecords(f.fd.get(), r, where);
 }
 
 std::optional<FileStamp> FileTable::Stamp(int number) {
   const char* where = "FileLength";
   OpenFile& f = Get(number, where);
-  if (f.fd < 0) return std::nullopt;
-  if (auto* r = std::get_if<RecordFile>(&f.kind)) FlushRecords(f.fd, *r, where);
+  if (!f.fd.valid()) return std::nullopt;
+  if (auto* r = std::get_if<RecordFile>(&f.kind)) FlushRecords(f.fd.get(), *r, where);
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0) FailWithErrno(errno, where);
+  if (::fstat(f.fd.get(), &st) != 0) FailWithErrno(errno, where);
   return FileStamp{uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), ChangeTime(st)};
 }
 
@@ -550,17 +543,17 @@ bool FileTable::AtEndOfFile(int number) {
   OpenFile& f = Get(number, where);
   if (auto* r = std::get_if<RecordFile>(&f.kind)) return r->shortRead;
   auto [file, t] = As<TextInput>(number, where);
-  return !FillText(file.fd, t, where);
+  return !FillText(file.fd.get(), t, where);
 }
 
 std::string FileTable::ReadTextLine(int number, size_t keep) {
   const char* where = "ReadTextLine";
   auto [f, t] = As<TextInput>(number, where);
-  if (!FillText(f.fd, t, where)) throw ConsoleError(msg::kInputPastEnd, where);
-  if (t.unixLineEnds) return ReadUnixLine(f.fd, t, where, keep);
+  if (!FillText(f.fd.get(), t, where)) throw ConsoleError(msg::kInputPastEnd, where);
+  if (t.unixLineEnds) return ReadUnixLine(f.fd.get(), t, where, keep);
   std::string line;
   bool afterLineFeed = false;  // a CR right after a LF inside the line does not end it
-  while (FillText(f.fd, t, where)) {
+  while (FillText(f.fd.get(), t, where)) {
     const char* start = t.text.data() + t.pos;
     const size_t rest = t.end - t.pos;
     const char* cr = static_cast<const char*>(std::memchr(start, '\r', rest));
@@ -582,7 +575,7 @@ std::string FileTable::ReadTextLine(int number, size_t keep) {
     }
     if (t.pos < t.end && t.text[t.pos] == '\r' && !afterLineFeed) {
       ++t.pos;
-      if (FillText(f.fd, t, where) && t.text[t.pos] == '\n') ++t.pos;
+      if (FillText(f.fd.get(), t, where) && t.text[t.pos] == '\n') ++t.pos;
       return line;
     }
   }
@@ -597,7 +590,7 @@ std::string FileTable::ReadTextBytes(int number, int64_t offset, size_t count) {
   const char* where = "ReadTextBytes";
   OpenFile& f = As<TextInput>(number, where).first;
   std::string data(count, '\0');
-  data.resize(ReadAt(f.fd, data.data(), count, offset, where));
+  data.resize(ReadAt(f.fd.get(), data.data(), count, offset, where));
   return data;
 }
 
@@ -605,7 +598,7 @@ void FileTable::CheckTextUnchanged(int number) {
   const char* where = "ReadTextLine";
   auto [f, t] = As<TextInput>(number, where);
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0) FailWithErrno(errno, where);
+  if (::fstat(f.fd.get(), &st) != 0) FailWithErrno(errno, where);
   const bool cutShort = t.textEnded && !t.atEndOfText && t.readTo < t.textLength;
   if (cutShort || st.st_size != t.textLength || ChangeTime(st) != t.changed) {
     throw ConsoleError(f.entry + " changed while it was read", where);

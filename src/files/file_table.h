@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -35,11 +36,13 @@ struct RecordFile {
   int64_t pendingAt = 0;
   double lastSizeCheck = 0;  // steady seconds of the last look at the file's real size
   int readsSinceClock = 0;
-  // A record file being built: the file, and the name it takes when committed. Record files
-  // opened by name are only read.
+  // A record file being built: its temporary file, and the name it takes when committed. Record
+  // files opened by name are only read.
   bool building = false;
   TempFile temp;
   std::string finalEntry;
+  // Built where the folder could not be written: browsed, but never given a name.
+  bool unnamed = false;
 };
 
 // A text file being read, a chunk at a time: text[pos, end) is what is left of the chunk.
@@ -62,7 +65,7 @@ struct TextAppend {
 };
 
 struct OpenFile {
-  int fd = -1;        // -1 for a record file opened to read that does not exist: it reads as empty
+  UniqueFd fd;        // none for a record file opened to read that does not exist: it reads empty
   std::string entry;  // its name in the folder
   std::variant<RecordFile, TextInput, TextAppend> kind;
 };
@@ -70,18 +73,31 @@ struct OpenFile {
 class FileTable {
  public:
   explicit FileTable(std::filesystem::path dir) : folder_(std::move(dir)) {}
-  ~FileTable();
 
   void OpenRecordFile(std::string_view name, int number, int length);
   void OpenTextInput(std::string_view name, int number);
   void OpenTextAppend(std::string_view name, int number);
+  // A record file to build as file number, which takes name only when CommitFile finds it
+  // complete, so that no half-built file ever has it. Any import's files (the record file and
+  // whatever is built beside it) are made this way.
   void OpenTempRecordFile(std::string_view name, int number, int length);
-  void CommitFile(int number);
+  // Gives the built file its name and closes it; with keepAs, keeps that very file open to read as
+  // file keepAs instead (closing what had that number), so that no one can swap another under the
+  // name before it is read. In a folder that cannot be written the file keeps no name: it is
+  // read through keepAs while the program runs and goes with it.
+  void CommitFile(int number, std::optional<int> keepAs = std::nullopt);
+  // Whether file number is a built file that has no name (see CommitFile).
+  bool IsUnnamed(int number);
+  // Tests: runs right after a commit has named its file.
+  void AfterNamingForTests(std::function<void()> f) { folder_.AfterNamingForTests(std::move(f)); }
   // Removes what killed imports of name left behind.
   void RemoveLeftovers(std::string_view name);
   // Tests: temporary files as on a file system without unnamed files.
   void UseNamedTempFiles(bool on) { folder_.UseNamedTempFiles(on); }
   void CloseFile(std::optional<int> number);
+  bool IsOpen(int number) const { return open_.count(number) != 0; }
+  // False for a record file opened to read that does not exist (it reads as empty).
+  bool FileExists(int number) { return Get(number, "FileExists").fd.valid(); }
   int64_t FileLength(int number);
   void ReadRecord(int number, int64_t n);
   void WriteNextRecord(int number);
@@ -112,7 +128,6 @@ class FileTable {
   std::pair<OpenFile&, K&> As(int number, const char* where);
   void CheckNew(int number, const char* where);
   void Close(OpenFile& f, const char* where);
-  void ForgetTemp(OpenFile& f);
 
   Folder folder_;
   std::map<int, OpenFile> open_;

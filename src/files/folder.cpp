@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <utility>
@@ -26,28 +27,6 @@ constexpr int kOpenTries = 3;  // a file swapped between our look and our open i
 constexpr int kMaxLinks = 40;  // as many links as the kernel follows in one path
 // A look at a name that follows no link: the entry itself, a link included.
 constexpr int kLook = O_PATH | O_NOFOLLOW | O_CLOEXEC;
-
-// Owns a file descriptor.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& o) noexcept {
-    if (this != &o) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_ = -1;
-};
 
 // The target of the link that fd (opened with O_PATH | O_NOFOLLOW) is.
 std::string ReadLink(int fd, const char* where) {
@@ -129,11 +108,36 @@ int LinkUnnamed(int fd, int dirFd, const std::string& entry) {
 }
 
 void SyncFolder(int dirFd) {
-  int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+  const UniqueFd fd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
+}
+
+// The errors that say the folder may not be written (as opposed to a disk that is full, say).
+bool CannotWrite(int err) {
+  return err == EACCES || err == EPERM || err == EROFS;
+}
+
+// A file for an import into a folder that cannot be written: unnamed in the temporary folder, or,
+// where that has no unnamed files, named there only for the moment between its creation and its
+// removal. Nothing is ever made in the folder itself, and the file goes with the process.
+UniqueFd CreateElsewhere(const char* where) {
+  std::vector<std::string> places;
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && tmp[0] == '/') places.emplace_back(tmp);
+  places.emplace_back("/tmp");
+  places.emplace_back("/var/tmp");
+  int err = EACCES;
+  for (const std::string& place : places) {
+    UniqueFd fd(Retry([&] { return ::open(place.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); }));
+    if (fd.valid()) return fd;
+    std::string name = place + "/.ravelo-import.XXXXXX";
+    fd.reset(Retry([&] { return ::mkostemp(name.data(), O_CLOEXEC); }));
+    if (fd.valid()) {
+      ::unlink(name.c_str());
+      return fd;
+    }
+    err = errno;
   }
+  FailWithErrno(err, where);
 }
 
 }  // namespace
@@ -156,16 +160,12 @@ std::string RefusedFileMessage(const std::string& entry) {
   return "Permission denied: another user's file " + entry;
 }
 
-Folder::~Folder() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 int Folder::Fd(const char* where) {
-  if (fd_ < 0) {
-    fd_ = Retry([&] { return ::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
-    if (fd_ < 0) FailWithErrno(errno, where);
+  if (!fd_.valid()) {
+    fd_.reset(Retry([&] { return ::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }));
+    if (!fd_.valid()) FailWithErrno(errno, where);
   }
-  return fd_;
+  return fd_.get();
 }
 
 std::string Folder::Resolve(std::string_view name) {
@@ -215,7 +215,7 @@ bool Trusted(int dirFd, uid_t owner, const char* where) {
 // cannot slip another past the check. The file finally opened must be the one that was looked
 // at. -1 when the file is missing and the caller reads (a dangling link to read is as good as
 // missing).
-int Folder::Open(const std::string& entry, int flags, const char* where) {
+UniqueFd Folder::Open(const std::string& entry, int flags, const char* where) {
   const bool writing = (flags & O_ACCMODE) != O_RDONLY;
   UniqueFd held;  // the folder being walked, once a link has led out of ours
   int dirFd = Fd(where);
@@ -232,16 +232,16 @@ int Folder::Open(const std::string& entry, int flags, const char* where) {
     UniqueFd node(Retry([&] { return ::openat(dirFd, name.c_str(), kLook); }));
     if (node.get() < 0 && errno == ENOENT && last && writing) {
       // Missing: created apart, with O_EXCL, which never follows a link.
-      const int fd = Retry([&] {
+      UniqueFd fd(Retry([&] {
         return ::openat(dirFd, name.c_str(), flags | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                         0666);
-      });
-      if (fd >= 0) return fd;
+      }));
+      if (fd.valid()) return fd;
       if (errno != EEXIST) FailWithErrno(errno, where);
       changed(name);
       continue;
     }
-    if (node.get() < 0 && errno == ENOENT && !writing) return -1;
+    if (node.get() < 0 && errno == ENOENT && !writing) return UniqueFd();
     if (node.get() < 0) FailWithErrno(errno, where);
     struct stat look {};
     if (::fstat(node.get(), &look) != 0) FailWithErrno(errno, where);
@@ -275,23 +275,21 @@ int Folder::Open(const std::string& entry, int flags, const char* where) {
       throw ConsoleError(RefusedFileMessage(entry), where);
     }
     // Non-blocking, so that a FIFO without a reader fails at once instead of freezing the program.
-    const int fd = Retry([&] {
+    UniqueFd fd(Retry([&] {
       return ::openat(dirFd, name.c_str(),
                       (flags & ~O_CREAT) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    });
-    if (fd < 0 && (errno == ELOOP || errno == ENOENT)) {
+    }));
+    if (!fd.valid() && (errno == ELOOP || errno == ENOENT)) {
       changed(name);
       continue;
     }
-    if (fd < 0) FailWithErrno(errno, where);
+    if (!fd.valid()) FailWithErrno(errno, where);
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !SameFile(opened, look)) {
-      ::close(fd);
+    if (::fstat(fd.get(), &opened) != 0 || !SameFile(opened, look)) {
       changed(name);
       continue;
     }
     if (writing && !Trusted(dirFd, opened.st_uid, where)) {
-      ::close(fd);
       throw ConsoleError(RefusedFileMessage(entry), where);
     }
     return fd;
@@ -299,97 +297,128 @@ int Folder::Open(const std::string& entry, int flags, const char* where) {
   FailWithErrno(EISDIR, where);  // the path ended in a folder ("..")
 }
 
-int Folder::OpenToRead(const std::string& entry, const char* where) {
+UniqueFd Folder::OpenToRead(const std::string& entry, const char* where) {
   return Open(entry, O_RDONLY, where);
 }
 
-int Folder::OpenToAppend(const std::string& entry, const char* where) {
+UniqueFd Folder::OpenToAppend(const std::string& entry, const char* where) {
   return Open(entry, O_WRONLY | O_CREAT | O_APPEND, where);
 }
 
 TempFile Folder::CreateTemp(const std::string& target, const char* where) {
   const int dirFd = Fd(where);
   TempFile t;
+  auto elsewhere = [&] {
+    t.fd = CreateElsewhere(where);
+    t.elsewhere = true;
+    return std::move(t);
+  };
   if (!namedOnly_) {
-    t.fd = Retry([&] { return ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); });
-    if (t.fd >= 0) {
+    t.fd.reset(Retry([&] { return ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666); }));
+    if (t.fd.valid()) {
       // Locked like a named one: for the moment between its first name and its final one.
-      ::flock(t.fd, LOCK_EX | LOCK_NB);
+      ::flock(t.fd.get(), LOCK_EX | LOCK_NB);
       return t;
     }
+    if (CannotWrite(errno)) return elsewhere();
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailWithErrno(errno, where);
   }
   for (;;) {
     const std::string name = TempName(target);
-    t.fd = Retry([&] {
+    t.fd.reset(Retry([&] {
       return ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0666);
-    });
-    if (t.fd < 0 && errno == EEXIST) continue;
-    if (t.fd < 0) FailWithErrno(errno, where);
+    }));
+    if (!t.fd.valid() && errno == EEXIST) continue;
+    if (!t.fd.valid() && CannotWrite(errno)) return elsewhere();
+    if (!t.fd.valid()) FailWithErrno(errno, where);
     Name(t, name);
     // A start that cleans up leftovers could have taken the file between its creation and the
     // lock: keep it only when it is locked and still has its name.
     struct stat mine {
     }, named{};
-    if (::flock(t.fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(t.fd, &mine) == 0 &&
-        ::fstatat(dirFd, t.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::flock(t.fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(t.fd.get(), &mine) == 0 &&
+        ::fstatat(dirFd, t.name().c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         SameFile(mine, named)) {
       return t;
     }
-    Unname(t);  // no longer ours to remove
-    ::close(t.fd);
+    t.ForgetName();  // no longer ours to remove
+    t.fd.reset();
   }
 }
 
-void Folder::Commit(TempFile& temp, const std::string& target, const char* where) {
+bool Folder::Commit(TempFile& temp, int fd, const std::string& target, const char* where) {
+  if (temp.elsewhere) return false;
   const int dirFd = Fd(where);
   try {
-    std::string from = temp.name;
+    std::string from = temp.name();
     if (from.empty()) {
-      int err = LinkUnnamed(temp.fd, dirFd, target);
+      int err = LinkUnnamed(fd, dirFd, target);
       if (err == 0) {
         SyncFolder(dirFd);
-        Discard(temp);
-        return;
+        if (afterNaming_) afterNaming_();
+        return true;
       }
+      // The folder turned read-only during the import: the unnamed file is browsed as it is.
+      if (CannotWrite(err)) return false;
       if (err != EEXIST) FailWithErrno(err, where);
       // Something holds the name already: name the file, then rename it over that.
       std::string name;
       do {
         name = TempName(target);
-        err = LinkUnnamed(temp.fd, dirFd, name);
+        err = LinkUnnamed(fd, dirFd, name);
       } while (err == EEXIST);
+      if (CannotWrite(err)) return false;
       if (err != 0) FailWithErrno(err, where);
       Name(temp, name);
-      from = temp.name;
+      from = temp.name();
     }
     if (::renameat(dirFd, from.c_str(), dirFd, target.c_str()) != 0) FailWithErrno(errno, where);
-    Unname(temp);
+    temp.ForgetName();
   } catch (...) {
-    Discard(temp);
+    temp.RemoveName();
     throw;
   }
   SyncFolder(dirFd);
-  Discard(temp);
+  if (afterNaming_) afterNaming_();
+  return true;
 }
 
 void Folder::Name(TempFile& temp, std::string name) {
-  temp.name = std::move(name);
-  temp.removalSlot = AddSignalRemoval(PathOf(temp.name).native());
+  std::string path = PathOf(name).native();
+  temp.SetName(std::move(name), std::move(path));
 }
 
-void Folder::Unname(TempFile& temp) {
-  RemoveSignalCleanup(temp.removalSlot);
-  temp.removalSlot = -1;
-  temp.name.clear();
+TempFile& TempFile::operator=(TempFile&& o) noexcept {
+  if (this != &o) {
+    RemoveName();
+    fd = std::move(o.fd);
+    elsewhere = o.elsewhere;
+    name_ = std::move(o.name_);
+    path_ = std::move(o.path_);
+    removalSlot_ = std::exchange(o.removalSlot_, -1);
+    o.name_.clear();
+    o.path_.clear();
+  }
+  return *this;
 }
 
-void Folder::Discard(TempFile& temp) {
-  if (!temp.name.empty() && fd_ >= 0) ::unlinkat(fd_, temp.name.c_str(), 0);
-  Unname(temp);
-  if (temp.fd >= 0) ::close(temp.fd);
-  temp.fd = -1;
+void TempFile::SetName(std::string name, std::string path) {
+  name_ = std::move(name);
+  path_ = std::move(path);
+  removalSlot_ = AddSignalRemoval(path_);
+}
+
+void TempFile::ForgetName() {
+  RemoveSignalCleanup(removalSlot_);
+  removalSlot_ = -1;
+  name_.clear();
+  path_.clear();
+}
+
+void TempFile::RemoveName() {
+  if (!path_.empty()) ::unlink(path_.c_str());
+  ForgetName();
 }
 
 void Folder::RemoveLeftovers(const std::string& target) {
@@ -413,13 +442,12 @@ void Folder::RemoveLeftovers(const std::string& target) {
     }, opened{};
     if (::fstatat(dirFd, e->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid()) continue;
-    const int fd = ::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+    const UniqueFd fd(::openat(dirFd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &opened) == 0 &&
         SameFile(named, opened)) {
       ::unlinkat(dirFd, e->d_name, 0);
     }
-    ::close(fd);
   }
   ::closedir(d);
 }

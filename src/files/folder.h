@@ -12,17 +12,38 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "files/unique_fd.h"
 
 namespace ravelo {
 
 // A file being built: unnamed (O_TMPFILE), or, where the file system lacks those, under a hidden
-// name held locked until it is committed or discarded.
-struct TempFile {
-  int fd = -1;
-  std::string name;      // empty while unnamed
-  int removalSlot = -1;  // while named: the signal cleanup that unlinks it
+// name held locked until it is committed or discarded. In a folder that cannot be written it is
+// made elsewhere, unnamed, and never gets a name: it goes when it is closed. Whoever takes fd
+// (the file table does) keeps it open; the name, while there is one, goes with this object.
+class TempFile {
+ public:
+  TempFile() = default;
+  TempFile(TempFile&& o) noexcept { *this = std::move(o); }
+  TempFile& operator=(TempFile&& o) noexcept;
+  ~TempFile() { RemoveName(); }
+
+  UniqueFd fd;
+  bool elsewhere = false;
+  const std::string& name() const { return name_; }  // empty while unnamed
+
+ private:
+  friend class Folder;
+  void SetName(std::string name, std::string path);
+  void ForgetName();  // it now belongs to the file it became, or to no one
+  void RemoveName();  // unlinks it
+
+  std::string name_;
+  std::string path_;
+  int removalSlot_ = -1;  // while named: the signal cleanup that unlinks it
 };
 
 // The folder that a name given for one means: the current folder when the name is empty.
@@ -33,7 +54,7 @@ inline std::filesystem::path FolderPath(const std::filesystem::path& dir) {
 class Folder {
  public:
   explicit Folder(const std::filesystem::path& dir) : dir_(FolderPath(dir)) {}
-  ~Folder();
+  ~Folder() = default;
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
 
@@ -42,33 +63,38 @@ class Folder {
   std::string Resolve(std::string_view name);
   std::filesystem::path PathOf(const std::string& entry) const { return dir_ / entry; }
 
-  // Opens entry for reading; -1 when it does not exist. Throws ConsoleError (where) otherwise.
-  int OpenToRead(const std::string& entry, const char* where);
+  // Opens entry for reading; none held when it does not exist. Throws ConsoleError (where)
+  // otherwise.
+  UniqueFd OpenToRead(const std::string& entry, const char* where);
   // Opens entry for appending, creating it when missing.
-  int OpenToAppend(const std::string& entry, const char* where);
+  UniqueFd OpenToAppend(const std::string& entry, const char* where);
 
-  // An empty file in this folder that will take the name target when committed.
+  // An empty file in this folder that will take the name target when committed; where the folder
+  // cannot be written, one elsewhere that never will.
   TempFile CreateTemp(const std::string& target, const char* where);
-  // Gives the complete file the name target, replacing what had it (a link is replaced, never
-  // written through), and closes it. On failure the file is discarded.
-  void Commit(TempFile& temp, const std::string& target, const char* where);
-  // Closes the file and removes any name it has.
-  void Discard(TempFile& temp);
+  // Gives the complete file fd (made as temp) the name target, replacing what had it (a link is
+  // replaced, never written through). False when the folder cannot be written (the file was made
+  // elsewhere, or the folder became read-only since): the file stays without a name. On any other
+  // failure temp's name is removed and the error thrown. fd stays open either way.
+  bool Commit(TempFile& temp, int fd, const std::string& target, const char* where);
   // Removes the user's named temporary files for target that no live import holds.
   void RemoveLeftovers(const std::string& target);
 
   // Tests: behave as on a file system without unnamed files.
   void UseNamedTempFiles(bool on) { namedOnly_ = on; }
+  // Tests: runs between a commit's naming of the file and its return, where another program could
+  // swap the name.
+  void AfterNamingForTests(std::function<void()> f) { afterNaming_ = std::move(f); }
 
  private:
   int Fd(const char* where);
   void Name(TempFile& temp, std::string name);
-  void Unname(TempFile& temp);
-  int Open(const std::string& entry, int flags, const char* where);
+  UniqueFd Open(const std::string& entry, int flags, const char* where);
 
   std::filesystem::path dir_;
-  int fd_ = -1;
+  UniqueFd fd_;
   bool namedOnly_ = false;
+  std::function<void()> afterNaming_;
 };
 
 // The messages of a link, and of a file to write, that are refused.

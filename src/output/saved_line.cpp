@@ -1,5 +1,7 @@
 #include "output/saved_line.h"
 
+#include <cstdint>
+
 #include "charset/cp437.h"
 
 namespace ravelo {
@@ -12,7 +14,33 @@ std::string WithoutTrailingBlanks(std::string text) {
   return text;
 }
 
+bool IsControl(uint8_t b) {
+  return (b < 32 && b != '\t') || b == 127;
+}
+
 }  // namespace
+
+std::string PrintedLine(std::string_view record, bool utf8) {
+  std::string line = SavedLine(record, false);
+  if (!utf8) {
+    for (char& c : line)
+      if (IsControl(uint8_t(c))) c = '?';
+    return line;
+  }
+  std::string out;
+  out.reserve(line.size());
+  for (const char c : line) {
+    const auto b = uint8_t(c);
+    if (b == '\t')
+      out += c;
+    else
+      cp437::AppendUtf8(out, cp437::ToUnicode(b));
+  }
+  // Trimmed after the conversion, as SavedLine is: a byte that shows as a blank goes with them.
+  const size_t last = out.find_last_not_of(' ');
+  out.resize(last == std::string::npos ? 0 : last + 1);
+  return out;
+}
 
 std::string SavedLine(std::string_view record, bool utf8) {
   // Trimmed after the conversion: a byte that shows as a blank is dropped with the blanks.

@@ -10,4 +10,9 @@ namespace ravelo {
 // or as its code page 437 bytes when utf8 is false.
 std::string SavedLine(std::string_view record, bool utf8);
 
+// The same line for a reader's terminal or a pipe that ends at one (--find): no byte of the
+// directory may drive the terminal, so every control byte but TAB (below 32, and 127) is written
+// as its glyph in UTF-8 and as "?" otherwise.
+std::string PrintedLine(std::string_view record, bool utf8);
+
 }  // namespace ravelo

@@ -107,12 +107,40 @@ void CopyLines(Console& con, const TextFormat& format, WrittenTextWriter* writte
 
 }  // namespace
 
+namespace {
+
+// Printed on the screen, where a control byte would act and not show.
+std::string FolderWords(std::string_view folder) {
+  if (folder.empty()) return std::string(kCurrentDirectory);
+  std::string words;
+  for (char c : folder) words += (c >= ' ' && c < 127) ? c : '?';
+  return words;
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the import that cannot be opened stops the program with a message that names the
+// file's folder and what could not be done, not only the service that failed.
+template <class F>
+void Doing(std::string_view what, std::string_view folder, F&& open) {
+  try {
+    open();
+  } catch (const ConsoleError& e) {
+    std::string place = folder.empty() ? std::string("the current folder") : FolderWords(folder);
+    throw ConsoleError("cannot " + std::string(what) + " in " + place + ": " + e.Message(), "");
+  }
+}
+
+}  // namespace
+
 std::string MissingTextMessage(std::string_view folder) {
-  std::string message(kMissingText);
-  if (folder.empty()) return message + std::string(kCurrentDirectory);
-  // Printed on the screen, where a control byte would act and not show.
-  for (char c : folder) message += (c >= ' ' && c < 127) ? c : '?';
-  return message;
+  return std::string(kMissingText) + FolderWords(folder);
+}
+
+std::string EmptyTextMessage(std::string_view folder) {
+  return std::string(kSourceFileName) + " IN " + FolderWords(folder) + " IS EMPTY";
 }
 
 ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild,
@@ -153,16 +181,17 @@ void RenewStaleWrittenText(Console& con, std::string_view folder) {
 
 ImportResult BuildRecordFile(Console& con, std::string_view folder) {
   // Opened as a record file only to learn its length; a missing text file reads as empty.
-  con.OpenRecordFile(kSourceFileName, kSourceFile);
+  Doing("read RAVELO-D.TXT", folder, [&] { con.OpenRecordFile(kSourceFileName, kSourceFile); });
   if (con.FileLength(kSourceFile) == 0) {
+    const bool missing = !con.FileExists(kSourceFile);
     con.Tone(kMissingTextHz, kMissingTextTicks);
     con.SetColors(kImportMessageColors.fg, kImportMessageColors.bg);
-    con.PrintText(MissingTextMessage(folder));
+    con.PrintText(missing ? MissingTextMessage(folder) : EmptyTextMessage(folder));
     con.CloseFile();
-    return ImportResult::kNoText;
+    return missing ? ImportResult::kNoText : ImportResult::kEmptyText;
   }
   con.CloseFile(kSourceFile);
-  con.OpenTextInput(kSourceFileName, kSourceFile);
+  Doing("read RAVELO-D.TXT", folder, [&] { con.OpenTextInput(kSourceFileName, kSourceFile); });
 
   con.SetColors(kImportBusyFg);
   con.PrintLine(kMaking);
@@ -170,7 +199,8 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
   const TextFormat format = ScanTextFormat(con, kSourceFile);
   if (format.unixLineEnds) con.UseUnixLineEnds(kSourceFile);
 
-  con.OpenTempRecordFile(kRecordFileName, kBuildFile, kRecordLength);
+  Doing("write the record file", folder,
+        [&] { con.OpenTempRecordFile(kRecordFileName, kBuildFile, kRecordLength); });
   // The text as written is made beside the records, for a UTF-8 text; for another, only where a
   // file as written is there already, so that it says the text has none and is not taken as
   // stale.
@@ -197,13 +227,11 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
     written->Finish(*con.Stamp(kBuildFile));
     con.CommitFile(kWrittenBuildFile);
   }
-  con.CommitFile(kBuildFile);
   con.CloseFile(kSourceFile);
-
-  // File 1 was opened on the empty (or missing) file that the commit replaced: open it on the
-  // finished one.
-  con.CloseFile(kRecordFile);
-  con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
+  // File 1 was opened on the empty (or missing) file that the commit replaces: it becomes the
+  // finished file itself, never the name opened again, which another program could have taken
+  // by then (or which a read-only folder never gets).
+  con.CommitFile(kBuildFile, kRecordFile);
   return ImportResult::kReady;
 }
 

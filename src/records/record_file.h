@@ -12,7 +12,8 @@ class Console;
 
 inline constexpr const char* kSourceFileName = "RAVELO-D.TXT";
 
-enum class ImportResult { kReady, kNoText };
+// kNoText: there is no text file; kEmptyText: it holds nothing. Either way the message was given.
+enum class ImportResult { kReady, kNoText, kEmptyText };
 
 // When the start imports the text file: only into an empty record file, or always (the user
 // asked for the record file to be built afresh from a changed text).
@@ -20,7 +21,7 @@ enum class Rebuild { kWhenEmpty, kAlways };
 
 // Removes what killed imports left behind, opens the record file as file 1 and builds it when
 // empty, or whatever it holds with kAlways.
-// kNoText: the tone and the message have been given and the program is to end. folder: the
+// Otherwise the tone and the message have been given and the program is to end. folder: the
 // FOLDER the user named, which the message names; empty for the current directory.
 ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild = Rebuild::kWhenEmpty,
                                               std::string_view folder = {});
@@ -34,7 +35,8 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder = {});
 // cannot be done (no text, a folder that cannot be written), leaves the record file as it is.
 void RenewStaleWrittenText(Console& con, std::string_view folder = {});
 
-// The message for a missing or empty text file, naming folder when there is one.
+// The message for a missing text file, and for an empty one, naming folder when there is one.
 std::string MissingTextMessage(std::string_view folder);
+std::string EmptyTextMessage(std::string_view folder);
 
 }  // namespace ravelo

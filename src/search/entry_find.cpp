@@ -1,6 +1,7 @@
 #include "search/entry_find.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "charset/fold.h"
@@ -18,6 +19,10 @@ namespace ravelo {
 namespace {
 
 constexpr const char* kChanged = "RAVELO-D.RND changed while it was read";
+// The terms are tested on an entry's whole text, which is held while it is tested: an entry
+// longer than this (a file without "NAME:", a huge sparse one) is refused, not held. Real entries
+// have tens of lines.
+constexpr int64_t kMaxEntryLines = 1 << 18;
 
 SearchMode ModeOf(const EntryQuery& q) {
   if (q.all.empty()) return SearchMode::kOr;
@@ -93,6 +98,13 @@ class EntryFinder {
       uint64_t ids = 0;
       scanner_.EntryEnd(entry.first, ids);
       if (skipEntries_ && !test_->MayPass(ids)) return false;
+      if (entry.end - entry.first > kMaxEntryLines) {
+        throw ConsoleError("RAVELO-D.RND: the entry from line " + std::to_string(entry.first) +
+                               " has " + std::to_string(entry.end - entry.first) +
+                               " lines, more than the " + std::to_string(kMaxEntryLines) +
+                               " that terms are tested on",
+                           "");
+      }
       entryText_.clear();
       for (int64_t n = entry.first; n < entry.end; ++n) CollectEntryRecord(Read(n), entryText_);
       int hitPosition = 0;

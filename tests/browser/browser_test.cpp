@@ -308,32 +308,57 @@ TEST_F(BrowserKeysTest, AFileCutBelowAPageKeepsTheFirstPage) {
   }
 }
 
-TEST_F(BrowserKeysTest, ARecordFileOf5000BytesGetsTheNotFoundScreen) {
-  h.dir.Write("RAVELO-D.RND", std::string(5000, 'x'));
-  Run({"a", "b", key::kEnter});
-  EXPECT_EQ(RowText(con, 1, 1, 27), "RAVELO-D.RND FILE NOT FOUND");
-  EXPECT_EQ(Fg(con, 1, 1), 14);
-  EXPECT_EQ(Bg(con, 1, 1), 1);
-  EXPECT_EQ(RowText(con, 2), std::string(80, ' '));
-  EXPECT_EQ(RowText(con, 3, 1, 35), "FULL PROGRAM MAY BE AVAILABLE FROM:");
-  EXPECT_EQ(Fg(con, 3, 1), 15);
-  EXPECT_EQ(RowText(con, 4), std::string(80, ' '));
-  for (int row = 5; row <= 10; ++row) EXPECT_NE(RowText(con, row), std::string(80, ' ')) << row;
-  EXPECT_EQ(RowText(con, 11), std::string(80, ' '));
-  EXPECT_EQ(RowText(con, 12, 1, 23), "HIT ENTER TO RETURN? ab");
-  EXPECT_EQ(con.CursorRow(), 13);
-  EXPECT_TRUE(h.keys.script.empty());
-  EXPECT_EQ(RowText(con, 24), std::string(80, ' '));  // no status rows
-  EXPECT_THROW(con.FileLength(1), ConsoleError);
+// Only a record file without one whole record has nothing to show; its screen says so.
+TEST_F(BrowserKeysTest, ARecordFileWithoutAWholeRecordGetsTheEmptyDirectoryScreen) {
+  for (size_t bytes : {size_t(0), size_t(79)}) {
+    SCOPED_TRACE(bytes);
+    test::HeadlessConsole run;
+    run.dir.Write("RAVELO-D.RND", std::string(bytes, 'x'));
+    run.keys.Keys({"a", "b", key::kEnter});
+    IntroAnimation(run.con, 0.001f);
+    EXPECT_EQ(Browser(run.con, 0.001f, orTerms, andTerms), BrowseResult::kEmpty);
+    EXPECT_EQ(RowText(run.con, 1, 1, 22), "THE DIRECTORY IS EMPTY");
+    EXPECT_EQ(Fg(run.con, 1, 1), 14);
+    EXPECT_EQ(Bg(run.con, 1, 1), 1);
+    EXPECT_EQ(RowText(run.con, 2), std::string(80, ' '));
+    EXPECT_EQ(RowText(run.con, 3, 1, 12), "RAVELO-D.RND");
+    EXPECT_EQ(Fg(run.con, 3, 1), 15);
+    EXPECT_EQ(RowText(run.con, 8), std::string(80, ' '));
+    EXPECT_EQ(RowText(run.con, 9, 1, 23), "HIT ENTER TO RETURN? ab");
+    EXPECT_TRUE(run.keys.script.empty());
+    EXPECT_EQ(RowText(run.con, 24), std::string(80, ' '));  // no status rows
+    EXPECT_THROW(run.con.FileLength(1), ConsoleError);
+  }
 }
 
-TEST_F(BrowserKeysTest, ARecordFileOf5001BytesIsBrowsed) {
-  std::string bytes = Lines(62);
-  bytes.resize(5001, 'x');
-  h.dir.Write("RAVELO-D.RND", bytes);
-  Run({key::kEnd, key::kEsc});
-  EXPECT_EQ(Counter(), 62);
-  EXPECT_EQ(Bottom(), "line 62     ");
+// Any directory with a record is browsed, a small team's too: the view shows its lines and empty
+// records below them, and End and Page Down keep the first page.
+TEST_F(BrowserKeysTest, SmallDirectoriesAreBrowsed) {
+  struct Case {
+    size_t bytes;
+    int64_t afterEnd;
+    const char* bottom;
+  };
+  for (const Case& c : {Case{80, 23, ""}, Case{5 * 80, 23, ""}, Case{62 * 80, 62, "line 62"},
+                        Case{5000, 62, "line 62"}, Case{5001, 62, "line 62"}}) {
+    SCOPED_TRACE(c.bytes);
+    test::HeadlessConsole run;
+    std::string bytes = Lines(62);
+    bytes.resize(c.bytes, 'x');
+    run.dir.Write("RAVELO-D.RND", bytes);
+    run.keys.Keys({key::kEnd, key::kPageDown, key::kEsc});
+    IntroAnimation(run.con, 0.001f);
+    EXPECT_EQ(Browser(run.con, 0.001f, orTerms, andTerms), BrowseResult::kBrowsed);
+    EXPECT_EQ(RowText(run.con, 24, 1, 4), c.afterEnd == 23 ? " 23 " : " 62 ");
+    EXPECT_EQ(RowText(run.con, 23, 1, 7), (std::string(c.bottom) + "       ").substr(0, 7));
+    if (c.afterEnd == 23) {
+      const int shown = int(c.bytes / 80);
+      EXPECT_EQ(RowText(run.con, 1, 1, 7), "line 1 ");
+      EXPECT_EQ(RowText(run.con, shown, 1, 7),
+                ("line " + std::to_string(shown) + " ").substr(0, 7));
+      EXPECT_EQ(RowText(run.con, shown + 1), std::string(80, ' '));
+    }
+  }
 }
 
 }  // namespace

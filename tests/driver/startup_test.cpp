@@ -22,7 +22,7 @@ struct StartupTest : ::testing::Test {
 };
 
 TEST_F(StartupTest, EmptyFolderGivesTheToneAndTheMessageAndStaysEmpty) {
-  EXPECT_EQ(RunProgram(con), 0);
+  EXPECT_EQ(RunProgram(con), 1);  // a script can tell that nothing was browsed
   ASSERT_EQ(h.keys.tones.size(), 1u);
   EXPECT_EQ(h.keys.tones[0].first, 500);
   EXPECT_NEAR(h.keys.tones[0].second, 1 / 18.2, 1e-6);

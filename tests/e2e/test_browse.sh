@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The first view with its colours, the menu and a ticking clock; a walk through the keys on the
-# sample directory; the screen for a record file of 5000 bytes and the Enter that closes it.
+# sample directory; the screen for a record file without a record and the Enter that closes it.
 source "$(dirname "$0")/lib.sh"
 
 browse_sample
@@ -62,14 +62,15 @@ grep -q $'^\e\\[93m\e\\[40mNAME:\e\\[97m\e\\[44morm for a new entry begins with 
 keys Escape
 wait_for '^rc=0$' 10
 
-# A record file of exactly 5000 bytes gets its own screen; Enter returns through the curtain.
+# A record file without one whole record gets its own screen; Enter returns through the curtain,
+# status 1.
 small=$(mktemp -d -p "$WORK")
-head -c 5000 /dev/zero | tr '\0' ' ' >"$small/RAVELO-D.RND"
+head -c 79 /dev/zero | tr '\0' ' ' >"$small/RAVELO-D.RND"
 tm send-keys -t e2e "cd '$small'" Enter
 run_ravelo
 wait_for '^HIT ENTER TO RETURN\?' 10
-row 1 | grep -q '^RAVELO-D.RND FILE NOT FOUND' || fail "title"
-row 3 | grep -q '^FULL PROGRAM MAY BE AVAILABLE FROM:' || fail "maker lead-in"
+row 1 | grep -q '^THE DIRECTORY IS EMPTY' || fail "title"
+row 3 | grep -q '^RAVELO-D.RND holds no whole record' || fail "why"
 keys Enter
-wait_for '^rc=0$' 10
+wait_for '^rc=1$' 10
 echo "browse ok"

@@ -176,7 +176,7 @@ wait_for '^rc=0$' 10
 echo "read-only RAVELO-D.TXT: imported by its owner"
 
 run_in "$shared" "$as_nobody"
-wait_for '^rc=0$' 10
+wait_for '^rc=1$' 10
 screen | grep -q '^YOU NEED A COPY OF RAVELO-D.TXT' || fail "empty folder: no message"
 [ -z "$(ls -A "$shared")" ] || fail "empty folder now holds $(ls -A "$shared")"
 echo "empty folder: the message, the folder left empty"

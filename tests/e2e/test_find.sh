@@ -127,14 +127,14 @@ expect_rc 0 "MÜLLER under LANG=C"
 printf 'NAME: Jos\202 M\201ller\n  Stra\341e 5\n\n' | cmp - "$WORK/out" ||
   fail "LANG=C output differs: $(od -c "$WORK/out")"
 
-# A FIFO in place of the text, without a writer: read as no text at once, as the screen does;
+# A FIFO in place of the text, without a writer: read as an empty text at once, as the screen does;
 # status 2, one line, the FIFO left as it was and nothing made.
 f=$WORK/fifo
 mkdir "$f"
 mkfifo "$f/RAVELO-D.TXT"
 run --find x "$f"
 expect_rc 2 "FIFO"
-grep -qx "ravelo: no RAVELO-D.TXT in $f" "$WORK/err" || fail "FIFO: $(cat "$WORK/err")"
+grep -qx "ravelo: RAVELO-D.TXT in $f is empty" "$WORK/err" || fail "FIFO: $(cat "$WORK/err")"
 [ "$(ls "$f")" = RAVELO-D.TXT ] && [ -p "$f/RAVELO-D.TXT" ] || fail "FIFO folder holds: $(ls -l "$f")"
 
 # Another user's link in a world-writable folder: the screen's refusal, on stderr, status 2.

@@ -28,11 +28,11 @@ keys Escape
 wait_for '^rc=0$' 10
 [ "$(stat -c %Y "$WORK/RAVELO-D.RND")" = "$before" ] || fail "record file rewritten"
 
-# An empty folder: the tone, the message, and the folder left empty.
+# An empty folder: the tone, the message, status 1 (nothing was browsed), the folder left empty.
 empty=$(mktemp -d -p "$WORK")
 tm send-keys -t e2e "cd '$empty'" Enter
 run_ravelo
-wait_for '^rc=0$' 10
+wait_for '^rc=1$' 10
 screen | grep -q '^YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY' || fail "message gone"
 [ -z "$(ls -A "$empty")" ] || fail "the empty folder now holds $(ls -A "$empty")"
 # A terminal that cannot place the cursor is refused with a message, touching no file.

@@ -339,16 +339,21 @@ TEST_F(FolderTest, ReadOnlyFilesAndFoldersAreReadByAnotherUser) {
     other.OpenTextInput("RAVELO-D.TXT", 2);
     return other.RecordBuffer(1) == std::string(80, 'r') && other.ReadTextLine(2) == "text";
   }));
-  // An import that cannot write its file stops with the service's message.
+  // An import that cannot write into the folder builds its file elsewhere, without a name, and
+  // reads it through the number it was kept as; two at once each have their own.
   EXPECT_TRUE(InChildAsNobody([&] {
     HeadlessBackend keys;
-    Console other(keys, dir.path());
-    try {
-      other.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
-    } catch (const ConsoleError& e) {
-      return e.Message() == "Permission denied" && e.Where() == "OpenRecordFile";
+    Console one(keys, dir.path()), two(keys, dir.path());
+    for (Console* c : {&one, &two}) {
+      c->OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+      c->SetRecordText(3, c == &one ? "one" : "two");
+      c->WriteNextRecord(3);
+      c->CommitFile(3, 1);
     }
-    return false;
+    one.ReadRecord(1, 1);
+    two.ReadRecord(1, 1);
+    return one.IsUnnamed(1) && two.IsUnnamed(1) && one.RecordBuffer(1).starts_with("one ") &&
+           two.RecordBuffer(1).starts_with("two ") && one.FileLength(1) == 80;
   }));
   ::chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"RAVELO-D.RND", "RAVELO-D.TXT"}));

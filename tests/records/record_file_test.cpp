@@ -1,6 +1,8 @@
 #include "records/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "charset/cp437.h"
+#include "support/as_nobody.h"
 #include "support/screen_helpers.h"
 
 namespace ravelo {
@@ -218,7 +221,7 @@ TEST_F(RecordFileTest, RebuildWithoutTextKeepsTheRecordFile) {
   const std::string old = Records({"old"});
   dir.Write(kRecordFileName, old);
   dir.Write(kSourceFileName, "");
-  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kNoText);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kEmptyText);
   EXPECT_EQ(dir.Read(kRecordFileName), old);
   EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
 }
@@ -228,10 +231,17 @@ TEST(RecordFileNoText, ToneAndMessageAndTheFolderLeftAsItWas) {
     const char* what;
     bool recordFileThere;
     bool textThere;
+    ImportResult result;
+    std::string message;
   };
+  const std::string missing = "YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY";
+  // An empty text is there: its message says so, and does not send the user to look for it.
+  const std::string empty = "RAVELO-D.TXT IN THE CURRENT DIRECTORY IS EMPTY";
   for (const Case& c :
-       {Case{"empty record file, no text", true, false},
-        Case{"no record file, no text", false, false}, Case{"empty text", true, true}}) {
+       {Case{"empty record file, no text", true, false, ImportResult::kNoText, missing},
+        Case{"no record file, no text", false, false, ImportResult::kNoText, missing},
+        Case{"empty text", true, true, ImportResult::kEmptyText, empty},
+        Case{"empty text, no record file", false, true, ImportResult::kEmptyText, empty}}) {
     SCOPED_TRACE(c.what);
     HeadlessConsole h;
     if (c.recordFileThere) h.dir.Write(kRecordFileName, "");
@@ -239,12 +249,12 @@ TEST(RecordFileNoText, ToneAndMessageAndTheFolderLeftAsItWas) {
     const std::set<std::string> before = h.dir.Names();
     h.con.SetColors(15);  // as the start-up leaves them
 
-    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(h.con), ImportResult::kNoText);
+    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(h.con), c.result);
 
     ASSERT_EQ(h.keys.tones.size(), 1u);
     EXPECT_EQ(h.keys.tones[0].first, 500);
     EXPECT_NEAR(h.keys.tones[0].second, 1 / 18.2, 1e-9);
-    const std::string message = "YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY";
+    const std::string& message = c.message;
     EXPECT_EQ(RowText(h.con, 1), message + std::string(80 - message.size(), ' '));
     EXPECT_EQ(h.con.ReadCellAttribute(1, 1), 0x0F);
     EXPECT_EQ(h.con.CursorRow(), 1);
@@ -336,10 +346,76 @@ TEST(RecordFileSample, ImportsLineForLineAndHasEveryKindOfLine) {
 namespace ravelo {
 namespace {
 
+// Another program that swaps the name right after the import gave it to the records (a user of a
+// shared folder creating and removing links there) does not change what is read: file 1 is the
+// file the import built.
+TEST(RecordFileRace, TheRecordsReadAreTheOnesTheImportBuilt) {
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    HeadlessConsole h;
+    h.con.UseNamedTempFiles(named);
+    h.dir.Write(kSourceFileName, "NAME: built\r\nline\r\n");
+    h.con.AfterNamingForTests([&] {
+      h.dir.Write("swap", "");
+      std::filesystem::rename(h.dir.path() / "swap", h.dir.path() / kRecordFileName);
+    });
+    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(h.con), ImportResult::kReady);
+    EXPECT_EQ(h.con.FileLength(kRecordFile), 160);
+    h.con.ReadRecord(kRecordFile, 1);
+    EXPECT_EQ(h.con.RecordBuffer(kRecordFile), Records({"NAME: built"}));
+    EXPECT_FALSE(h.con.IsUnnamed(kRecordFile));
+  }
+}
+
+// A share that the user may read but not write: the import goes into a file that never gets a
+// name, and that is what is read; nothing is made in the share. A text that cannot be read is
+// refused with a message naming it, its folder and the reason.
+TEST(RecordFileReadOnly, AFolderThatCannotBeWrittenIsImportedIntoAnUnnamedFile) {
+  struct Case {
+    const char* what;
+    bool emptyRecordFile;
+    mode_t textMode;
+    const char* failure;  // empty: imported
+  };
+  for (const Case& c : {Case{"only the text", false, 0444, ""},
+                        Case{"an empty record file beside it", true, 0444, ""},
+                        Case{"a text that cannot be read", false, 0000,
+                             "cannot read RAVELO-D.TXT in /share: Permission denied"}}) {
+    SCOPED_TRACE(c.what);
+    HeadlessConsole h;
+    h.dir.Write(kSourceFileName, "NAME: one\r\nline\r\nNAME: two\r\n");
+    if (c.emptyRecordFile) h.dir.Write(kRecordFileName, "");
+    ASSERT_EQ(::chmod((h.dir.path() / kSourceFileName).c_str(), c.textMode), 0);
+    ASSERT_EQ(::chmod(h.dir.path().c_str(), 0555), 0);
+    const std::set<std::string> before = h.dir.Names();
+    EXPECT_TRUE(test::InChildAsNobody([&] {
+      HeadlessBackend keys;
+      Console other(keys, h.dir.path());
+      try {
+        if (RemoveLeftoversAndOpenRecordFile(other, Rebuild::kWhenEmpty, "/share") !=
+            ImportResult::kReady)
+          return false;
+      } catch (const ConsoleError& e) {
+        return e.what() == std::string(c.failure);
+      }
+      other.ReadRecord(kRecordFile, 3);
+      return c.failure[0] == 0 && other.IsUnnamed(kRecordFile) &&
+             other.FileLength(kRecordFile) == 240 &&
+             other.RecordBuffer(kRecordFile) == Records({"NAME: two"});
+    }));
+    ::chmod(h.dir.path().c_str(), 0755);
+    EXPECT_EQ(h.dir.Names(), before);
+    if (c.emptyRecordFile) {
+      EXPECT_EQ(h.dir.Read(kRecordFileName), "");
+    }
+  }
+}
+
 TEST(RecordFile, TheMissingTextMessageNamesAGivenFolder) {
   EXPECT_EQ(MissingTextMessage(""), "YOU NEED A COPY OF RAVELO-D.TXT IN THE CURRENT DIRECTORY");
   EXPECT_EQ(MissingTextMessage("/srv/staff"), "YOU NEED A COPY OF RAVELO-D.TXT IN /srv/staff");
   EXPECT_EQ(MissingTextMessage("a\nb\x1b[2J"), "YOU NEED A COPY OF RAVELO-D.TXT IN a?b?[2J");
+  EXPECT_EQ(EmptyTextMessage("/srv/st\aff"), "RAVELO-D.TXT IN /srv/st?ff IS EMPTY");
 }
 
 }  // namespace
