@@ -2,9 +2,9 @@
 # Files that another user could turn against the one running ravelo, in a folder that everyone may
 # write (mode 1777): root is the victim, "nobody" the attacker (and, for reading, another user).
 # Links planted by the attacker, also behind a link of the victim's, and the attacker's own OUTPUT
-# are refused with the failure message naming the file, status 1 and nothing written; the victim's own links are followed; the record file that an import makes
-# takes nothing from the file it replaces; read-only files and folders are browsed; F10 on a FIFO
-# ends with its message instead of freezing.
+# are refused with the failure message naming the file, status 1 and nothing written; the
+# victim's own links are followed; the record file that an import makes takes nothing from the
+# file it replaces; read-only files and folders are browsed. (F10 on a FIFO: test_fault_fifo.sh.)
 source "$(dirname "$0")/lib.sh"
 
 if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
@@ -87,10 +87,11 @@ ln -s "$WORK/private/saved.txt" "$own/OUTPUT"
 run_in "$own"
 wait_for '\[Esc\] EXIT' 10
 keys F10
-sleep 1.5
+wait_for 'APPENDING TEXT to file OUTPUT' 5
+wait_gone 'APPENDING TEXT' 10
+wait_file "$WORK/private/saved.txt" 'NAME:'
 keys Escape
 wait_for '^rc=0$' 10
-grep -q 'NAME:' "$WORK/private/saved.txt" || fail "own OUTPUT link: nothing appended"
 echo "own OUTPUT link: followed, the entry appended to its target"
 
 # 2. and 3. The attacker's record-file links, to a device or to a place that does not exist yet,
@@ -181,22 +182,4 @@ screen | grep -q '^YOU NEED A COPY OF RAVELO-D.TXT' || fail "empty folder: no me
 [ -z "$(ls -A "$shared")" ] || fail "empty folder now holds $(ls -A "$shared")"
 echo "empty folder: the message, the folder left empty"
 
-# 5. F10 on a FIFO that nobody reads (planted by the attacker, or made by the victim): the
-# failure message within two seconds (the notice lasts one), the terminal back, status 1.
-for who in attacker victim; do
-  sample "$shared"
-  if [ "$who" = attacker ]; then nobody mkfifo "$shared/OUTPUT"; else mkfifo "$shared/OUTPUT"; fi
-  run_in "$shared"
-  wait_for '\[Esc\] EXIT' 10
-  start=$(date +%s%N)
-  keys F10
-  wait_for 'Hit any key to return to system' 2
-  elapsed=$((($(date +%s%N) - start) / 1000000))
-  [ "$elapsed" -le 2000 ] || fail "FIFO: the message took $elapsed ms"
-  refused "FIFO OUTPUT" "No such device or address in OpenTextAppend"
-  tm send-keys -t e2e "echo alive" Enter
-  wait_for '^alive$' 5
-  echo "F10 on the $who's FIFO: No such device or address in OpenTextAppend after $elapsed ms"
-  rm -f "$shared"/*
-done
 echo "links ok"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# e2e: timing
 # A terminal that stops reading ravelo's output: ravelo blocks writing to it, and a signal must
 # still end it, with 128 + the signal, within about a second, the terminal's modes given back.
 # Driven on a pseudo-terminal of its own (python3's pty), since tmux always reads.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# e2e: timing
 # A calibration made while every core is busy must not shorten later pauses: with the load gone
 # again, the one-second "not found" message of a search lasts 0.95 to 1.1 s (a shorter one would be
 # the calibration cut short by the load; a few milliseconds either way are the terminal's own timing).
@@ -40,7 +41,6 @@ done
 run_line "script -q -f -T '$WORK/timing' -O '$WORK/typescript' -c '$RAVELO_BIN'"
 wait_for '\[Esc\] EXIT' 20
 stop_busy
-sleep 0.5
 
 for try in 1 2; do
   keys s
