@@ -16,6 +16,11 @@ cleanup() {
   rm -rf "$WORK" 2>/dev/null || { sleep 0.3; rm -rf "$WORK"; }
 }
 trap cleanup EXIT
+# A signal (the runner's time limit, Ctrl-C) ends the script through its EXIT trap, so that no
+# tmux server or folder is left behind.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 tm() { tmux -L "$SOCKET" "$@"; }
 
@@ -54,27 +59,86 @@ run_ravelo() { run_line "'$RAVELO_BIN' $*"; }
 screen() { tm capture-pane -p -t e2e; }
 screen_colours() { tm capture-pane -p -e -t e2e; }
 
-# wait_for REGEX [SECONDS]: polls the pane until a line matches.
-wait_for() {
-  local re=$1 limit=${2:-10} i
-  for ((i = 0; i < limit * 20; i++)); do
-    screen | grep -Eq -- "$re" && return 0
+# How much longer than asked every wait below may take: a busy machine slows the program and
+# tmux, and a wait that holds returns at once anyway. A wait's limit is no test of speed; a test
+# that measures time says so and runs alone (see run.sh).
+E2E_PATIENCE=${RAVELO_E2E_PATIENCE:-3}
+
+# poll_until SECONDS COMMAND...: polls COMMAND until it succeeds; false after SECONDS (times the
+# patience). wait_until WHAT SECONDS COMMAND...: the same, failing with "timed out waiting for
+# WHAT".
+poll_until() {
+  local deadline
+  deadline=$(($(date +%s%N) + $(nanoseconds "$(patient "$1")")))
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$deadline" ] || return 1
     sleep 0.05
   done
-  fail "timed out waiting for /$re/"
+}
+wait_until() {
+  local what=$1 limit=$2
+  shift 2
+  poll_until "$limit" "$@" || fail "timed out after $(patient "$limit") s waiting for $what"
 }
 
-# wait_gone REGEX [SECONDS]
-wait_gone() {
-  local re=$1 limit=${2:-10} i
-  for ((i = 0; i < limit * 20; i++)); do
-    screen | grep -Eq -- "$re" || return 0
+# patient SECONDS: the seconds times the patience; nanoseconds SECONDS: as a whole number.
+patient() { awk -v s="$1" -v p="$E2E_PATIENCE" 'BEGIN { print s * p }'; }
+nanoseconds() { awk -v s="$1" 'BEGIN { printf "%.0f", s * 1000000000 }'; }
+
+shows() { screen | grep -Eq -- "$1"; }
+shows_not() { ! screen | grep -Eq -- "$1"; }
+
+# wait_for REGEX [SECONDS]: polls the pane until a line matches (10 seconds unless given).
+wait_for() { wait_until "/$1/ on the screen" "${2:-10}" shows "$1"; }
+
+# wait_gone REGEX [SECONDS]: polls the pane until no line matches.
+wait_gone() { wait_until "/$1/ to leave the screen" "${2:-10}" shows_not "$1"; }
+
+# wait_row N REGEX [SECONDS]: polls until row N (1-based) matches.
+row_matches() { row "$1" | grep -Eq -- "$2"; }
+row_is() { [ "$(row "$1")" = "$2" ]; }
+wait_row() { wait_until "/$2/ on row $1" "${3:-10}" row_matches "$1" "$2"; }
+
+# wait_still [QUIET] [SECONDS]: waits until the view (rows 1 to 24: row 25 holds the ticking
+# clock) has not changed for QUIET seconds (0.3 unless given). For a screen that must settle when
+# no text tells that it has; a wait for what the screen shows is better where there is one.
+wait_still() {
+  local quiet_ns limit last now since deadline
+  quiet_ns=$(nanoseconds "${1:-0.3}")
+  limit=$(patient "${2:-10}")
+  deadline=$(($(date +%s%N) + $(nanoseconds "$limit")))
+  last=$(screen | sed -n 1,24p)
+  since=$(date +%s%N)
+  while :; do
     sleep 0.05
+    now=$(screen | sed -n 1,24p)
+    if [ "$now" != "$last" ]; then
+      last=$now
+      since=$(date +%s%N)
+    elif [ $(($(date +%s%N) - since)) -ge "$quiet_ns" ]; then
+      return 0
+    fi
+    [ "$(date +%s%N)" -lt "$deadline" ] ||
+      fail "timed out after $limit s waiting for the screen to stop changing"
   done
-  fail "timed out waiting for /$re/ to go"
+}
+
+# wait_file FILE [REGEX] [SECONDS]: waits until FILE exists and is not empty, or, with REGEX, until
+# a line of it matches.
+file_holds() { [ -s "$1" ] && { [ -z "$2" ] || grep -Eq -- "$2" "$1"; }; }
+wait_file() {
+  local what="$1 to hold something"
+  [ -n "${2:-}" ] && what="a line /$2/ in $1"
+  wait_until "$what" "${3:-10}" file_holds "$1" "${2:-}"
 }
 
 keys() { tm send-keys -t e2e "$@"; }
+
+# silence SECONDS: the keyboard says nothing for that long, as a person between two keys. Part of
+# what a test types (a sequence cut off, a key held back), never a wait for the program: those
+# wait for what the screen or a file shows.
+silence() { sleep "$1"; }
 
 # Row N (1-based) of the pane as plain text.
 row() { screen | sed -n "${1}p"; }
@@ -103,18 +167,19 @@ ravelo_pid() {
   done
 }
 
+# process_ended PID: true once no process PID runs (for wait_until).
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
 # The line counter at the left of row 24: the record number on the view's bottom row.
 counter() { row 24 | awk '{print $1}'; }
 
 # wait_counter N [SECONDS]: polls until the counter shows N (5 seconds unless given).
-wait_counter() {
-  local i limit=${2:-5}
-  for ((i = 0; i < limit * 20; i++)); do
-    [ "$(counter)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "the counter is $(counter), not $1"
-}
+counter_is() { [ "$(counter)" = "$1" ]; }
+wait_counter() { wait_until "the counter to show $1" "${2:-5}" counter_is "$1"; }
+
+# wait_counter_not N [SECONDS]: polls until the counter shows something else than N.
+counter_is_not() { [ "$(counter)" != "$1" ]; }
+wait_counter_not() { wait_until "the counter to leave $1" "${2:-5}" counter_is_not "$1"; }
 
 # press KEY N: sends one key and waits until the counter shows N.
 press() {

@@ -22,12 +22,8 @@ row 25 | grep -Eq '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9] ' || fail "clock"
 # The date is written during even seconds only.
 wait_for '(Mon|Tues|Wednes|Thurs|Fri|Satur|Sun)day +[0-9]+ [A-Z][a-z]+ 20[0-9][0-9] *$' 3
 t1=$(row 25 | cut -c1-8)
-wait_for "^[0-2][0-9]:[0-5][0-9]:[0-5][0-9] " 1
-for ((i = 0; i < 40; i++)); do
-  [ "$(row 25 | cut -c1-8)" != "$t1" ] && break
-  sleep 0.05
-done
-[ "$(row 25 | cut -c1-8)" != "$t1" ] || fail "clock does not tick"
+clock_moved() { [ "$(row 25 | cut -c1-8)" != "$t1" ] && row_matches 25 '^[0-2][0-9]:[0-5][0-9]:[0-5][0-9] '; }
+wait_until "the clock to tick on from $t1" 2 clock_moved
 
 press Down 24
 press Up 23

@@ -41,7 +41,7 @@ kill_after() {
   done
   [ "$ms" -gt 0 ] && sleep "$(printf '0.%03d' "$ms")"
   kill -s "$signal" "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+  wait_until "ravelo to end by SIG$signal" 10 process_ended "$pid"
   tm kill-session -t "$name" 2>/dev/null || true
   if [ -s "$WORK/RAVELO-D.RND" ]; then
     cmp -s "$WORK/RAVELO-D.RND" "$ref/expected" ||

@@ -63,7 +63,7 @@ wait_counter 1000000 5
 keys F10
 wait_for 'APPENDING TEXT to file OUTPUT' 5
 wait_gone 'APPENDING TEXT' 10
-for ((i = 0; i < 100; i++)); do [ -s "$WORK/OUTPUT" ] && break; sleep 0.05; done
+wait_file "$WORK/OUTPUT"
 cmp <(tail -n 10 "$WORK/RAVELO-D.TXT") "$WORK/OUTPUT" || fail "OUTPUT is not the last entry:
 $(od -c "$WORK/OUTPUT" | head)"
 

@@ -15,9 +15,18 @@ picture() {
   screen_colours | head -n 24
 }
 
+# pictured PICTURE: the picture is that; when not, says how it differs.
+pictured() {
+  local now
+  now=$(picture)
+  [ "$now" = "$1" ] && return 0
+  diff <(echo "$1") <(echo "$now") | cat -v | head -n 20 >"$WORK/picture.diff"
+  return 1
+}
+
 # shrink_and_back WHAT: the screen after the round trip is the screen before it.
 shrink_and_back() {
-  local what=$1 before after
+  local what=$1 before
   before=$(picture)
   tm resize-window -t e2e -x 40 -y 10
   wait_for 'ravelo needs a terminal' 5
@@ -26,14 +35,9 @@ shrink_and_back() {
     fail "$what: the window did not shrink"
   tm resize-window -t e2e -x 80 -y 25
   wait_gone 'ravelo needs a terminal' 5
-  local i
-  for ((i = 0; i < 40; i++)); do
-    after=$(picture)
-    [ "$after" = "$before" ] && break
-    sleep 0.05
-  done
-  [ "$after" = "$before" ] || fail "$what: the screen differs after the resize:
-$(diff <(echo "$before") <(echo "$after") | cat -v | head -n 20)"
+  poll_until 2 pictured "$before" ||
+    fail "$what: the screen differs after the resize:
+$(cat "$WORK/picture.diff")"
   [ -n "$(ravelo_pid)" ] || fail "$what: ravelo is gone"
   echo "$what: message while small, screen back"
 }
@@ -64,7 +68,8 @@ wait_gone 'When Done' 5
 tm resize-window -t e2e -x 40 -y 10
 wait_for 'ravelo needs a terminal' 5
 keys End
-sleep 0.3
+# Nothing shows that the key was taken: give a wrong redraw the time to show.
+wait_still 0.3
 screen | grep -q '\[Esc\] EXIT' && fail "the view was drawn into a window too small for it"
 tm resize-window -t e2e -x 80 -y 25
 lines=$(text_lines)

@@ -82,8 +82,7 @@ keys F2
 wait_for 'SEARCH: Enter text string' 5
 pid=$(ravelo_pid)
 tm kill-pane -t e2e
-for ((i = 0; i < 40; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && fail "ravelo still runs after its terminal went away"
+wait_until "ravelo to end after its terminal went away" 2 process_ended "$pid"
 [ "$(sums)" = "$before" ] || fail "a data file changed when the terminal went away"
 echo "terminal gone: ravelo ended"
 echo "signals ok"

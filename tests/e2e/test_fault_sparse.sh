@@ -13,6 +13,18 @@ printf '%-80s%-80s%-80s%-80s%-80s%s' 'NAME: Tail Person' 'TEACHING:  okapi studi
 last=$((3000000000 / 80 + 5))  # the last whole record; "partial" follows it
 [ "$(du -k "$rnd" | cut -f1)" -lt 10000 ] || echo "note: this file system keeps no sparse files"
 
+# searching COMMAND...: runs the command (the key that starts a search) and waits until ravelo has
+# read another 8 MB since: the search is under way.
+read_bytes() { awk '/^rchar:/ { print $2 }' "/proc/$1/io" 2>/dev/null || echo 0; }
+searching() {
+  local pid from
+  pid=$(ravelo_pid)
+  from=$(read_bytes "$pid")
+  "$@"
+  wait_until "the search to read the file" 10 read_since "$pid" "$from"
+}
+read_since() { [ $(($(read_bytes "$1") - $2)) -ge 8000000 ]; }
+
 start_shell
 run_line "(ulimit -v 1000000; '$RAVELO_BIN')"
 wait_for '\[Esc\] EXIT' 30
@@ -43,7 +55,7 @@ wait_counter "$last" 10
 keys F10
 wait_for 'APPENDING TEXT to file OUTPUT' 5
 wait_gone 'APPENDING TEXT' 10
-for ((i = 0; i < 100; i++)); do [ -s "$WORK/OUTPUT" ] && break; sleep 0.05; done
+wait_file "$WORK/OUTPUT"
 [ "$(cat "$WORK/OUTPUT")" = "$(printf 'NAME: Last Person\r\nTEACHING:  xylophone finale\r')" ] ||
   fail "OUTPUT: $(od -c "$WORK/OUTPUT" | head -5)"
 echo "3 GB under a 1 GB address limit: End, F2, F5 and F10 as in a small file"
@@ -56,8 +68,7 @@ wait_counter "$last" 10
 keys F2
 wait_for 'SEARCH: Enter text string' 5
 keys -l 'nowhere to be found'
-keys Enter
-sleep 0.1
+searching keys Enter
 truncate -s $((head_records * 80)) "$rnd"
 wait_for 'text string not found' 60
 wait_gone 'text string not found' 10
@@ -76,8 +87,7 @@ truncate -s 3000000000 "$rnd"
 keys F2
 wait_for 'SEARCH: Enter text string' 5
 keys -l 'newcomer'
-keys Enter
-sleep 0.1
+searching keys Enter
 printf '%-80s%-80s' 'NAME: Newcomer' 'arrived during the search' >>"$rnd"
 wait_counter $((3000000000 / 80 + 1)) 60
 [ "$(row 23 | sed 's/ *$//')" = "NAME: Newcomer" ] || fail "grown: row 23 is $(row 23)"

@@ -17,7 +17,9 @@ blank_rows() { # blank_rows FROM TO: those view rows show nothing
 
 press End "$lines"
 truncate -s $((5 * 80)) "$WORK/RAVELO-D.RND"
-sleep 0.3  # reads look at the file's size a few times a second
+# Reads look at the file's length again only when a tenth of a second has passed since they last
+# did: no key for longer than that, so that the next redraw sees the cut.
+silence 0.3
 press Up $((lines - 1))
 blank_rows 1 23
 # Every record of the view now lies past the end: the end check takes each Down back, and takes
@@ -40,8 +42,7 @@ wait_for 'SEARCH: Enter text string' 5
 keys -l "$word"
 keys Enter
 wait_gone 'SEARCH: Enter text string' 5
-for ((i = 0; i < 40; i++)); do [ "$(counter)" = 23 ] && break; sleep 0.05; done
-[ "$(counter)" = 23 ] || fail "the search in the short file: counter $(counter)"
+wait_counter 23
 [ "$(row 2 | sed 's/ *$//')" = "$second" ] || fail "row 2 after the search: $(row 2)"
 
 # Fewer records than a page: the keys followed by the end check keep the first page, however
@@ -73,7 +74,7 @@ echo "cut below a page: Page Up, F1, F2 and F10 keep the first page"
 
 # Cut to nothing: F10 finds no entry and makes no OUTPUT.
 truncate -s 0 "$WORK/RAVELO-D.RND"
-sleep 0.3
+silence 0.3
 press Home 23
 press PageUp 23
 blank_rows 1 23

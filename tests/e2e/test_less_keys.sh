@@ -5,8 +5,11 @@
 source "$(dirname "$0")/lib.sh"
 
 with_sample
-# An entry whose name the search below finds on its own.
+# Two entries whose names the search below finds on their own: F2 and / find the first, Enter and
+# n go on to the second.
 printf 'NAME: Dr. Perpetua Smith-Oakes\r\nADDRESS: Department of Applied Typography\r\n' \
+  >>"$WORK/RAVELO-D.TXT"
+printf 'NAME: Mr. Ambrose Goldsmith\r\nADDRESS: Department of Applied Typography\r\n' \
   >>"$WORK/RAVELO-D.TXT"
 start_shell
 
@@ -21,7 +24,17 @@ find_smith() {
   keys -l smith
   keys Enter
   wait_gone 'SEARCH: Enter' 5
-  sleep 0.3
+  wait_row 23 '[Ss][Mm][Ii][Tt][Hh]' 5
+  wait_still
+}
+
+# next KEY: goes on with the search, and waits until the view has moved and settled.
+next() {
+  local was
+  was=$(counter)
+  keys "$1"
+  wait_counter_not "$was"
+  wait_still
 }
 
 run_line "script -q -c '$RAVELO_BIN --quick' '$WORK/typescript'"
@@ -29,15 +42,14 @@ wait_for '\[Esc\] EXIT' 10
 
 find_smith F2
 by_f2=$(view)
-keys Enter
-sleep 0.3
+next Enter
+row 23 | grep -q 'Goldsmith' || fail "Enter did not go on to the second hit: $(row 23)"
 by_f2_enter=$(view)
 find_smith /
 [ "$(view)" = "$by_f2" ] || fail "/ found otherwise than F2:
 $(diff <(echo "$by_f2") <(view))"
 screen | grep -q 'Smith-Oakes' || fail "the hit is not on the screen"
-keys n
-sleep 0.3
+next n
 [ "$(view)" = "$by_f2_enter" ] || fail "n went on otherwise than Enter"
 
 keys Home

@@ -13,12 +13,7 @@ tm set -g mouse on
 mouse_on() { [ "$(tm display-message -p -t e2e '#{mouse_sgr_flag}#{mouse_standard_flag}')" = 11 ]; }
 mouse_off() { [ "$(tm display-message -p -t e2e '#{mouse_sgr_flag}#{mouse_standard_flag}')" = 00 ]; }
 wait_mouse() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    "mouse_$1" && return 0
-    sleep 0.05
-  done
-  fail "the mouse modes are not $1"
+  wait_until "the mouse modes to be $1" 5 "mouse_$1"
 }
 sgr() { keys -l $'\e[<'"$1"; }
 
@@ -38,18 +33,24 @@ sgr '2;10;10M'
 sgr '65;10M'
 sgr '65;10;30M'
 sgr '65;10;1'
-sleep 0.3
+silence 0.3  # so that the report is cut off, not run into the next key
+# Keys are read in order: once the Down has moved the view by one line, every report before it has
+# been taken, and none of them moved anything.
 keys Down
 wait_counter 27
 keys F2
-wait_for 'SEARCH:' 5
+wait_for 'SEARCH: Enter text string' 5
+read -r x y < <(tm display-message -p -t e2e '#{cursor_x} #{cursor_y}')
+before=$(row $((y + 1)))
 sgr '0;5;5m'
 sgr '65;5;5'
-sleep 0.3
-keys -l 'x'
-sleep 0.3
+silence 0.3
+# The rest of a report cut off may still come: the next final byte (the x) ends it. The z after
+# it is typed, where the cursor was, and nothing of the reports shows.
+keys -l 'xz'
+want="${before:0:x}z${before:x+1}"
+wait_until "the typed z at the prompt" 5 row_is $((y + 1)) "$want"
 screen | grep -q 'SEARCH: Enter text string' || fail "the prompt went"
-screen | grep -Eq '(^|[^x])x([^x]|$)' || fail "the typed x is not there alone"
 screen | grep -q '65' && fail "a report's bytes reached the prompt"
 keys BSpace Enter
 wait_for '\[Esc\] EXIT' 5

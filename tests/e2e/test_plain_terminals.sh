@@ -15,7 +15,7 @@ search_hit() {
   keys -l hydrology
   keys Enter
   wait_counter 28
-  sleep 0.2
+  wait_still
 }
 leave() {
   keys Escape

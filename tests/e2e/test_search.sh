@@ -24,7 +24,7 @@ keys -l "zzqq"
 keys Enter
 wait_for 'text string not found\.\.\.' 5
 wait_gone 'text string not found' 5
-sleep 0.2
+wait_still
 [ "$(view)" = "$before" ] || fail "the view changed after a search that found nothing"
 
 keys Home

@@ -13,14 +13,12 @@ wait_for '\[Esc\] EXIT' 10
 keys PageDown
 wait_counter 46
 # The date is drawn in every other second only: wait for it on row 25, or "before" may lack it.
-for ((i = 0; i < 60; i++)); do
-  row 25 | grep -Eq 'day .* [0-9]{4} *$' && break
-  sleep 0.05
-done
-row 25 | grep -Eq 'day .* [0-9]{4} *$' || fail "no date on row 25"
+wait_row 25 'day .* [0-9]{4} *$' 3
+
+same_but_clock() { [ "$(screen | sed '25s/^.\{8\}/--:--:--/')" = "$1" ]; }
 
 stopped_and_back() {
-  local what=$1 before after i
+  local what=$1 before
   before=$(screen | sed '25s/^.\{8\}/--:--:--/')
   keys C-z
   wait_for 'Stopped' 5
@@ -29,13 +27,8 @@ stopped_and_back() {
   keys 'stty -a | tr " " "\n" | grep -x -e -icanon -e echo -e icanon | sort | tr "\n" " "; echo' Enter
   wait_for '^echo icanon *$' 5
   keys 'clear; fg' Enter
-  for ((i = 0; i < 60; i++)); do
-    after=$(screen | sed '25s/^.\{8\}/--:--:--/')
-    [ "$after" = "$before" ] && break
-    sleep 0.05
-  done
-  [ "$after" = "$before" ] || fail "$what: the screen after fg differs:
-$(diff <(echo "$before") <(echo "$after") | head -n 20)"
+  poll_until 3 same_but_clock "$before" || fail "$what: the screen after fg differs:
+$(diff <(echo "$before") <(screen | sed '25s/^.\{8\}/--:--:--/') | head -n 20)"
   echo "$what: stopped and drawn again"
 }
 
@@ -63,11 +56,16 @@ wait_for '^rc=0$' 10
 keys "clear" Enter
 keys "'$RAVELO_BIN'" Enter
 wait_for '\[Esc\] EXIT' 10
+pid=$(ravelo_pid)
 keys C-z
 wait_for 'Stopped' 5
 keys 'clear; bg' Enter
-sleep 0.3
-keys 'kill %1; sleep 0.5; jobs; echo "jobs done"' Enter
+# bash names the job as typed, quoted, when it goes on in the background ("Stopped" went with
+# the clear).
+wait_for "^\\[1\\]\\+ '" 5
+keys 'kill %1' Enter
+wait_until "the killed background ravelo to end" 5 process_ended "$pid"
+keys 'jobs; echo "jobs done"' Enter
 wait_for '^jobs done$' 5
 screen | grep -q 'Terminated' || fail "a killed background ravelo did not end: $(screen | grep -v '^$' | tail -n 3)"
 echo "suspend ok"

@@ -59,11 +59,7 @@ for term in xterm-256color xterm; do
   unknown
   alt_a
   keys -l 'ill'
-  for ((i = 0; i < 40; i++)); do
-    [ "$(row $((y + 1)))" = "$want" ] && break
-    sleep 0.05
-  done
-  [ "$(row $((y + 1)))" = "$want" ] || fail "$term: the prompt holds '$(row $((y + 1)))'"
+  poll_until 2 row_is $((y + 1)) "$want" || fail "$term: the prompt holds '$(row $((y + 1)))'"
   keys Enter
   wait_gone 'SEARCH: Enter text string' 5
   grep -qi 'quill' <<<"$(row 23)" || fail "$term: the search did not find quill: $(row 23)"

@@ -62,28 +62,18 @@ margin_default() {
 small=$(screen | sed 's/ *$//')
 shifted=$(sed -e 's/^./                    &/' <<<"$small")
 placed() { screen | sed -n 8,31p | sed 's/ *$//'; }
+placed_is() { [ "$(placed)" = "$shifted" ]; }
 tm resize-window -t e2e -x 120 -y 40
-for ((i = 0; i < 60; i++)); do
-  [ "$(placed)" = "$shifted" ] && break
-  sleep 0.05
-done
-[ "$(placed)" = "$shifted" ] || fail "120x40: not drawn at line 8, column 21:
+poll_until 3 placed_is || fail "120x40: not drawn at line 8, column 21:
 $(diff <(echo "$shifted") <(placed) | head -n 10)"
-for ((i = 0; i < 40; i++)); do
-  row 32 | grep -Eq '^ {20}[0-2][0-9]:[0-5][0-9]:[0-5][0-9] ' && break
-  sleep 0.05
-done
-row 32 | grep -Eq '^ {20}[0-2][0-9]:[0-5][0-9]:[0-5][0-9] ' || fail "120x40: no clock on line 32"
+poll_until 2 row_matches 32 '^ {20}[0-2][0-9]:[0-5][0-9]:[0-5][0-9] ' || fail "120x40: no clock on line 32"
 for l in 1 7 33 40; do [ -z "$(row $l | tr -d ' ')" ] || fail "120x40: line $l is not empty"; done
 margin_default 7 20 || fail "120x40: the margin is painted"
 
 # And back: the screen moves to the top left corner, without row 25 again.
+small_again() { [ "$(screen | sed 's/ *$//')" = "$small" ]; }
 tm resize-window -t e2e -x 80 -y 24
-for ((i = 0; i < 60; i++)); do
-  [ "$(screen | sed 's/ *$//')" = "$small" ] && break
-  sleep 0.05
-done
-[ "$(screen | sed 's/ *$//')" = "$small" ] || fail "back at 80x24: the screen differs"
+poll_until 3 small_again || fail "back at 80x24: the screen differs"
 
 # A window one row short gets the message; one larger than 80 x 25 by one each way, a margin of
 # no line above and no column left (both margins round down).
