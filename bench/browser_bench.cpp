@@ -21,7 +21,7 @@ struct Setup {
   std::filesystem::path dir;
   HeadlessBackend keys;
   Console con{keys, MakeDir()};
-  TermList orTerms{}, andTerms{};
+  TermSet orTerms, andTerms;
   BrowserView view{orTerms, andTerms};
 
   std::filesystem::path MakeDir() {
@@ -46,11 +46,9 @@ struct Setup {
     view.lastRecord = kLines;
     view.bottomLine = 23;
     view.statusText = BuildStatusText(con);
-    view.search.text = "statistics";
-    orTerms[1] = "north building";
-    andTerms[1] = "doe jane";
-    view.search.orCount = 1;
-    view.search.andCount = 1;
+    view.search.text = Query("statistics");
+    orTerms.Add(Query("north building"));
+    andTerms.Add(Query("doe jane"));
   }
   ~Setup() {
     con.CloseFile();

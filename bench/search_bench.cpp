@@ -74,9 +74,8 @@ struct Session {
 void BM_SingleSearchNotFound(benchmark::State& state) {
   Session s;
   for (auto _ : state) {
-    std::string text = "quokka";
-    int64_t bottom = 23;
-    if (SingleSearch(s.con, text, bottom, ContinueSearch::kContinue, 0.0f) != 0) {
+    Query text("quokka");
+    if (SingleSearch(s.con, text, 23, ContinueSearch::kContinue, 0.0f)) {
       state.SkipWithError("found");
     }
     s.keys.tones.clear();
@@ -87,19 +86,17 @@ void BM_SingleSearchNotFound(benchmark::State& state) {
 // words that most entries hold and one that none does.
 void BM_MultiSearchNotFound(benchmark::State& state) {
   const bool hard = state.range(0) == 1;
-  TermList ors, ands;
+  TermSet ors, ands;
   for (int k = 1; k <= 20; ++k) {
-    ors[size_t(k)] = "absent" + std::to_string(k);
-    ands[size_t(k)] = hard && k < 20 ? std::string(kWords[k % std::size(kWords)]).substr(0, 5)
-                                     : "missing" + std::to_string(k);
+    ors.Add(Query("absent" + std::to_string(k)));
+    ands.Add(Query(hard && k < 20 ? std::string(kWords[k % std::size(kWords)]).substr(0, 5)
+                                  : "missing" + std::to_string(k)));
   }
   Session s;
   for (auto _ : state) {
-    int64_t bottom = 23;
     SearchState search(ors, ands);
     search.mode = SearchMode::kAndSlashOr;
-    search.orCount = search.andCount = 20;
-    if (MultiSearch(s.con, search, bottom, ContinueSearch::kContinue, 0.0f)) {
+    if (MultiSearch(s.con, search, 23, ContinueSearch::kContinue, 0.0f)) {
       state.SkipWithError("found");
     }
     s.keys.tones.clear();

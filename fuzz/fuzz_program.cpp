@@ -180,7 +180,7 @@ void RunBrowser(Bytes& in, bool ragged) {
   CheckingBackend keys(output);
   keys.advancePerPoll = 0.05;  // the clock on row 25 ticks while keys come
   while (!in.empty()) keys.script.push_back(BrowserKey(in.next()));
-  ravelo::TermList orTerms{}, andTerms{};
+  ravelo::TermSet orTerms, andTerms;
   {
     Console con(keys, Folder(ragged));
     con.OpenRecordFile("RAVELO-D.RND", 1, 80);
@@ -221,23 +221,18 @@ void RunDialog(Bytes& in, int which, bool ragged) {
   con.OpenRecordFile("RAVELO-D.RND", 1, 80);
   // Views from the first page to a few records past the end, where the rows are empty.
   int64_t bottomLine = 23 + in.next() % 70;
-  ravelo::TermList orTerms{}, andTerms{};
+  ravelo::TermSet orTerms, andTerms;
   ravelo::SearchState search(orTerms, andTerms);
   // A highlight or two in the view, so that the restored cells carry several colours.
   const uint8_t h = in.next();
-  if (h & 1) search.text = "room";
+  if (h & 1) search.text = ravelo::Query("room");
   if (h & 2) {
-    orTerms[1] = "e-mail";
-    andTerms[1] = "040";
-    search.orCount = search.andCount = 1;
+    orTerms.Add(ravelo::Query("e-mail"));
+    andTerms.Add(ravelo::Query("040"));
     search.mode = ravelo::SearchMode(1 + (h >> 2) % 4);
   }
   ravelo::StatusRows(con, bottomLine, "status text of the fuzzing run   ...");
-  const auto used = [](const ravelo::TermList& t, int count) {
-    return std::span<const std::string>(t).subspan(1, size_t(count));
-  };
-  ravelo::RedrawView(con, bottomLine,
-                     {search.text, used(orTerms, search.orCount), used(andTerms, search.andCount)});
+  ravelo::RedrawView(con, bottomLine, {search.text.Compared(), orTerms.Used(), andTerms.Used()});
   const ravelo::CellGrid before = con.Cells();
 
   const auto how =

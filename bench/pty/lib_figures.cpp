@@ -123,30 +123,27 @@ int Run(const fs::path& source, bool importOnly) {
 
   std::vector<double> single;
   for (int i = 0; i < kSearchRuns; ++i) {
-    std::string text = kAbsent;
-    int64_t bottom = 23;
+    Query text(kAbsent);
     const double start = Now();
-    const int foundAt = SingleSearch(con, text, bottom, ContinueSearch::kContinue, 0.0f);
+    const ViewMove found = SingleSearch(con, text, 23, ContinueSearch::kContinue, 0.0f);
     single.push_back(Now() - start);
-    if (foundAt != 0) {
+    if (found) {
       std::fprintf(stderr, "lib_figures: \"%s\" was found\n", kAbsent);
       return 1;
     }
   }
 
-  TermList ors{}, ands{};
+  TermSet ors, ands;
   for (int k = 1; k <= kMaxTerms; ++k) {
-    ors[size_t(k)] = Term("or", k);
-    ands[size_t(k)] = Term("and", k);
+    ors.Add(Query(Term("or", k)));
+    ands.Add(Query(Term("and", k)));
   }
   std::vector<double> multi;
   for (int i = 0; i < kSearchRuns; ++i) {
-    int64_t bottom = 23;
     SearchState search(ors, ands);
     search.mode = SearchMode::kAndSlashOr;
-    search.orCount = search.andCount = kMaxTerms;
     const double start = Now();
-    const bool found = MultiSearch(con, search, bottom, ContinueSearch::kContinue, 0.0f);
+    const ViewMove found = MultiSearch(con, search, 23, ContinueSearch::kContinue, 0.0f);
     multi.push_back(Now() - start);
     if (found) {
       std::fprintf(stderr, "lib_figures: the multi-search found an entry\n");
@@ -161,8 +158,9 @@ int Run(const fs::path& source, bool importOnly) {
   std::printf("import_ms %.3f\nsingle_ms %.3f\nmulti_ms %.3f\nsingle_text %s\n", MedianMs(import),
               MedianMs(single), MedianMs(multi), kAbsent);
   std::printf("terms");
-  for (int k = 1; k <= kMaxTerms; ++k)
-    std::printf(" %s %s", ands[size_t(k)].c_str(), ors[size_t(k)].c_str());
+  for (int k = 0; k < kMaxTerms; ++k)
+    std::printf(" %s %s", ands.Used()[size_t(k)].Shown().c_str(),
+                ors.Used()[size_t(k)].Shown().c_str());
   std::printf("\n");
   std::error_code ec;
   fs::remove_all(dir, ec);

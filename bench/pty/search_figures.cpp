@@ -71,15 +71,12 @@ void PrintTerms(const char* name, const Terms& t) {
 }
 
 bool MultiFindsNothing(Console& con, const Terms& t) {
-  TermList ors{}, ands{};
-  for (size_t k = 0; k < t.ors.size(); ++k) ors[k + 1] = t.ors[k];
-  for (size_t k = 0; k < t.ands.size(); ++k) ands[k + 1] = t.ands[k];
+  TermSet ors, ands;
+  for (const std::string& term : t.ors) ors.Add(Query(term));
+  for (const std::string& term : t.ands) ands.Add(Query(term));
   SearchState search(ors, ands);
   search.mode = t.mode;
-  search.orCount = int(t.ors.size());
-  search.andCount = int(t.ands.size());
-  decltype(kFirstBottomLine + 0) bottom = kFirstBottomLine;
-  return !MultiSearch(con, search, bottom, ContinueSearch::kContinue, 0.0f);
+  return !MultiSearch(con, search, kFirstBottomLine, ContinueSearch::kContinue, 0.0f);
 }
 
 std::string Term(const char* kind, int k) {
@@ -97,9 +94,8 @@ int Run(const fs::path& dir) {
   }
 
   Figure("single_ms", runs, [&] {
-    std::string text = "zyzzyva";
-    decltype(kFirstBottomLine + 0) bottom = kFirstBottomLine;
-    return SingleSearch(con, text, bottom, ContinueSearch::kContinue, 0.0f) == 0;
+    Query text("zyzzyva");
+    return !SingleSearch(con, text, kFirstBottomLine, ContinueSearch::kContinue, 0.0f);
   });
   Terms multi{{}, {}, SearchMode::kAndSlashOr};
   for (int k = 1; k <= kMaxTerms; ++k) {

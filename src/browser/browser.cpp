@@ -49,10 +49,9 @@ void FirstView(Console& con, BrowserView& v) {
 
 }  // namespace
 
-BrowseResult Browser(Console& con, float delayFactor, TermList& orTerms, TermList& andTerms) {
+BrowseResult Browser(Console& con, float delayFactor, TermSet& orTerms, TermSet& andTerms) {
   BrowserView v(orTerms, andTerms);
   v.statusText = BuildStatusText(con);
-  v.search.text = kNoSearchText;
   // The start-up hands over the record file it found or built, open as file 1: that very file is
   // browsed, not its name opened again, which another program could have taken meanwhile (and
   // which an import into a read-only folder never gets). Without one, the name is opened, in

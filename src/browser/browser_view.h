@@ -11,7 +11,7 @@
 namespace ravelo {
 
 struct BrowserView {
-  BrowserView(TermList& orList, TermList& andList) : search(orList, andList) {}
+  BrowserView(TermSet& orList, TermSet& andList) : search(orList, andList) {}
 
   int64_t bottomLine = 0;  // the record on the view's last row
   int64_t lastRecord = 0;  // where End goes

@@ -1,8 +1,5 @@
 #include "browser/key_loop.h"
 
-#include <algorithm>
-#include <span>
-
 #include "browser/key_table.h"
 #include "browser/render.h"
 #include "browser/status_rows.h"
@@ -14,10 +11,7 @@ namespace ravelo {
 namespace {
 
 Highlights HighlightsOf(const SearchState& s) {
-  auto used = [](const TermList& t, int count) {
-    return std::span<const std::string>(t).subspan(1, size_t(std::clamp(count, 0, kMaxTerms)));
-  };
-  return {s.text, used(s.orTerms, s.orCount), used(s.andTerms, s.andCount)};
+  return {s.text.Compared(), s.orTerms.Used(), s.andTerms.Used()};
 }
 
 // The last read went past the end of the file: step back onto the file, but never above the

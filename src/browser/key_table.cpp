@@ -20,12 +20,14 @@ namespace {
 
 constexpr int64_t kPage = kViewRows;
 
-void RaiseToFirstPage(BrowserView& v) {
+// Where a dialog sends the view, never above the first page.
+void MoveView(BrowserView& v, ViewMove to) {
+  if (to) v.bottomLine = *to;
   v.bottomLine = std::max(v.bottomLine, kFirstBottomLine);
 }
 
-void AfterMultiSearch(Console& con, BrowserView& v) {
-  RaiseToFirstPage(v);
+void AfterMultiSearch(Console& con, BrowserView& v, ViewMove to) {
+  MoveView(v, to);
   StatusRows(con, v.bottomLine, v.statusText);
   con.SetColors(kViewColors.fg, kViewColors.bg);
 }
@@ -81,28 +83,30 @@ void Append(KeyContext& k) {
 
 void NewSingleSearch(KeyContext& k) {
   BrowserView& v = k.view;
-  SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kAsk, k.delayFactor);
+  const ViewMove to =
+      SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kAsk, k.delayFactor);
   v.search.lastKind = SearchKind::kSingle;
-  RaiseToFirstPage(v);
+  MoveView(v, to);
 }
 
 void NewMultiSearch(KeyContext& k) {
   BrowserView& v = k.view;
-  MultiSearch(k.con, v.search, v.bottomLine, ContinueSearch::kAsk, k.delayFactor);
-  AfterMultiSearch(k.con, v);
+  AfterMultiSearch(k.con, v,
+                   MultiSearch(k.con, v.search, v.bottomLine, ContinueSearch::kAsk, k.delayFactor));
   v.search.lastKind = SearchKind::kMulti;
 }
 
 void MoreSingleSearch(KeyContext& k) {
   BrowserView& v = k.view;
-  SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kContinue, k.delayFactor);
-  RaiseToFirstPage(v);
+  MoveView(v, SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kContinue,
+                           k.delayFactor));
 }
 
 void MoreMultiSearch(KeyContext& k) {
   BrowserView& v = k.view;
-  MultiSearch(k.con, v.search, v.bottomLine, ContinueSearch::kContinue, k.delayFactor);
-  AfterMultiSearch(k.con, v);
+  AfterMultiSearch(
+      k.con, v,
+      MultiSearch(k.con, v.search, v.bottomLine, ContinueSearch::kContinue, k.delayFactor));
 }
 
 // Built on first use: the key codes are strings set up with the program.

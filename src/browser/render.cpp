@@ -4,23 +4,12 @@
 
 #include "browser/status_rows.h"
 #include "charset/fold.h"
-#include "charset/romanize.h"
 #include "console/console.h"
 #include "ui/palette.h"
 
 namespace ravelo {
 
 namespace {
-
-// 0-based position of needle, compared folded, in an already folded haystack.
-size_t FindFolded(std::string_view foldedHay, std::string_view needle) {
-  if (needle.empty()) return 0;
-  if (!CanMatch(needle)) return std::string_view::npos;
-  if (needle.size() > foldedHay.size()) return std::string_view::npos;
-  auto it = std::search(foldedHay.begin(), foldedHay.end(), needle.begin(), needle.end(),
-                        [](char h, char n) { return h == FoldByte(n); });
-  return it == foldedHay.end() ? std::string_view::npos : size_t(it - foldedHay.begin());
-}
 
 // Prints record characters pos..pos+len-1 over the row in the foreground in force.
 void Overprint(Console& con, std::string_view record, Match m) {
@@ -30,8 +19,8 @@ void Overprint(Console& con, std::string_view record, Match m) {
 
 }  // namespace
 
-Match ShrinkTerm(std::string_view term, std::string_view foldedRecord) {
-  std::string_view s = term;
+Match ShrinkTerm(const Query& term, std::string_view foldedRecord) {
+  std::string_view s = term.Compared();
   for (;;) {
     const size_t p = FindFolded(foldedRecord, s);
     if (p != std::string_view::npos) return {int(p) + 1, int(s.size())};
@@ -72,10 +61,10 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
     con.SetColors(kViewColors.fg);
   }
   con.SetColors(kOrTermFg);
-  for (const std::string& t : h.orTerms)
+  for (const Query& t : h.orTerms)
     if (Match m = ShrinkTerm(t, folded); m.pos > 0) Overprint(con, record, m);
   con.SetColors(kAndTermFg);
-  for (const std::string& t : h.andTerms)
+  for (const Query& t : h.andTerms)
     if (Match m = ShrinkTerm(t, folded); m.pos > 0) Overprint(con, record, m);
   con.SetColors(kViewColors.fg);
   con.FlushKeyboard();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "charset/query.h"
 #include "ui/layout.h"
 
 namespace ravelo {
@@ -18,11 +19,11 @@ class Console;
 constexpr std::array<std::string_view, 6> LabelTable{kEntryMark, "ADDRESS:",  "EDUCATION",
                                                      "DUTIES:",  "RESEARCH:", "TEACHING:"};
 
-// What the view highlights: the single-search text and the terms in use (slots 1 to the count).
+// What the view highlights: the single-search text (as compared) and the terms in use.
 struct Highlights {
   std::string_view searchText = kNoSearchText;
-  std::span<const std::string> orTerms;
-  std::span<const std::string> andTerms;
+  std::span<const Query> orTerms;
+  std::span<const Query> andTerms;
 };
 
 // A text found in a record: 1-based position and length; pos 0 means not found.
@@ -32,9 +33,9 @@ struct Match {
   bool operator==(const Match&) const = default;
 };
 
-// The first occurrence in foldedRecord of term (compared folded), dropping the term's last blank
-// and what follows it until it is found or no blank but a leading one is left.
-Match ShrinkTerm(std::string_view term, std::string_view foldedRecord);
+// The first occurrence in foldedRecord of the term, dropping the term's last blank and what follows
+// it until it is found or no blank but a leading one is left.
+Match ShrinkTerm(const Query& term, std::string_view foldedRecord);
 
 // Prints the record at the cursor, then its labels and a "**" line over it, and leaves the view
 // colours in force.

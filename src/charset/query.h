@@ -38,9 +38,4 @@ class Query {
   std::string shown_, compared_;
 };
 
-// Where foldedText holds the query, 0-based, or npos.
-inline size_t FindQuery(std::string_view foldedText, const Query& q) {
-  return FindFolded(foldedText, q.Compared());
-}
-
 }  // namespace ravelo

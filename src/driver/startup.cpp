@@ -30,7 +30,7 @@ int Run(Console& con, const StartOptions& options) {
   }
   // The multi-search terms live as long as the program, so that they outlast the browser's
   // dialogs.
-  TermList orTerms{}, andTerms{};
+  TermSet orTerms, andTerms;
   const bool play = options.animations == Animations::kPlay;
   if (play)
     IntroAnimation(con, delayFactor);

@@ -44,21 +44,22 @@ std::string_view Anchor(std::string_view term) {
 }
 
 // The entries of one run of the scan: a "NAME:" record opens one or closes the open one, any other
-// record is collected into the open one. On a find, bottomLine is placed on the entry and the
-// record buffer is left on a record that exists.
+// record is collected into the open one. On a find, `found` is where the view shows the entry, and
+// the record buffer is left on a record that exists.
 //
 // The stretches between entries are skipped to the next "NAME:" record, and so are the entries
 // that cannot pass by the terms the filter found in their records.
 class EntryScan : public ScanTest {
  public:
-  EntryScan(Console& con, int64_t& bottomLine, const EntryMatcher& test, std::string& text,
-            bool skipEntries)
-      : con_(con), bottomLine_(bottomLine), test_(test), text_(text), skipEntries_(skipEntries) {
+  EntryScan(Console& con, const EntryMatcher& test, std::string& text, bool skipEntries)
+      : con_(con), test_(test), text_(text), skipEntries_(skipEntries) {
     text_.clear();
   }
 
   bool NextRead(RecordScanner& scanner, int64_t from, int64_t limit, int64_t& next) override;
   bool Take(int64_t& n, bool pastEnd) override;
+
+  int64_t found = 0;  // the bottom line that shows the entry that passed
 
  private:
   bool SkipFailingEntry(RecordScanner& scanner, int64_t mark, int64_t& close) const;
@@ -68,7 +69,6 @@ class EntryScan : public ScanTest {
   void Place(int hitPosition, const Entry& entry);
 
   Console& con_;
-  int64_t& bottomLine_;
   const EntryMatcher& test_;
   std::string& text_;       // the open entry's text
   const bool skipEntries_;  // whether some entries cannot pass by what the filter finds
@@ -155,9 +155,9 @@ bool EntryScan::LastEntryPasses(int64_t n) {
 // bottom row.
 void EntryScan::Place(int hitPosition, const Entry& entry) {
   if (2 * int64_t(hitPosition) < int64_t(text_.size())) {
-    bottomLine_ = entry.first + kViewRows - 1;
+    found = entry.first + kViewRows - 1;
   } else {
-    bottomLine_ = entry.Last();
+    found = entry.Last();
   }
 }
 
@@ -181,11 +181,8 @@ bool BuildEntryFilter(const EntryMatcher& test, LiteralFilter& filter) {
 }
 
 EntryMatcher::EntryMatcher(const SearchState& s) : mode_(s.mode) {
-  for (int k = 1; k <= s.orCount && k <= kMaxTerms; ++k)
-    or_.push_back(Prepare(s.orTerms[size_t(k)]));
-  for (int k = 1; k <= s.andCount && k <= kMaxTerms; ++k) {
-    and_.push_back(Prepare(s.andTerms[size_t(k)]));
-  }
+  for (const Query& t : s.orTerms.Used()) or_.push_back(Prepare(t));
+  for (const Query& t : s.andTerms.Used()) and_.push_back(Prepare(t));
   // The filter looks for the terms the mode looks for, but cannot for a term of blanks only.
   // Of the AND terms it skips those far more common than the rarest: an entry needs the rarest
   // anyway, and a common term would stop the filter on nearly every record.
@@ -209,8 +206,8 @@ EntryMatcher::EntryMatcher(const SearchState& s) : mode_(s.mode) {
   if (rule.LooksForAnd()) ids(and_, kFirstAndId, andIds_, true);
 }
 
-EntryMatcher::Term EntryMatcher::Prepare(const std::string& stored) {
-  Term t{Folded(stored), {}};
+EntryMatcher::Term EntryMatcher::Prepare(const Query& term) {
+  Term t{term.Compared(), {}};
   for (size_t i = 1; i < t.text.size(); ++i) t.pairs.push_back(Pair(t.text[i - 1], t.text[i]));
   return t;
 }
@@ -273,8 +270,8 @@ bool EntryMatcher::Passes(std::string_view text, int& hitPosition) const {
   return true;
 }
 
-bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float delayFactor,
-               const EntryMatcher& test) {
+ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, float delayFactor,
+                   const EntryMatcher& test) {
   LiteralFilter filter;
   const bool skipEntries = BuildEntryFilter(test, filter);
   std::string text;
@@ -284,16 +281,18 @@ bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float
     con.ReadRecord(kRecordFile, bottomLine);
     // A view past the end of the file: the run ends at once.
     const bool pastEnd = con.AtEndOfFile(kRecordFile);
-    EntryScan scan(con, bottomLine, test, text, skipEntries);
+    EntryScan scan(con, test, text, skipEntries);
     const bool found = !pastEnd && ScanRecords(con, filter, kEntryMark.size(), bottomLine, scan);
     if (!found) {
       con.ReadRecord(kRecordFile, bottomLine);
       ShowNotFound(con, 4, panel.geometry.left, kNotFound, delayFactor);
     }
     ClosePanel(con, panel);
+    if (found) return scan.found;
+    if (restarted) return bottomLine;
+    if (!pastEnd) return std::nullopt;
     // A view past the end of the file starts again from the first page, once: a file too short
     // to hold a first page must not loop for ever.
-    if (found || !pastEnd || restarted) return found;
     restarted = true;
     bottomLine = kFirstBottomLine;
   }

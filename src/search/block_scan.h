@@ -19,7 +19,7 @@ class Console;
 // The terms of one scan, folded once, tested against one entry's folded text.
 class EntryMatcher {
  public:
-  // The terms in use (slots 1 to each count, at most 20) and the mode of search.
+  // The terms in use and the mode of search.
   explicit EntryMatcher(const SearchState& search);
 
   // Whether the entry passes; on a pass, hitPosition is the 1-based place of the hit that the
@@ -38,7 +38,7 @@ class EntryMatcher {
     std::string text;
     std::vector<uint16_t> pairs;
   };
-  static Term Prepare(const std::string& stored);
+  static Term Prepare(const Query& term);
   bool Occurs(std::string_view text, const Term& term, int& position) const;
 
   std::vector<Term> or_, and_;
@@ -64,9 +64,9 @@ bool BuildEntryFilter(const EntryMatcher& test, LiteralFilter& filter);
 
 // Scans from the record after bottomLine, wrapping once to record 1, and ends by closing the
 // open panel (twice when the view lay past the end of the file and the scan restarts from the
-// first page).
-// Returns whether an entry passed.
-bool BlockScan(Console& con, const PopupPanel& panel, int64_t& bottomLine, float delayFactor,
-               const EntryMatcher& test);
+// first page). Returns where the view goes: to the entry that passed, or to the first page after
+// such a restart that found nothing.
+ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, float delayFactor,
+                   const EntryMatcher& test);
 
 }  // namespace ravelo

@@ -30,13 +30,9 @@ SearchMode ModeOf(const EntryQuery& q) {
   return q.either ? SearchMode::kAndSlashOr : SearchMode::kAndPlusOr;
 }
 
-// As typed: the test folds them.
-void FillTerms(const std::vector<std::string>& from, TermList& to, int& count) {
-  count = 0;
-  for (const std::string& t : from) {
-    if (count == kMaxTerms) break;
-    to[size_t(++count)] = t;
-  }
+void FillTerms(const std::vector<std::string>& from, TermSet& to) {
+  for (const std::string& t : from)
+    if (!to.Add(Query(t))) break;
 }
 
 // One pass over the entries, with the test of the text or of the terms.
@@ -48,14 +44,14 @@ class EntryFinder {
         scanner_(con, kRecordFile, filter_, kRecordLength, kEntryMark.size()),
         length_(con.FileLength(kRecordFile)) {
     if (query.all.empty() && query.any.empty()) {
-      text_ = Folded(query.text);
+      text_ = Query(query.text);
       filter_.Add(kEntryMark, false, RecordScanner::kMark);
-      filter_.Add(text_, true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
+      filter_.Add(text_.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
       skipEntries_ = true;
     } else {
       state_.mode = ModeOf(query);
-      FillTerms(query.any, ors_, state_.orCount);
-      FillTerms(query.all, ands_, state_.andCount);
+      FillTerms(query.any, ors_);
+      FillTerms(query.all, ands_);
       test_.emplace(state_);
       skipEntries_ = BuildEntryFilter(*test_, filter_);
     }
@@ -63,7 +59,8 @@ class EntryFinder {
 
   int64_t Run(const EntryTaker& take) {
     int64_t found = 0;
-    if (!test_ && !CanMatch(text_)) return found;  // a typed character without a spelling
+    if (!test_ && !CanMatch(text_.Compared()))
+      return found;  // a typed character without a spelling
     scanner_.Restart(1);
     // The first entry (the header block, unless record 1 holds "NAME:") starts at record 1, and
     // each later one where the one before it ended.
@@ -114,15 +111,15 @@ class EntryFinder {
     for (int64_t hit = scanner_.NextHit(entry.first, entry.end); hit < entry.end;
          hit = scanner_.NextHit(hit + 1, entry.end)) {
       FoldInto(Read(hit), folded_);
-      if (HoldsFolded(folded_, text_)) return true;
+      if (HoldsFolded(folded_, text_.Compared())) return true;
     }
     return false;
   }
 
   Console& con_;
-  TermList ors_{}, ands_{};
+  TermSet ors_, ands_;
   SearchState state_;
-  std::string text_;  // folded; the terms are folded in the test
+  Query text_;
   std::optional<EntryMatcher> test_;
   LiteralFilter filter_;
   RecordScanner scanner_;

@@ -15,7 +15,7 @@ namespace ravelo {
 // What is looked for: the text, compared as F2 compares it (a record holding it finds its
 // entry), or, when any term is given, the terms, tested on a whole entry as F5 tests it: only
 // "any" terms as its mode 1 (OR), only "all" terms as mode 2 (AND), both as mode 3 (AND+OR), or
-// with either as mode 4 (AND/OR). Texts and terms as typed; they are folded here.
+// with either as mode 4 (AND/OR). Texts and terms as typed, romanized into code page 437.
 struct EntryQuery {
   std::string text;
   std::vector<std::string> all, any;  // at most 20 of each

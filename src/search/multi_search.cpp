@@ -1,8 +1,8 @@
 #include "search/multi_search.h"
 
 #include <string_view>
+#include <utility>
 
-#include "charset/fold.h"
 #include "console/console.h"
 #include "console/keys.h"
 #include "search/block_scan.h"
@@ -87,43 +87,27 @@ SearchMode MenuMode(const std::string& key) {
   }
 }
 
-void ClearTerms(SearchState& s) {
-  for (int k = 1; k <= kMaxTerms; ++k) {
-    s.orTerms[size_t(k)].clear();
-    s.andTerms[size_t(k)].clear();
-  }
-  s.orCount = 0;
-  s.andCount = 0;
-}
-
 // Up to 20 terms, one per line on row 6; an empty line ends the list early.
-void EnterTerms(Console& con, std::string_view prompt, TermList& terms, int& count) {
+void EnterTerms(Console& con, std::string_view prompt, TermSet& terms) {
   con.MoveCursor(5, kLeft);
   con.PrintText(prompt);
   // The OR prompt is shorter than the AND prompt it may replace: blank the rest of the face.
   con.PrintText(std::string(size_t(kFaceWidth) - prompt.size(), ' '));
   con.LineEnd();
-  for (;;) {
-    if (++count > kMaxTerms) {
-      count = kMaxTerms;
-      return;
-    }
+  while (!terms.Full()) {
     con.MoveCursor(6, kLeft);
     con.PrintText(std::string(kFaceWidth, ' '));
     con.MoveCursor(6, kLeft);
-    const std::string line = con.ReadLine("");
-    terms[size_t(count)] = Folded(line);
-    if (line.empty()) {
-      --count;
-      return;
-    }
+    Query term(con.ReadLine(""));
+    if (term.Empty()) return;
+    terms.Add(std::move(term));
   }
 }
 
 }  // namespace
 
-bool MultiSearch(Console& con, SearchState& search, int64_t& bottomLine, ContinueSearch how,
-                 float delayFactor) {
+ViewMove MultiSearch(Console& con, SearchState& search, int64_t bottomLine, ContinueSearch how,
+                     float delayFactor) {
   PopupPanel panel;
   OpenPanel(con, panel, panels::kMultiSearch);
   if (how == ContinueSearch::kContinue) {
@@ -138,18 +122,18 @@ bool MultiSearch(Console& con, SearchState& search, int64_t& bottomLine, Continu
       while (key.empty()) key = con.PollKey();
       if (key == key::kEnter) {
         ClosePanel(con, panel);
-        return false;
+        return std::nullopt;
       }
-      ClearTerms(search);
+      search.orTerms.Clear();
+      search.andTerms.Clear();
       if (const SearchMode mode = MenuMode(key); mode != SearchMode::kNone) {
         search.mode = mode;
         break;
       }
       con.Tone(kWrongKeyHz, kWrongKeyTicks);
     }
-    if (search.mode != SearchMode::kOr)
-      EnterTerms(con, kAndPrompt, search.andTerms, search.andCount);
-    if (search.mode != SearchMode::kAnd) EnterTerms(con, kOrPrompt, search.orTerms, search.orCount);
+    if (search.mode != SearchMode::kOr) EnterTerms(con, kAndPrompt, search.andTerms);
+    if (search.mode != SearchMode::kAnd) EnterTerms(con, kOrPrompt, search.orTerms);
   }
   return BlockScan(con, panel, bottomLine, delayFactor, EntryMatcher(search));
 }

@@ -10,8 +10,9 @@ namespace ravelo {
 class Console;
 
 // The menu and term entry (kAsk) or none (kContinue), then the scan over whole entries. Changes
-// the terms, their counts and the mode of search. Returns whether an entry passed.
-bool MultiSearch(Console& con, SearchState& search, int64_t& bottomLine, ContinueSearch how,
-                 float delayFactor);
+// the terms and the mode of search. Returns where the view goes: to the entry that passed, or, from
+// a view past the end of the file, to the first page even when none did.
+ViewMove MultiSearch(Console& con, SearchState& search, int64_t bottomLine, ContinueSearch how,
+                     float delayFactor);
 
 }  // namespace ravelo

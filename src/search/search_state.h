@@ -2,8 +2,11 @@
 // mode, and which search Enter repeats.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "charset/query.h"
 #include "search/terms.h"
 #include "ui/layout.h"
 
@@ -24,14 +27,15 @@ enum class SearchMode {
 // The search that Enter repeats.
 enum class SearchKind { kNone, kSingle, kMulti };
 
-struct SearchState {
-  SearchState(TermList& orList, TermList& andList) : orTerms(orList), andTerms(andList) {}
+// What the view goes to after a dialog: a new bottom line, or none when it stays where it is.
+using ViewMove = std::optional<int64_t>;
 
-  std::string text{kNoSearchText};  // the single search's text
-  // Slots 1 to the count hold the terms in lower case.
-  TermList& orTerms;
-  TermList& andTerms;
-  int orCount = 0, andCount = 0;
+struct SearchState {
+  SearchState(TermSet& orList, TermSet& andList) : orTerms(orList), andTerms(andList) {}
+
+  Query text{std::string(kNoSearchText)};  // the single search's text
+  TermSet& orTerms;
+  TermSet& andTerms;
   SearchMode mode = SearchMode::kNone;
   SearchKind lastKind = SearchKind::kNone;
 };

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "charset/fold.h"
-#include "charset/romanize.h"
+#include "charset/query.h"
 #include "console/console.h"
 #include "search/dialog_texts.h"
 #include "search/literal_filter.h"
@@ -28,7 +27,6 @@ static_assert(kBusy.size() == 14);
 
 constexpr int kLeft = panels::kSingleSearch.left;
 constexpr int kBusyCol = 35;
-constexpr int64_t kNoText = -1;
 
 void PrintAt(Console& con, int row, int col, std::string_view s) {
   con.MoveCursor(row, col);
@@ -36,7 +34,7 @@ void PrintAt(Console& con, int row, int col, std::string_view s) {
 }
 
 // Asks for a text; returns false when the user typed none.
-bool AskForText(Console& con, std::string& searchText) {
+bool AskForText(Console& con, Query& text) {
   con.SetColors(kDialogPromptFg);
   PrintAt(con, 3, kLeft, kTitle);
   con.LineEnd();
@@ -47,16 +45,16 @@ bool AskForText(Console& con, std::string& searchText) {
   con.LineEnd();
   con.SetColors(kDialogInputFg);
   con.MoveCursor(5, kLeft);
-  searchText = con.ReadLine("");
-  if (searchText.empty()) {
-    searchText = kNoSearchText;
+  text = Query(con.ReadLine(""));
+  if (text.Empty()) {
+    text = Query(std::string(kNoSearchText));
     return false;
   }
   return true;
 }
 
-// A record passes when its folded text holds the text; only records in which the block scan saw
-// the text are read.
+// A record passes when its folded text holds the text (folded); only records in which the block
+// scan saw the text are read.
 class RecordTest : public ScanTest {
  public:
   RecordTest(Console& con, std::string_view text) : con_(con), text_(text) {
@@ -71,15 +69,12 @@ class RecordTest : public ScanTest {
 
   bool Take(int64_t& n, bool) override {
     FoldInto(con_.RecordBuffer(kRecordFile), folded_);
-    const size_t at = std::string_view(folded_).find(text_);
-    if (at == std::string_view::npos) return false;
+    if (!HoldsFolded(folded_, text_)) return false;
     hit = n;
-    pos = int(at) + 1;
     return true;
   }
 
-  int64_t hit = kNoText;
-  int pos = 0;  // the 1-based column of the hit
+  int64_t hit = 0;
 
  private:
   Console& con_;
@@ -87,22 +82,22 @@ class RecordTest : public ScanTest {
   std::string folded_;
 };
 
-// The records after bottomLine to the end, then the whole file once more. Returns the record
-// number of the first hit and sets pos to its 1-based column, or returns kNoText.
-int64_t FindText(Console& con, std::string_view text, int64_t bottomLine, int& pos) {
+// The records after bottomLine to the end, then the whole file once more: the first record that
+// holds the text.
+ViewMove FindText(Console& con, const Query& text, int64_t bottomLine) {
+  if (!CanMatch(text.Compared())) return std::nullopt;
   LiteralFilter filter;
-  filter.Add(text, true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
-  RecordTest test(con, text);
-  if (!ScanRecords(con, filter, 0, bottomLine, test)) return kNoText;
-  pos = test.pos;
+  filter.Add(text.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
+  RecordTest test(con, text.Compared());
+  if (!ScanRecords(con, filter, 0, bottomLine, test)) return std::nullopt;
   return test.hit;
 }
 
 }  // namespace
 
-int SingleSearch(Console& con, std::string& searchText, int64_t& bottomLine, ContinueSearch how,
-                 float delayFactor) {
-  int foundAt = 0;
+ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSearch how,
+                      float delayFactor) {
+  ViewMove found;
   PopupPanel panel;
   OpenPanel(con, panel, panels::kSingleSearch);
   bool scan = true;
@@ -112,25 +107,17 @@ int SingleSearch(Console& con, std::string& searchText, int64_t& bottomLine, Con
     con.LineEnd();
     con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
   } else {
-    scan = AskForText(con, searchText);
+    scan = AskForText(con, text);
   }
   if (scan) {
-    // As typed, or as the record spelled it last time: the scan compares folded text.
-    searchText = Folded(searchText);
-    int pos = 0;
-    const int64_t hit = CanMatch(searchText) ? FindText(con, searchText, bottomLine, pos) : kNoText;
-    if (hit == kNoText) {
+    found = FindText(con, text, bottomLine);
+    if (!found) {
       con.ReadRecord(kRecordFile, bottomLine);
       ShowNotFound(con, 4, kLeft, kNotFound, delayFactor);
-    } else {
-      // The view shows the text as the record spells it.
-      searchText = con.RecordBuffer(kRecordFile).substr(size_t(pos - 1), searchText.size());
-      bottomLine = hit;
-      foundAt = pos;
     }
   }
   ClosePanel(con, panel);
-  return foundAt;
+  return found;
 }
 
 }  // namespace ravelo

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "search/search_state.h"
 
@@ -10,10 +9,10 @@ namespace ravelo {
 
 class Console;
 
-// Finds searchText line by line after bottomLine, wrapping once to record 1: kAsk asks for a new
-// text first, kContinue goes on with searchText. Returns the 1-based column of the hit in its
-// record, 0 when nothing was found or no text was typed.
-int SingleSearch(Console& con, std::string& searchText, int64_t& bottomLine, ContinueSearch how,
-                 float delayFactor);
+// Finds the text line by line after bottomLine, wrapping once to record 1: kAsk asks for a new
+// text first (none typed: kNoSearchText, and no scan), kContinue goes on with it. Returns the
+// record found, which the view is to show on its bottom row.
+ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSearch how,
+                      float delayFactor);
 
 }  // namespace ravelo

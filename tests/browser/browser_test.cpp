@@ -21,7 +21,7 @@ using test::Fg;
 using test::RowText;
 
 // The browser as the program starts it: right after the intro.
-void StartBrowser(Console& con, TermList& orTerms, TermList& andTerms) {
+void StartBrowser(Console& con, TermSet& orTerms, TermSet& andTerms) {
   IntroAnimation(con, 0.001f);
   Browser(con, 0.001f, orTerms, andTerms);
 }
@@ -40,7 +40,7 @@ std::string Lines(int n) {
 struct BrowserKeysTest : ::testing::Test {
   test::HeadlessConsole h;
   Console& con = h.con;
-  TermList orTerms{}, andTerms{};
+  TermSet orTerms, andTerms;
 
   void Run(std::initializer_list<std::string> keys) {
     h.keys.Keys(keys);
@@ -288,7 +288,6 @@ TEST_F(BrowserKeysTest, AFileCutBelowAPageKeepsTheFirstPage) {
     run.dir.Write("RAVELO-D.RND", Lines(records));
     run.con.OpenRecordFile("RAVELO-D.RND", kRecordFile, kRecordLength);
     BrowserView v(orTerms, andTerms);
-    v.search.text = kNoSearchText;
     v.lastRecord = 100;  // as it was before the cut
     v.bottomLine = kFirstBottomLine;
     RedrawView(run.con, v.bottomLine, {});

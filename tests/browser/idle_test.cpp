@@ -16,7 +16,7 @@ TEST(BrowserIdleTest, WaitingForAKeySleepsBetweenTicks) {
   std::string records;
   for (int i = 1; i <= 100; ++i) records += std::string(80, char('a' + i % 26));
   h.dir.Write("RAVELO-D.RND", records);
-  TermList orTerms{}, andTerms{};
+  TermSet orTerms, andTerms;
   h.keys.Keys({"", "", "", key::kDown, "", "", key::kEsc});
   Browser(h.con, 0.001f, orTerms, andTerms);
   using W = PollWait;

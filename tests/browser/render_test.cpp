@@ -31,16 +31,17 @@ std::string Pad(std::string s) {
 struct BrowserRenderTest : ::testing::Test {
   test::HeadlessConsole h;
   Console& con = h.con;
-  TermList orTerms{}, andTerms{};
-  std::string searchText = "@#$";
+  std::vector<Query> orTerms = std::vector<Query>(kMaxTerms),
+                     andTerms = std::vector<Query>(kMaxTerms);
+  Query searchText{"@#$"};
 
   BrowserRenderTest() {
     con.SetColors(15, 1);
     con.ClearScreen();
   }
   Highlights Lights(int orCount = 0, int andCount = 0) {
-    return {searchText, std::span<const std::string>(orTerms).subspan(1, size_t(orCount)),
-            std::span<const std::string>(andTerms).subspan(1, size_t(andCount))};
+    return {searchText.Compared(), std::span<const Query>(orTerms).first(size_t(orCount)),
+            std::span<const Query>(andTerms).first(size_t(andCount))};
   }
   // Draws one record on row 1 the way a redraw does.
   void Draw(const std::string& record, int orCount = 0, int andCount = 0) {
@@ -70,7 +71,7 @@ TEST(BrowserShrinkTerm, DropsTrailingWordsAndBlanksUntilFound) {
       {"jones", "mr jones jones", {4, 5}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ShrinkTerm(c.term, c.foldedRecord), c.want) << '"' << c.term << '"';
+    EXPECT_EQ(ShrinkTerm(Query(c.term), c.foldedRecord), c.want) << '"' << c.term << '"';
 }
 
 TEST_F(BrowserRenderTest, LabelsArePrintedAtColumnOneInTheirOwnCase) {
@@ -115,9 +116,9 @@ TEST_F(BrowserRenderTest, StarLineIsLightCyanOnTheBackgroundInForce) {
 }
 
 TEST_F(BrowserRenderTest, HighlightsAndOverOrOverSearchTextAtTheFirstOccurrence) {
-  searchText = "alpha beta gamma";
-  orTerms[1] = "beta gamma";
-  andTerms[1] = "gamma";
+  searchText = Query("alpha beta gamma");
+  orTerms[0] = Query("beta gamma");
+  andTerms[0] = Query("gamma");
   Draw(Pad("Alpha Beta GAMMA, alpha beta gamma"), 1, 1);
   EXPECT_EQ(RowText(con, 1, 1, 16), "Alpha Beta GAMMA");  // the record's own spelling
   EXPECT_TRUE(Colored(con, 1, 1, 6, 13, 1));
@@ -129,11 +130,11 @@ TEST_F(BrowserRenderTest, HighlightsAndOverOrOverSearchTextAtTheFirstOccurrence)
 }
 
 TEST_F(BrowserRenderTest, TermsAreShortenedAndEveryTermInUseIsLookedFor) {
-  orTerms[1] = "smith john";  // only the first word occurs
-  orTerms[2] = "zzz";
-  orTerms[3] = "room";
-  orTerms[4] = "phone";  // beyond the count: not used
-  andTerms[1] = "jones";
+  orTerms[0] = Query("smith john");  // only the first word occurs
+  orTerms[1] = Query("zzz");
+  orTerms[2] = Query("room");
+  orTerms[3] = Query("phone");  // beyond the count: not used
+  andTerms[0] = Query("jones");
   Draw(Pad("Dr Smith, JONES room phone"), 3, 1);
   EXPECT_EQ(RowText(con, 1, 4, 8), "Smith");
   EXPECT_TRUE(Colored(con, 1, 4, 8, 10, 1));
@@ -145,9 +146,9 @@ TEST_F(BrowserRenderTest, TermsAreShortenedAndEveryTermInUseIsLookedFor) {
 }
 
 TEST_F(BrowserRenderTest, HighlightsCoverTheCellsThatMatchWhateverTheirCaseAndAccents) {
-  searchText = "muller";
-  orTerms[1] = "CAFE";
-  andTerms[1] = "zoe";
+  searchText = Query("muller");
+  orTerms[0] = Query("CAFE");
+  andTerms[0] = Query("zoe");
   // "M\x9aller" is MÜller, "Caf\x82" Café and "Zo\x89" Zoë in code page 437.
   Draw(Pad("Dr M\x9aller, Caf\x82 Zo\x89 zoo"), 1, 1);
   EXPECT_TRUE(Colored(con, 1, 1, 3, 15, 1));
@@ -225,7 +226,7 @@ TEST_F(BrowserRedrawTest, ShowsTheTwentyThreeRecordsEndingAtBottomLineAndTheCoun
 
 TEST_F(BrowserRedrawTest, RecordsPastTheEndAreBlankRowsWithoutHighlights) {
   OpenFile(30);
-  searchText = "line";
+  searchText = Query("line");
   RedrawView(con, 32, Lights());
   EXPECT_EQ(RowText(con, 21, 1, 7), "line 30");
   EXPECT_TRUE(Colored(con, 21, 1, 4, 13, 1));

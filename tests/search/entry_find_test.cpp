@@ -176,7 +176,7 @@ TEST_F(EntryFindTest, FindsWhatAPlainReadingOfEveryRecordFinds) {
     }
     for (int probe = 0; probe < 6; ++probe) {
       EntryQuery q;
-      TermList ors{}, ands{};
+      TermSet ors, ands;
       SearchState state(ors, ands);
       const bool single = pick(2);
       if (single) {
@@ -188,10 +188,8 @@ TEST_F(EntryFindTest, FindsWhatAPlainReadingOfEveryRecordFinds) {
         state.mode = q.any.empty() ? SearchMode::kAnd
                      : q.either    ? SearchMode::kAndSlashOr
                                    : SearchMode::kAndPlusOr;
-        state.andCount = int(q.all.size());
-        state.orCount = int(q.any.size());
-        for (size_t k = 0; k < q.all.size(); ++k) ands[k + 1] = q.all[k];
-        for (size_t k = 0; k < q.any.size(); ++k) ors[k + 1] = q.any[k];
+        for (const std::string& t : q.all) ands.Add(Query(t));
+        for (const std::string& t : q.any) ors.Add(Query(t));
       }
       const EntryMatcher matcher(state);
       Found want;

@@ -1,24 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "search/block_scan.h"
 
 namespace ravelo {
 namespace {
 
-TermList Terms(std::initializer_list<const char*> terms) {
-  TermList list;
-  int k = 0;
-  for (const char* t : terms) list[size_t(++k)] = t;
-  return list;
-}
+using Terms = std::vector<std::string>;
 
-// The test of a search with the first orCount and andCount slots in use.
-EntryMatcher MakeMatcher(const TermList& ors, int orCount, const TermList& ands, int andCount,
-                         int mode) {
-  TermList o = ors, a = ands;
+// The test of a search with the first orCount and andCount terms in use, as typed.
+EntryMatcher MakeMatcher(const Terms& ors, int orCount, const Terms& ands, int andCount, int mode) {
+  TermSet o, a;
+  for (int k = 0; k < orCount; ++k) o.Add(Query(ors[size_t(k)]));
+  for (int k = 0; k < andCount; ++k) a.Add(Query(ands[size_t(k)]));
   SearchState s(o, a);
-  s.orCount = orCount;
-  s.andCount = andCount;
   s.mode = SearchMode(mode);
   return EntryMatcher(s);
 }
@@ -59,7 +56,7 @@ TEST(EntryMatcher, CombinationsAndHitPosition) {
       {0, {"ada"}, {"zzz"}, false, 0},
   };
   for (const auto& c : cases) {
-    const TermList ors = Terms(c.ors), ands = Terms(c.ands);
+    const Terms ors(c.ors.begin(), c.ors.end()), ands(c.ands.begin(), c.ands.end());
     const EntryMatcher test = MakeMatcher(ors, int(c.ors.size()), ands, int(c.ands.size()), c.mode);
     int hit = -1;
     const bool passes = test.Passes(text, hit);
@@ -76,7 +73,7 @@ TEST(EntryMatcher, CombinationsAndHitPosition) {
 // a typed "?" is a question mark.
 TEST(EntryMatcher, ATermWithAnUnmatchableCharacterNeverOccurs) {
   const char* text = "name: who? and who\x7f ";
-  const TermList unmatchable = Terms({"who\x7f"}), question = Terms({"who?"});
+  const Terms unmatchable = Terms({"who\x7f"}), question = Terms({"who?"});
   int hit = 0;
   EXPECT_FALSE(MakeMatcher(unmatchable, 1, {}, 0, 1).Passes(text, hit));
   EXPECT_FALSE(MakeMatcher({}, 0, unmatchable, 1, 2).Passes(text, hit));
@@ -84,18 +81,18 @@ TEST(EntryMatcher, ATermWithAnUnmatchableCharacterNeverOccurs) {
   EXPECT_EQ(hit, 7);
 }
 
-TEST(EntryMatcher, StoredTermsAreFoldedAgainAndSlotsBeyondTheCountAreIgnored) {
-  const TermList ors = Terms({"ADA", "nobody"});
+TEST(EntryMatcher, TermsAreComparedFoldedAndOnlyThoseInUseCount) {
+  const Terms ors = Terms({"ADA", "nobody"});
   const EntryMatcher upper = MakeMatcher(ors, 1, {}, 0, 1);
   int hit = 0;
   EXPECT_TRUE(upper.Passes("x ada ", hit));
   EXPECT_EQ(hit, 3);
-  const TermList accented =
+  const Terms accented =
       Terms({"\x9a"
              "BER"});  // \x9a, Ü, folds to u
   EXPECT_TRUE(MakeMatcher(accented, 1, {}, 0, 1).Passes("x uber ", hit));
   EXPECT_EQ(hit, 3);
-  const TermList ands = Terms({"ada", "nobody"});
+  const Terms ands = Terms({"ada", "nobody"});
   EXPECT_TRUE(MakeMatcher({}, 0, ands, 1, 2).Passes("x ada ", hit));
 }
 

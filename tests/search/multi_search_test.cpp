@@ -36,33 +36,34 @@ std::vector<std::string> Directory() {
   return lines;
 }
 
-TermList Terms(std::initializer_list<const char*> terms) {
-  TermList list;
-  int k = 0;
-  for (const char* t : terms) list[size_t(++k)] = t;
-  return list;
+void Fill(TermSet& set, std::initializer_list<const char*> terms) {
+  set.Clear();
+  for (const char* t : terms) set.Add(Query(t));
+}
+
+// Term k (from 1) as compared, "" beyond the terms in use.
+std::string Term(const TermSet& set, int k) {
+  return k <= set.Count() ? set.Used()[size_t(k - 1)].Compared() : "";
 }
 
 struct MultiSearchTest : test::SearchFixture {
   MultiSearchTest() { OpenRecords(Directory()); }
 
-  TermList ors, ands;
+  TermSet ors, ands;
   SearchState search{ors, ands};
-  int& orCount = search.orCount;
-  int& andCount = search.andCount;
-  bool found = false;
+  bool moved = false;  // whether the search sent the view elsewhere
 
   int Mode() const { return int(search.mode); }
   void SetTerms(int m, std::initializer_list<const char*> o, std::initializer_list<const char*> a) {
     search.mode = SearchMode(m);
-    ors = Terms(o);
-    ands = Terms(a);
-    orCount = int(o.size());
-    andCount = int(a.size());
+    Fill(ors, o);
+    Fill(ands, a);
   }
+  // The bottom line after the search.
   int64_t Run(int64_t bottom, ContinueSearch how) {
-    found = MultiSearch(con, search, bottom, how, kQuick);
-    return bottom;
+    const ViewMove to = MultiSearch(con, search, bottom, how, kQuick);
+    moved = to.has_value();
+    return to.value_or(bottom);
   }
   // The first picture caught at a key poll whose row 5 starts with prefix.
   const CellGrid* PollShowing(const std::string& prefix) const {
@@ -125,13 +126,13 @@ TEST_F(MultiSearchTest, MenuKeys) {
     const int64_t bottom = Run(23, ContinueSearch::kAsk);
     EXPECT_TRUE(keys.script.empty());
     EXPECT_EQ(Mode(), c.modeAfter);
-    EXPECT_EQ(orCount, c.cleared ? 0 : 1);
-    EXPECT_EQ(andCount, c.cleared ? 0 : 1);
-    EXPECT_EQ(ors[1], c.cleared ? "" : "keep1");
-    EXPECT_EQ(ands[1], c.cleared ? "" : "keep2");
+    EXPECT_EQ(ors.Count(), c.cleared ? 0 : 1);
+    EXPECT_EQ(ands.Count(), c.cleared ? 0 : 1);
+    EXPECT_EQ(Term(ors, 1), c.cleared ? "" : "keep1");
+    EXPECT_EQ(Term(ands, 1), c.cleared ? "" : "keep2");
     EXPECT_EQ(keys.tones.size(), c.tones);
     for (const auto& t : keys.tones) EXPECT_EQ(t.first, 50);
-    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(moved, c.found);
     if (c.found) {
       EXPECT_EQ(bottom, 31 + 22);  // Dora, the first entry after the view
     }
@@ -156,15 +157,16 @@ TEST_F(MultiSearchTest, TermEntryAndThenOr) {
   SetTerms(0, {}, {});
   const int64_t bottom = Run(23, ContinueSearch::kAsk);
   EXPECT_EQ(Mode(), 3);
-  ASSERT_EQ(andCount, 2);
-  EXPECT_EQ(ands[1], "keeper");
-  EXPECT_EQ(ands[2], "   ");  // blanks only: a term, not the end of the list
-  ASSERT_EQ(orCount, 2);
-  EXPECT_EQ(ors[1], "smith");
-  EXPECT_EQ(ors[2], "uber");  // folded: \x9a is \xdc, whose base letter is u
+  ASSERT_EQ(ands.Count(), 2);
+  EXPECT_EQ(Term(ands, 1), "keeper");
+  EXPECT_EQ(ands.Used()[0].Shown(), "KEEPER");  // kept as typed beside the folded form
+  EXPECT_EQ(Term(ands, 2), "   ");              // blanks only: a term, not the end of the list
+  ASSERT_EQ(ors.Count(), 2);
+  EXPECT_EQ(Term(ors, 1), "smith");
+  EXPECT_EQ(Term(ors, 2), "uber");  // folded: \x9a is \xdc, whose base letter is u
   // Fay is the only entry with "keeper", three blanks in a row and "smith"; her last AND hit,
   // the blanks before "indented", lies in the second half of her text.
-  EXPECT_TRUE(found);
+  EXPECT_TRUE(moved);
   EXPECT_EQ(bottom, 46);
   EXPECT_EQ(con.Cells(), before);
 
@@ -194,10 +196,10 @@ TEST_F(MultiSearchTest, TwentyTermsEndTheListWithoutAnEmptyLine) {
   }
   SetTerms(0, {}, {});
   Run(23, ContinueSearch::kAsk);  // a further line would be asked of an empty script and throw
-  EXPECT_EQ(andCount, 20);
-  EXPECT_EQ(ands[20], "t20");
-  EXPECT_EQ(orCount, 0);
-  EXPECT_FALSE(found);
+  EXPECT_EQ(ands.Count(), 20);
+  EXPECT_EQ(Term(ands, 20), "t20");
+  EXPECT_EQ(ors.Count(), 0);
+  EXPECT_FALSE(moved);
 }
 
 TEST_F(MultiSearchTest, ScanFindsAndPlacesTheEntry) {
@@ -264,7 +266,7 @@ TEST_F(MultiSearchTest, ScanFindsAndPlacesTheEntry) {
     SetTerms(c.mode, c.ors, c.ands);
     keys.tones.clear();
     EXPECT_EQ(Run(c.bottom, ContinueSearch::kContinue), c.bottomAfter);
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(moved);
     EXPECT_TRUE(keys.tones.empty());
     EXPECT_EQ(con.RecordBuffer(1).substr(0, c.recordAfter.size()), c.recordAfter);
     EXPECT_FALSE(con.AtEndOfFile(1));
@@ -300,7 +302,7 @@ TEST_F(MultiSearchTest, NothingFoundShowsTheMessageAndLeavesTheView) {
     keys.tones.clear();
     keys.atTone.clear();
     EXPECT_EQ(Run(27, ContinueSearch::kContinue), 27);
-    EXPECT_FALSE(found);
+    EXPECT_FALSE(moved);
     ASSERT_EQ(keys.tones.size(), 1u);
     EXPECT_EQ(keys.tones[0].first, 50);
     EXPECT_DOUBLE_EQ(keys.tones[0].second, 1 / 18.2);
@@ -319,7 +321,7 @@ TEST_F(MultiSearchTest, AViewPastTheEndRestartsFromTheFirstPage) {
   // Found again from the first page: one message, then the same entry.
   SetTerms(1, {"gus"}, {});
   EXPECT_EQ(Run(47 + 22, ContinueSearch::kContinue), 47 + 22);
-  EXPECT_TRUE(found);
+  EXPECT_TRUE(moved);
   ASSERT_EQ(keys.tones.size(), 1u);
   EXPECT_EQ(GridText(keys.atTone[0], 4, 10, 64),
             " text strings not found...                             ");
@@ -331,7 +333,7 @@ TEST_F(MultiSearchTest, AViewPastTheEndRestartsFromTheFirstPage) {
   keys.tones.clear();
   keys.atTone.clear();
   EXPECT_EQ(Run(47 + 22, ContinueSearch::kContinue), 23);
-  EXPECT_FALSE(found);
+  EXPECT_TRUE(moved);
   ASSERT_EQ(keys.tones.size(), 2u);
   const CellGrid& second = keys.atTone[1];
   EXPECT_EQ(GridText(second, 4, 10, 64), " text strings not found...                             ");
@@ -372,15 +374,12 @@ TEST(MultiSearchSmallDirectoryTest, EntryStartsAndTheHalfwayMark) {
     HeadlessBackend keys;
     Console con(keys, dir.path());
     con.OpenRecordFile("RAVELO-D.RND", 1, 80);
-    TermList ors, ands;
-    ands[1] = c.andTerm ? c.andTerm : "";
+    TermSet ors, ands;
+    if (c.andTerm) ands.Add(Query(c.andTerm));
     SearchState search(ors, ands);
     search.mode = SearchMode::kAnd;
-    search.andCount = c.andTerm ? 1 : 0;
-    int64_t bottom = 23;
-    const bool found = MultiSearch(con, search, bottom, ContinueSearch::kContinue, 0.001f);
-    EXPECT_EQ(found, c.bottomAfter != 0);
-    EXPECT_EQ(bottom, c.bottomAfter ? c.bottomAfter : 23);
+    const ViewMove to = MultiSearch(con, search, 23, ContinueSearch::kContinue, 0.001f);
+    EXPECT_EQ(to, c.bottomAfter ? ViewMove(c.bottomAfter) : std::nullopt);
     EXPECT_EQ(keys.tones.size(), c.bottomAfter ? 0u : 1u);
   }
 }

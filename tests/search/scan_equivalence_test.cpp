@@ -129,15 +129,17 @@ struct ScanEquivalence : SearchFixture {
     dir.Write("RAVELO-D.RND", bytes);
   }
 
+  // The view and the record buffer after a search, and what it found: for the single search
+  // whether it found the text, for the multi-search how many times it said it found nothing.
   struct After {
     int64_t bottom;
-    int foundAt;
-    std::string text, buffer;
+    int found;
+    std::string buffer;
     bool atEnd;
     bool operator==(const After&) const = default;
   };
-  After Now(int64_t bottom, int foundAt, std::string text = {}) {
-    return {bottom, foundAt, std::move(text), con.RecordBuffer(1), con.AtEndOfFile(1)};
+  After Now(int64_t bottom, int found) {
+    return {bottom, found, con.RecordBuffer(1), con.AtEndOfFile(1)};
   }
 };
 
@@ -154,15 +156,11 @@ TEST_F(ScanEquivalence, SingleSearchFindsWhatTheRecordScanFinds) {
       int pos = 0;
       const int64_t hit = PlainFind(con, text, bottom, pos);
       if (hit < 0) con.ReadRecord(1, bottom);
-      const After want = hit < 0 ? Now(bottom, 0, text)
-                                 : Now(int64_t(hit), pos,
-                                       con.RecordBuffer(1).substr(size_t(pos - 1), text.size()));
+      const After want = hit < 0 ? Now(bottom, 0) : Now(int64_t(hit), 1);
 
-      std::string searchText = text;
-      int64_t bottomLine = bottom;
-      const int foundAt =
-          SingleSearch(con, searchText, bottomLine, ContinueSearch::kContinue, kQuick);
-      EXPECT_EQ(Now(bottomLine, foundAt, searchText), want)
+      Query searchText(text);
+      const ViewMove to = SingleSearch(con, searchText, bottom, ContinueSearch::kContinue, kQuick);
+      EXPECT_EQ(Now(to.value_or(bottom), to ? 1 : 0), want)
           << "round " << round << ", \"" << text << "\" from " << bottom;
     }
     con.CloseFile();
@@ -180,51 +178,51 @@ TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
     RandomFile(records);
     con.OpenRecordFile("RAVELO-D.RND", 1, 80);
     for (int probe = 0; probe < 6; ++probe) {
-      TermList ors{}, ands{};
-      SearchState search(ors, ands);
-      search.mode = SearchMode(Pick(5));
-      search.orCount = Pick(4);
-      search.andCount = Pick(4);
-      for (int k = 1; k <= search.orCount; ++k) ors[size_t(k)] = terms[Pick(std::size(terms))];
-      for (int k = 1; k <= search.andCount; ++k) ands[size_t(k)] = terms[Pick(std::size(terms))];
+      const SearchMode mode = SearchMode(Pick(5));
+      std::vector<std::string> o(size_t(Pick(4))), a(size_t(Pick(4)));
+      for (std::string& t : o) t = terms[Pick(std::size(terms))];
+      for (std::string& t : a) t = terms[Pick(std::size(terms))];
       switch (Pick(4)) {
         case 1:  // up to 20 terms of each kind that share their first letters
-          search.orCount = 1 + Pick(20);
-          search.andCount = 1 + Pick(20);
-          for (int k = 1; k <= kMaxTerms; ++k) {
-            ors[size_t(k)] = sharing[Pick(std::size(sharing))];
-            ands[size_t(k)] = sharing[Pick(std::size(sharing))];
-          }
+          o.resize(size_t(1 + Pick(20)));
+          a.resize(size_t(1 + Pick(20)));
+          for (std::string& t : o) t = sharing[Pick(std::size(sharing))];
+          for (std::string& t : a) t = sharing[Pick(std::size(sharing))];
           break;
         case 2:  // the longest AND term in most entries, a short one in few
-          ands[1] = "theta w";
-          ands[2] = "x";
-          search.andCount = 2;
+          a = {"theta w", "x"};
           break;
         case 3:  // the longest AND term in few entries, a short one in most, too common to be
                  // looked for ahead of the reads
-          ands[1] = "zeta";
-          ands[2] = "e";
-          search.andCount = 2;
+          a = {"zeta", "e"};
           break;
       }
+      TermSet ors, ands;
+      for (const std::string& t : o) ors.Add(Query(t));
+      for (const std::string& t : a) ands.Add(Query(t));
+      SearchState search(ors, ands);
+      search.mode = mode;
       const int64_t bottom = 23 + Pick(records + 30);
 
       const EntryMatcher test(search);
       int64_t plainBottom = bottom;
       int end = PlainRun(con, plainBottom, test);
+      int notFound = end != 0;  // each run that finds nothing says so, with a tone
+      bool moved = end == 0;
       if (end != 0) con.ReadRecord(1, plainBottom);
       if (end == 2) {  // the view lay past the end: once more from the first page
         plainBottom = 23;
         end = PlainRun(con, plainBottom, test);
+        notFound += end != 0;
+        moved = true;
         if (end != 0) con.ReadRecord(1, plainBottom);
       }
-      const After want = Now(plainBottom, end == 0 ? 1 : 0);
+      const After want = Now(plainBottom, notFound);
 
-      int64_t bottomLine = bottom;
-      const int foundAt =
-          MultiSearch(con, search, bottomLine, ContinueSearch::kContinue, kQuick) ? 1 : 0;
-      EXPECT_EQ(Now(bottomLine, foundAt), want)
+      const size_t tones = keys.tones.size();
+      const ViewMove to = MultiSearch(con, search, bottom, ContinueSearch::kContinue, kQuick);
+      EXPECT_EQ(to.has_value(), moved);
+      EXPECT_EQ(Now(to.value_or(bottom), int(keys.tones.size() - tones)), want)
           << "round " << round << ", mode " << int(search.mode) << " from " << bottom;
     }
     con.CloseFile();

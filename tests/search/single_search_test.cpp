@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "charset/fold.h"
 #include "console/keys.h"
 #include "search_fixture.h"
 
@@ -40,7 +41,7 @@ TEST_F(SingleSearchTest, FindsTheFirstRecordInScanOrder) {
     ContinueSearch how;
     std::string typedOrText;  // typed for F2, the current search text for Enter
     int64_t bottomAfter;
-    std::string textAfter;
+    std::string textAfter;  // as the record found spells it, at column foundAt
     int foundAt;
   } cases[] = {
       {"hit after the view, typed in mixed case", 23, kAsk, "tArGeT", 30, "TARGET", 12},
@@ -75,19 +76,19 @@ TEST_F(SingleSearchTest, FindsTheFirstRecordInScanOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string text = c.how == ContinueSearch::kContinue ? c.typedOrText : "@#$";
+    Query text(c.how == ContinueSearch::kContinue ? c.typedOrText : "@#$");
     if (c.how == ContinueSearch::kAsk) {
       keys.Type(c.typedOrText);
       keys.Keys({key::kEnter});
     }
-    int64_t bottom = c.bottom;
-    const int foundAt = SingleSearch(con, text, bottom, c.how, kQuick);
-    EXPECT_EQ(bottom, c.bottomAfter);
-    EXPECT_EQ(text, c.textAfter);
-    EXPECT_EQ(foundAt, c.foundAt);
+    EXPECT_EQ(SingleSearch(con, text, c.bottom, c.how, kQuick), ViewMove(c.bottomAfter));
+    // The text stays as it was typed, beside its folded form.
+    EXPECT_EQ(text.Shown(), c.typedOrText);
+    EXPECT_EQ(text.Compared(), Folded(c.typedOrText));
     EXPECT_TRUE(keys.tones.empty());
     EXPECT_EQ(con.RecordBuffer(1).substr(0, 8),
               Directory()[size_t(c.bottomAfter - 1)].substr(0, 8));
+    EXPECT_EQ(con.RecordBuffer(1).substr(size_t(c.foundAt - 1), c.textAfter.size()), c.textAfter);
   }
 }
 
@@ -107,16 +108,13 @@ TEST_F(SingleSearchTest, NothingFoundShowsTheMessageSoundsTheToneAndRestoresTheV
     const CellGrid before = con.Cells();
     keys.tones.clear();
     keys.atTone.clear();
-    std::string text = c.how == ContinueSearch::kContinue ? c.typedOrText : "@#$";
+    Query text(c.how == ContinueSearch::kContinue ? c.typedOrText : "@#$");
     if (c.how == ContinueSearch::kAsk) {
       keys.Type(c.typedOrText);
       keys.Keys({key::kEnter});
     }
-    int64_t bottom = 27;
-    const int foundAt = SingleSearch(con, text, bottom, c.how, kQuick);
-    EXPECT_EQ(bottom, 27);
-    EXPECT_EQ(foundAt, 0);
-    EXPECT_EQ(text, c.textAfter);
+    EXPECT_EQ(SingleSearch(con, text, 27, c.how, kQuick), std::nullopt);
+    EXPECT_EQ(text.Compared(), c.textAfter);
     EXPECT_EQ(con.RecordBuffer(1).substr(0, 9), "filler 27");
     EXPECT_FALSE(con.AtEndOfFile(1));
     ASSERT_EQ(keys.tones.size(), 1u);
@@ -136,17 +134,14 @@ TEST_F(SingleSearchTest, NothingFoundShowsTheMessageSoundsTheToneAndRestoresTheV
 // matches, not even record 25's byte 127 that stands for it in the typed text; a typed "?" still
 // finds a question mark.
 TEST_F(SingleSearchTest, ACharacterWithoutALatinFormNeverMatches) {
-  std::string text;
-  int64_t bottom = 23;
+  Query text;
   keys.Keys({"w", "h", "o", "\xf0\x9f\x98\x80", key::kEnter});
-  EXPECT_EQ(SingleSearch(con, text, bottom, kAsk, kQuick), 0);
-  EXPECT_EQ(bottom, 23);
+  EXPECT_EQ(SingleSearch(con, text, 23, kAsk, kQuick), std::nullopt);
   ASSERT_EQ(keys.tones.size(), 1u);
-  EXPECT_EQ(SingleSearch(con, text, bottom, kContinue, kQuick), 0);  // nor does Enter
+  EXPECT_EQ(SingleSearch(con, text, 23, kContinue, kQuick), std::nullopt);  // nor does Enter
   keys.Keys({"w", "h", "o", "?", key::kEnter});
-  EXPECT_EQ(SingleSearch(con, text, bottom, kAsk, kQuick), 10);
-  EXPECT_EQ(bottom, 25);
-  EXPECT_EQ(text, "who?");
+  EXPECT_EQ(SingleSearch(con, text, 23, kAsk, kQuick), ViewMove(25));
+  EXPECT_EQ(text.Shown(), "who?");
 }
 
 TEST_F(SingleSearchTest, EmptyInputClearsTheSearchWithoutScanning) {
@@ -154,12 +149,9 @@ TEST_F(SingleSearchTest, EmptyInputClearsTheSearchWithoutScanning) {
   const CellGrid before = con.Cells();
   con.ReadRecord(1, 7);
   keys.Keys({key::kEnter});
-  std::string text = "target";
-  int64_t bottom = 25;
-  const int foundAt = SingleSearch(con, text, bottom, ContinueSearch::kAsk, kQuick);
-  EXPECT_EQ(text, "@#$");
-  EXPECT_EQ(bottom, 25);
-  EXPECT_EQ(foundAt, 0);
+  Query text("target");
+  EXPECT_EQ(SingleSearch(con, text, 25, ContinueSearch::kAsk, kQuick), std::nullopt);
+  EXPECT_EQ(text.Compared(), "@#$");
   EXPECT_TRUE(keys.tones.empty());
   EXPECT_EQ(con.RecordBuffer(1).substr(0, 8), "filler 7");  // nothing was read
   EXPECT_EQ(con.Cells(), before);
@@ -169,9 +161,8 @@ TEST_F(SingleSearchTest, PromptPanelTextsAndColours) {
   PaintView();
   keys.Type("ab");
   keys.Keys({key::kEnter});
-  std::string text;
-  int64_t bottom = 23;
-  SingleSearch(con, text, bottom, ContinueSearch::kAsk, kQuick);
+  Query text;
+  SingleSearch(con, text, 23, ContinueSearch::kAsk, kQuick);
   const CellGrid& shown = keys.atPoll.back();  // waiting for Enter, "ab" typed
   EXPECT_EQ(GridText(shown, 3, 20, 74), " SEARCH: Enter text string (line by line search only)  ");
   EXPECT_EQ(GridColors(shown, 3, 20, 74), "15/4 4/7");
