@@ -27,42 +27,35 @@ constexpr std::array<unsigned char, kStatusTextLength> kStoredStatusText{
 constexpr std::string_view kStatusBlanks = "                                  ";
 
 struct KeyMenuPiece {
-  std::string_view text;
+  std::string_view text;  // "" for none
   int fg;
-  int bg;
 };
 
-constexpr std::array<KeyMenuPiece, 11> kMenu{{
-    {" [F1] ", kMenuTextFg, kMenuHelpBg},
-    {"H", kMenuKeyLetterFg, kMenuHelpBg},
-    {"ELP ", kMenuTextFg, kMenuHelpBg},
-    {" [F2] ", kMenuTextFg, kMenuSearchBg},
-    {"S", kMenuKeyLetterFg, kMenuSearchBg},
-    {"earch ", kMenuTextFg, kMenuSearchBg},
-    {" [F5] ", kMenuTextFg, kMenuMultiBg},
-    {"M", kMenuKeyLetterFg, kMenuMultiBg},
-    {"ulti-Search ", kMenuTextFg, kMenuMultiBg},
-    {" [Enter] More ", kMenuTextFg, kMenuMoreBg},
-    {" [Esc] EXIT   ", kMenuTextFg, kMenuExitBg},
+// A label of the key menu: its pieces on one background, and the key a click on it presses.
+struct KeyMenuLabel {
+  const std::string* key;
+  int bg;
+  std::array<KeyMenuPiece, 3> pieces;
+};
+
+constexpr std::array<KeyMenuLabel, 5> kMenu{{
+    {&key::kF1,
+     kMenuHelpBg,
+     {{{" [F1] ", kMenuTextFg}, {"H", kMenuKeyLetterFg}, {"ELP ", kMenuTextFg}}}},
+    {&key::kF2,
+     kMenuSearchBg,
+     {{{" [F2] ", kMenuTextFg}, {"S", kMenuKeyLetterFg}, {"earch ", kMenuTextFg}}}},
+    {&key::kF5,
+     kMenuMultiBg,
+     {{{" [F5] ", kMenuTextFg}, {"M", kMenuKeyLetterFg}, {"ulti-Search ", kMenuTextFg}}}},
+    {&key::kEnter, kMenuMoreBg, {{{" [Enter] More ", kMenuTextFg}}}},
+    {&key::kEsc, kMenuExitBg, {{{" [Esc] EXIT   ", kMenuTextFg}}}},
 }};
 
-// Each label of the menu is the run of pieces on one background.
-const std::string& LabelKey(int bg) {
-  static const std::string none;
-  switch (bg) {
-    case kMenuHelpBg:
-      return key::kF1;
-    case kMenuSearchBg:
-      return key::kF2;
-    case kMenuMultiBg:
-      return key::kF5;
-    case kMenuMoreBg:
-      return key::kEnter;
-    case kMenuExitBg:
-      return key::kEsc;
-    default:
-      return none;
-  }
+std::string LabelText(const KeyMenuLabel& label) {
+  std::string text;
+  for (const KeyMenuPiece& p : label.pieces) text += p.text;
+  return text;
 }
 
 }  // namespace
@@ -70,16 +63,13 @@ const std::string& LabelKey(int bg) {
 std::string MenuKeyAt(const CellGrid& shown, int row, int col) {
   if (row != kMenuRow) return {};
   int start = kMenuColumn;
-  for (size_t i = 0; i < kMenu.size();) {
-    std::string label;
-    const int bg = kMenu[i].bg;
-    for (; i < kMenu.size() && kMenu[i].bg == bg; ++i) label += kMenu[i].text;
-    const int end = start + int(label.size());
+  for (const KeyMenuLabel& label : kMenu) {
+    const std::string text = LabelText(label);
+    const int end = start + int(text.size());
     if (col >= start && col < end) {
       for (int c = start; c < end; ++c)
-        if (shown[size_t(row - 1)][size_t(c - 1)].ch != uint8_t(label[size_t(c - start)]))
-          return {};
-      return LabelKey(bg);
+        if (shown[size_t(row - 1)][size_t(c - 1)].ch != uint8_t(text[size_t(c - start)])) return {};
+      return *label.key;
     }
     start = end;
   }
@@ -100,17 +90,20 @@ std::string BuildStatusText(Console& con) {
 }
 
 void PrintMenu(Console& con) {
-  con.SetColors(kMenu[0].fg, kMenu[0].bg);
+  con.SetColors(kMenu[0].pieces[0].fg, kMenu[0].bg);
   con.MoveCursor(kMenuRow, kMenuColumn);
   int bg = kMenu[0].bg;
-  for (const KeyMenuPiece& piece : kMenu) {
-    if (piece.bg != bg) {
-      con.SetColors(piece.fg, piece.bg);
-      bg = piece.bg;
-    } else {
-      con.SetColors(piece.fg);
+  for (const KeyMenuLabel& label : kMenu) {
+    for (const KeyMenuPiece& piece : label.pieces) {
+      if (piece.text.empty()) continue;
+      if (label.bg != bg) {
+        con.SetColors(piece.fg, label.bg);
+        bg = label.bg;
+      } else {
+        con.SetColors(piece.fg);
+      }
+      con.PrintText(piece.text);
     }
-    con.PrintText(piece.text);
   }
 }
 

@@ -15,11 +15,11 @@ namespace ravelo {
 
 namespace {
 
-constexpr int kOutputFile = 2;
 constexpr std::string_view kOutputName = "OUTPUT";
 constexpr std::string_view kNotice = " APPENDING TEXT to file OUTPUT... ";
 static_assert(kNotice.size() == 34);
-constexpr int kNoticeRow = 11, kNoticeCol = 20;
+constexpr int kNoticeRow = FaceRow(panels::kAppendNotice, 1);
+constexpr int kNoticeCol = panels::kAppendNotice.left + 10;
 constexpr double kNoticeMs = 1000;
 // The short high tone that confirms F10.
 constexpr int kToneHz = 1500;

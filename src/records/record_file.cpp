@@ -15,11 +15,9 @@ namespace ravelo {
 
 namespace {
 
-constexpr int kSourceFile = 2;
-// The records are written to a file without a name (or, where the file system lacks those, a
-// hidden locked one) that takes its name only when complete, so that an interrupted import never
-// leaves a half-built record file that later runs would take as finished.
-constexpr int kBuildFile = 3;
+// The records are written to a file without a name (kBuildFile; or, where the file system lacks
+// those, a hidden locked one) that takes its name only when complete, so that an interrupted import
+// never leaves a half-built record file that later runs would take as finished.
 constexpr int kMissingTextHz = 500;
 constexpr double kMissingTextTicks = 1;
 

@@ -19,15 +19,13 @@
 #include <vector>
 
 #include "files/file_stamp.h"
+#include "ui/layout.h"
 
 namespace ravelo {
 
 class Console;
 
 inline constexpr const char* kWrittenFileName = "RAVELO-D.UTF";
-// The file numbers the text as written is read and built under.
-inline constexpr int kWrittenFile = 4;
-inline constexpr int kWrittenBuildFile = 5;
 
 inline constexpr size_t kWrittenBlockLines = 256;
 inline constexpr size_t kWrittenTrailerSize = 72;

@@ -285,7 +285,7 @@ ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, fl
     const bool found = !pastEnd && ScanRecords(con, filter, kEntryMark.size(), bottomLine, scan);
     if (!found) {
       con.ReadRecord(kRecordFile, bottomLine);
-      ShowNotFound(con, 4, panel.geometry.left, kNotFound, delayFactor);
+      ShowNotFound(con, FaceRow(panel.geometry, 1), panel.geometry.left, kNotFound, delayFactor);
     }
     ClosePanel(con, panel);
     if (found) return scan.found;

@@ -23,8 +23,12 @@ static_assert(kTitleTag.size() + kTitleTail == 55);
 static_assert(kBusy.size() == 20 && kAndPrompt.size() == 44 && kOrPrompt.size() == 43);
 
 constexpr int kLeft = panels::kMultiSearch.left;
+constexpr int kTitleRow = FaceRow(panels::kMultiSearch, 0);
+constexpr int kModesRow = FaceRow(panels::kMultiSearch, 1);  // the modes, then busy or not found
+constexpr int kPromptRow = FaceRow(panels::kMultiSearch, 2);
+constexpr int kInputRow = FaceRow(panels::kMultiSearch, 3);
 constexpr int kFaceWidth = panels::kMultiSearch.width + 1;
-constexpr int kBusyCol = 25;
+constexpr int kBusyCol = kLeft + 15;
 // The low tone for a key that chooses no mode.
 constexpr int kWrongKeyHz = 50;
 constexpr double kWrongKeyTicks = 1;
@@ -48,18 +52,18 @@ constexpr ModeMenuPiece kModeMenu[] = {
 
 void DrawMenu(Console& con) {
   con.SetColors(kMultiTagColors.fg, kMultiTagColors.bg);
-  con.MoveCursor(3, kLeft);
+  con.MoveCursor(kTitleRow, kLeft);
   con.PrintText(kTitleTag);
   con.SetColors(kDialogPromptFg, kPanelFaceColors.bg);
   con.PrintText(std::string(kTitleTail, ' '));
-  con.MoveCursor(4, kLeft);
+  con.MoveCursor(kModesRow, kLeft);
   for (const ModeMenuPiece& p : kModeMenu) {
     con.SetColors(p.key ? kDialogKeyLetterFg : kDialogPromptFg);
     con.PrintText(p.text);
   }
-  con.MoveCursor(5, kLeft);
+  con.MoveCursor(kPromptRow, kLeft);
   con.PrintLine(kExitHint);
-  con.MoveCursor(6, kLeft);
+  con.MoveCursor(kInputRow, kLeft);
   con.PrintText(std::string(kFaceWidth, ' '));
   con.SetColors(kDialogInputFg);
 }
@@ -87,17 +91,17 @@ SearchMode MenuMode(const std::string& key) {
   }
 }
 
-// Up to 20 terms, one per line on row 6; an empty line ends the list early.
+// Up to 20 terms, one per line on the input row; an empty line ends the list early.
 void EnterTerms(Console& con, std::string_view prompt, TermSet& terms) {
-  con.MoveCursor(5, kLeft);
+  con.MoveCursor(kPromptRow, kLeft);
   con.PrintText(prompt);
   // The OR prompt is shorter than the AND prompt it may replace: blank the rest of the face.
   con.PrintText(std::string(size_t(kFaceWidth) - prompt.size(), ' '));
   con.LineEnd();
   while (!terms.Full()) {
-    con.MoveCursor(6, kLeft);
+    con.MoveCursor(kInputRow, kLeft);
     con.PrintText(std::string(kFaceWidth, ' '));
-    con.MoveCursor(6, kLeft);
+    con.MoveCursor(kInputRow, kLeft);
     Query term(con.ReadLine(""));
     if (term.Empty()) return;
     terms.Add(std::move(term));
@@ -112,7 +116,7 @@ ViewMove MultiSearch(Console& con, SearchState& search, int64_t bottomLine, Cont
   OpenPanel(con, panel, panels::kMultiSearch);
   if (how == ContinueSearch::kContinue) {
     con.SetColors(kMultiBusyColors.fg, kMultiBusyColors.bg);
-    con.MoveCursor(4, kBusyCol);
+    con.MoveCursor(kModesRow, kBusyCol);
     con.PrintLine(kBusy);
     con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
   } else {

@@ -26,7 +26,10 @@ static_assert(kTitle.size() == 55 && kNotFound.size() == 55);
 static_assert(kBusy.size() == 14);
 
 constexpr int kLeft = panels::kSingleSearch.left;
-constexpr int kBusyCol = 35;
+constexpr int kTitleRow = FaceRow(panels::kSingleSearch, 0);
+constexpr int kMessageRow = FaceRow(panels::kSingleSearch, 1);  // the exit hint, busy, not found
+constexpr int kInputRow = FaceRow(panels::kSingleSearch, 2);
+constexpr int kBusyCol = kLeft + 15;
 
 void PrintAt(Console& con, int row, int col, std::string_view s) {
   con.MoveCursor(row, col);
@@ -36,15 +39,15 @@ void PrintAt(Console& con, int row, int col, std::string_view s) {
 // Asks for a text; returns false when the user typed none.
 bool AskForText(Console& con, Query& text) {
   con.SetColors(kDialogPromptFg);
-  PrintAt(con, 3, kLeft, kTitle);
+  PrintAt(con, kTitleRow, kLeft, kTitle);
   con.LineEnd();
   con.SetColors(kSingleTagColors.fg, kSingleTagColors.bg);
-  PrintAt(con, 3, kLeft, kTitleTag);
+  PrintAt(con, kTitleRow, kLeft, kTitleTag);
   con.SetColors(kDialogPromptFg, kPanelFaceColors.bg);
-  PrintAt(con, 4, kLeft, kExitHint);
+  PrintAt(con, kMessageRow, kLeft, kExitHint);
   con.LineEnd();
   con.SetColors(kDialogInputFg);
-  con.MoveCursor(5, kLeft);
+  con.MoveCursor(kInputRow, kLeft);
   text = Query(con.ReadLine(""));
   if (text.Empty()) {
     text = Query(std::string(kNoSearchText));
@@ -103,7 +106,7 @@ ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSea
   bool scan = true;
   if (how == ContinueSearch::kContinue) {
     con.SetColors(kSingleTagColors.fg, kSingleTagColors.bg);
-    PrintAt(con, 4, kBusyCol, kBusy);
+    PrintAt(con, kMessageRow, kBusyCol, kBusy);
     con.LineEnd();
     con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
   } else {
@@ -113,7 +116,7 @@ ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSea
     found = FindText(con, text, bottomLine);
     if (!found) {
       con.ReadRecord(kRecordFile, bottomLine);
-      ShowNotFound(con, 4, kLeft, kNotFound, delayFactor);
+      ShowNotFound(con, kMessageRow, kLeft, kNotFound, delayFactor);
     }
   }
   ClosePanel(con, panel);

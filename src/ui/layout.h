@@ -16,7 +16,17 @@ constexpr int64_t kFirstBottomLine = kViewRows;
 
 // The record file: fixed records of 80 bytes, always open as file 1 while the browser runs.
 constexpr int kRecordLength = 80;
-constexpr int kRecordFile = 1;
+
+// Every file the program opens, by the number the console knows it by. The import's text and
+// F10's OUTPUT share a number: they are never open at once.
+enum FileNumber : int {
+  kRecordFile = 1,
+  kSourceFile = 2,  // RAVELO-D.TXT while it is imported
+  kOutputFile = 2,
+  kBuildFile = 3,         // the record file being built
+  kWrittenFile = 4,       // the text as written, beside the record file
+  kWrittenBuildFile = 5,  // the same being built
+};
 constexpr const char* kRecordFileName = "RAVELO-D.RND";
 
 // A record holding this starts a person's entry.

@@ -26,6 +26,11 @@ inline constexpr PanelGeometry kAppendNotice{10, 54, 10, 2};
 inline constexpr PanelGeometry kHelpWindow{10, 54, 3, 10};  // its last face row is the key line
 }  // namespace panels
 
+// Row k of the face, counted from 0 at its top: the dialogs place their lines by it.
+constexpr int FaceRow(const PanelGeometry& g, int k) {
+  return g.top + k;
+}
+
 // How the face is filled: blanks in the face colours, unless a dialog asks for another look.
 struct PanelFace {
   char fill = ' ';
