@@ -4,7 +4,8 @@
 # all in the same run. Prints one Markdown table: for each size ravelo's figure, the peer's and
 # their ratio (ravelo / peer), then the targets. Medians of RAVELO_BENCH_RUNS runs (5); the wait
 # for a key lasts RAVELO_BENCH_IDLE seconds (10). Then bench/searches.sh: the searches at
-# 1,000,000 and 10,000,000 lines beside grep and the read limit, in a table of their own.
+# 1,000,000 and 10,000,000 lines beside grep -F, ripgrep and ugrep and the read limit, in tables
+# of their own.
 #
 #   bash bench/compare.sh            builds into build-bench (Release) first
 #   cmake --build B --target bench   the same on build B, already built
@@ -19,6 +20,8 @@ missing=()
 command -v less >/dev/null || missing+=(less)
 command -v grep >/dev/null || missing+=(grep)
 command -v awk >/dev/null || missing+=(mawk)
+command -v rg >/dev/null || missing+=(ripgrep)
+command -v ugrep >/dev/null || missing+=(ugrep)
 if [ -z "${RAVELO_BENCH_BUILD:-}" ]; then
   command -v cmake >/dev/null || missing+=(cmake)
   command -v c++ >/dev/null || missing+=(build-essential)
@@ -52,8 +55,10 @@ trap 'rm -rf "$work"' EXIT
 
 # The same keys for both: three each of Down, Page Down, Up and Page Up, then End and Home.
 # ravelo's run starts from its record file, built by the warm-up run; its clock ticks once a
-# second, so each key is sent just after a tick.
-ravelo_keys=(--key down=ti:kcud1 --key down=ti:kcud1 --key down=ti:kcud1
+# second, so each key is sent just after a tick. ravelo's view is a row shorter than less's page:
+# a first Down that is not counted brings both to the same bottom line, so that each counted Down
+# brings in the same line on both.
+ravelo_keys=(--key align=ti:kcud1 --key down=ti:kcud1 --key down=ti:kcud1 --key down=ti:kcud1
              --key pgdn=ti:knp --key pgdn=ti:knp --key pgdn=ti:knp
              --key up=ti:kcuu1 --key up=ti:kcuu1 --key up=ti:kcuu1
              --key pgup=ti:kpp --key pgup=ti:kpp --key pgup=ti:kpp
@@ -119,7 +124,6 @@ timing=""
 if [ -x "$build/timing_bench" ]; then
   timing=$(RAVELO_BENCH_RUNS=$runs "$build/timing_bench" 2>/dev/null || true)
 fi
-calibration=$(awk '$1 == "calibration_ms" {print $2}' <<<"$timing")
 
 # CPU of one key in the library alone, on the headless screen (no terminal, no ncurses).
 lib_down=""
@@ -151,9 +155,8 @@ both() {
 # terminal FIGURE: ravelo's and less's figure of the terminal runs at both sizes.
 terminal() { both ravelo "$1" 1 less "$1"; }
 startup() { awk -v s="$(get "$1" "$2" startup_s)" -v i="$3" 'BEGIN {print (s - i) * 1000}'; }
-# quick SIZE: the start with --quick to its first full view, less the calibration when it was
-# measured.
-quick() { awk -v s="$(get "$1" ravelo_quick startup_s)" -v c="${calibration:-0}" 'BEGIN {print s * 1000 - c}'; }
+# quick SIZE: the start with --quick to its first full view (no pause: the delay is not measured).
+quick() { awk -v s="$(get "$1" ravelo_quick startup_s)" 'BEGIN {print s * 1000}'; }
 anon_mb() { # the more of the two anonymous memory figures of a terminal run, in MB
   awk -v a="$(get "$1" "$2" start_anon_kb)" -v b="$(get "$1" "$2" anon_kb)" \
     'BEGIN {print (a > b ? a : b) / 1024}'
@@ -182,7 +185,7 @@ anonymous memory (RssAnon) after both searches, library|MB|$(both lib search_ano
 anonymous memory (RssAnon) during the import|MB|$(both lib import_anon_kb 1024 awk_memory anon_kb)|le 4|le 4|awk printf into a file
 peak memory of the import (VmHWM)|MB|$(both lib import_peak_kb 1024 awk_memory peak_rss_kb)|-|-|awk printf into a file
 peak memory of the whole process (VmHWM)|MB|$(both ravelo peak_rss_kb 1024 less peak_rss_kb)|plus 4|-|less
-start-up with --quick to the first full view, minus the calibration|ms|$(quick "$small")|$(startup "$small" less 0)|$(quick "$large")|$(startup "$large" less 0)|le 50|le 50|less, first screen
+start-up with --quick to the first full view|ms|$(quick "$small")|$(startup "$small" less 0)|$(quick "$large")|$(startup "$large" less 0)|peer 2|peer 2|less, first screen
 leaving with Esc, closing curtain included|ms|$(both ravelo quit_ms 1 less quit_ms)|-|-|less q
 leaving with Esc, --quick|ms|$(both ravelo_quick quit_ms 1 less quit_ms)|le 20|le 20|less q
 leaving with q, --quick|ms|$(both ravelo_quick_q quit_ms 1 less quit_ms)|le 20|le 20|less q
@@ -298,7 +301,7 @@ if [ -n "$timing" ]; then
 fi
 for lines in "${sizes[@]}"; do
   awk -v n="$lines" -v m="$(get "$lines" ravelo mark_s)" -v s="$(get "$lines" ravelo startup_s)" 'BEGIN {
-    printf "ravelo at %d lines: first intro frame after %.0f ms (calibration and terminal set-up); intro as played %.0f ms.\n", n, m * 1000, (s - m) * 1000 }'
+    printf "ravelo at %d lines: first intro frame after %.0f ms (terminal set-up; the delay is measured in the first pause); intro as played %.0f ms.\n", n, m * 1000, (s - m) * 1000 }'
 done
 echo "Targets: the first verdict for $small lines, the second for $large (small and large name them where they differ)."
 echo "Searches and import: ravelo through its library, in process, no terminal; grep and awk as whole processes."

@@ -1,18 +1,35 @@
 #!/usr/bin/env bash
-# The two searches beside grep and beside the limit of reading the record file, on directories of
-# 1,000,000 and 10,000,000 lines of the comparison's generator, each search finding nothing:
-# ravelo from the key that starts the scan to its message, on a pseudo-terminal, beside grep -i -c
-# given the same texts as -e patterns (its count written to a file: on /dev/null grep stops at the
-# first match); and the searches in process beside reading the record file with a memchr. Medians
-# of RAVELO_BENCH_RUNS runs (5) with the fastest and slowest in brackets. compare.sh runs it last.
+# The searches beside the best peers of the day, grep -F, ripgrep and ugrep, all in one run, on
+# directories of 1,000,000 and 10,000,000 lines of the comparison's generator (RAVELO_SEARCH_SIZES
+# changes that; "100000000" once is about 12 GB of disk, built and removed here):
+# - ravelo on a pseudo-terminal, from the key that starts the scan to the not-found message, beside
+#   each peer counting the lines that hold the same texts (-F -i -c, one -e per term, its count
+#   written to a file: on /dev/null grep stops at the first match);
+# - ravelo --count as a whole process, as the peers are timed: a term in no entry, a term in every
+#   entry, and the terms a user types (20 --all, 20 --any);
+# - the searches in process beside the limit of reading the record file with a memchr.
+# Medians of RAVELO_BENCH_RUNS runs (5) with the fastest and slowest in brackets, and ravelo's
+# ratio to each peer and to the best of them. compare.sh runs it last.
 #
 #   bash bench/searches.sh BUILD      BUILD: a build with RAVELO_BENCH=ON, its tools built
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:?usage: searches.sh BUILD}
+build=$(cd "${1:?usage: searches.sh BUILD}" && pwd)
 tools=$build/bench
 runs=${RAVELO_BENCH_RUNS:-5}
 read -r -a sizes <<<"${RAVELO_SEARCH_SIZES:-1000000 10000000}"
+peers=(grep rg ugrep)
+
+missing=()
+command -v rg >/dev/null || missing+=(ripgrep)
+command -v ugrep >/dev/null || missing+=(ugrep)
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelo-searches.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -28,72 +45,122 @@ ravelo_keys=(--key "single_set=szyzzyva" --key 'single=\r' --answer 'single=not 
              --key 'worst_rev_set=m2zqzqzqzqzqzq\rte\r' --key 'worst_rev=\r'
              --answer 'worst_rev=not found')
 
+# The terms a user types: 20 AND terms that most entries hold (labels, the telephone, a degree)
+# and 20 OR subjects; no entry holds every AND term, so the count reads the whole directory.
+user_ands=(name: address: telephone e-mail example.org education: duties: research: teaching:
+           department phd hydrology statistics "+00 555" of the "," college tutor professor)
+user_ors=(hydrology physics letterforms botany statistics geography history mathematics
+          economics typography gardening weather linguistics optics cartography acoustics tides
+          fog dew maps)
+
+# peer NAME OUT TERM...: NAME counting the lines that hold any of the terms, RAVELO_BENCH_RUNS
+# whole processes.
+peer() {
+  local name=$1 out=$2 t args=()
+  shift 2
+  for t in "$@"; do args+=(-e "$t"); done
+  case $name in
+    grep) set -- grep -F -i -c ;;
+    rg) set -- rg -F -i -c --no-config ;;
+    ugrep) set -- ugrep -F -i -c ;;
+  esac
+  "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
+    "$@" "${args[@]}" RAVELO-D.TXT >"$out"
+}
+
 measure() {
-  local out=$work/$1 d=$work/$1/dir
+  local out=$work/$1 p t name terms
+  d=$work/$1/dir
   mkdir -p "$d"
   "$tools/gen_directory" "$root/examples/RAVELO-D.TXT" "$1" >"$d/RAVELO-D.TXT"
-  echo "Searches at $1 lines: in process, grep, then ravelo on the terminal ($runs runs each)..." >&2
+  echo "Searches at $1 lines: in process, the peers, then ravelo on the terminal ($runs runs each)..." >&2
   RAVELO_SEARCH_RUNS=$runs "$tools/search_figures" "$d" >"$out/lib"  # builds RAVELO-D.RND too
-  local name t terms
   for name in multi worst worst_rev; do
-    terms=()
-    for t in $(awk -v k="terms_$name" '$1 == k {$1 = ""; print}' "$out/lib"); do terms+=(-e "$t"); done
-    "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/grep.out" -- \
-      grep -i -c "${terms[@]}" RAVELO-D.TXT >"$out/grep_$name"
+    read -r -a terms <<<"$(awk -v k="terms_$name" '$1 == k {$1 = ""; print}' "$out/lib")"
+    for p in "${peers[@]}"; do peer "$p" "$out/${p}_$name" "${terms[@]}"; done
   done
-  "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/grep.out" -- \
-    grep -i -c zyzzyva RAVELO-D.TXT >"$out/grep_single"
+  for p in "${peers[@]}"; do
+    peer "$p" "$out/${p}_single" zyzzyva
+    peer "$p" "$out/${p}_every" telephone
+    peer "$p" "$out/${p}_user" "${user_ands[@]}" "${user_ors[@]}"
+  done
+  local user=()
+  for t in "${user_ands[@]}"; do user+=(--all "$t"); done
+  for t in "${user_ors[@]}"; do user+=(--any "$t"); done
+  "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
+    "$build/ravelo" --count --find zyzzyva >"$out/count_single"
+  "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
+    "$build/ravelo" --count --find telephone >"$out/count_every"
+  "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
+    "$build/ravelo" --count "${user[@]}" >"$out/count_user"
   "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --idle 0 --runs "$runs" --warmup 1 \
     "${ravelo_keys[@]}" --quit '\e' -- "$build/ravelo" >"$out/ravelo"
-  rm -rf "$d" "$work/grep.out"
+  rm -rf "$d" "$work/peer.out"
 }
 for lines in "${sizes[@]}"; do measure "$lines"; done
 
-# row LABEL FILE KEY PEERFILE PEERKEY TARGET...: one line per size of "ravelo min max peer pmin
-# pmax target" for the table below.
+# get FILE KEY: one figure of one size's file ($n).
+get() { awk -v k="$2" '$1 == k {print $2}' "$work/$n/$1"; }
+# row LABEL FILE KEY PEERKEY TARGET: one line per size of "label|lines|ravelo|rmin|rmax|then for
+# each peer: figure|min|max|target" for the table below. The peers' figures are in
+# PEER_PEERKEY files under the key wall_ms.
 row() {
-  local label=$1 file=$2 key=$3 pfile=$4 pkey=$5 n i=0
-  shift 5
-  local targets=("$@")
+  local label=$1 file=$2 key=$3 pkey=$4 target=$5 n p line
   for n in "${sizes[@]}"; do
-    awk -v label="$label" -v n="$n" -v k="$key" -v pk="$pkey" -v t="${targets[$i]}" '
-      FILENAME == ARGV[1] && $1 == k { r = $2 } FILENAME == ARGV[1] && $1 == k "_min" { rmin = $2 }
-      FILENAME == ARGV[1] && $1 == k "_max" { rmax = $2 }
-      FILENAME == ARGV[2] && $1 == pk { p = $2 } FILENAME == ARGV[2] && $1 == pk "_min" { pmin = $2 }
-      FILENAME == ARGV[2] && $1 == pk "_max" { pmax = $2 }
-      END { print label "|" n "|" r "|" rmin "|" rmax "|" p "|" pmin "|" pmax "|" t }' \
-      "$work/$n/$file" "$work/$n/$pfile"
-    i=$((i + 1))
+    line="$label|$n|$(get "$file" "$key")|$(get "$file" "${key}_min")|$(get "$file" "${key}_max")"
+    for p in "${peers[@]}"; do
+      line+="|$(get "${p}_$pkey" wall_ms)|$(get "${p}_$pkey" wall_ms_min)|$(get "${p}_$pkey" wall_ms_max)"
+    done
+    echo "$line|$target"
   done
 }
 rows=$(
-  row "single search, key to message|grep -i -c" ravelo single_answer_ms grep_single wall_ms 0.8 0.8
-  row "multi-search, 20 AND + 20 OR terms sharing their first letters, key to message|grep -i -c with the 40 -e" \
-    ravelo multi_answer_ms grep_multi wall_ms 1.0 1.5
-  row "multi-search worst case: AND telephone: (every entry) and zq (none), key to message|grep -i -c with the 2 -e" \
-    ravelo worst_answer_ms grep_worst wall_ms 2 2
-  row "multi-search worst case reversed: AND zqzqzqzqzqzq (none) and te (most lines), key to message|grep -i -c with the 2 -e" \
-    ravelo worst_rev_answer_ms grep_worst_rev wall_ms 2 2
-  row "single search, in process|reading the record file plus memchr" lib single_ms lib limit_ms - 1.3
-  row "multi-search, 20 AND + 20 OR sharing their first letters, in process|reading the record file plus memchr" \
-    lib multi_ms lib limit_ms - 1.3
-  row "multi-search worst case, in process|reading the record file plus memchr" lib worst_ms lib limit_ms - 1.3
-  row "multi-search worst case reversed, in process|reading the record file plus memchr" \
-    lib worst_rev_ms lib limit_ms - 1.3
+  row "single search, key to message" ravelo single_answer_ms single "best 0.2"
+  row "multi-search, 20 AND + 20 OR terms sharing their first letters, key to message" \
+    ravelo multi_answer_ms multi "best 0.5"
+  row "multi-search: AND telephone: (every entry) and zq (none), key to message" \
+    ravelo worst_answer_ms worst "rg 1.0"
+  row "multi-search: AND zqzqzqzqzqzq (none) and te (most lines), key to message" \
+    ravelo worst_rev_answer_ms worst_rev "rg 1.0"
+  row "ravelo --count --find zyzzyva (no entry), whole process" count_single wall_ms single "best 0.2"
+  row "ravelo --count --find telephone (every entry), whole process" count_every wall_ms every "best 0.5"
+  row "ravelo --count, a user's 20 --all and 20 --any terms, whole process" count_user wall_ms user "best 0.5"
 )
 
 echo
-echo "ravelo's searches beside grep and the read limit, $(date +%Y-%m-%d), $(nproc) cores, medians of $runs runs [fastest-slowest]"
+echo "ravelo's searches beside grep -F, rg and ugrep, $(date +%Y-%m-%d), $(nproc) cores, medians of $runs runs [fastest-slowest]"
 echo
-echo "| search | lines | ravelo | peer | ratio | target | peer measured |"
-echo "|---|---:|---:|---:|---:|---|---|"
+echo "| search | lines | ravelo | grep -F | rg | ugrep | ÷ grep -F | ÷ rg | ÷ ugrep | ÷ best | target |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|"
 printf '%s\n' "$rows" | awk -F'|' '
   function ms(x, lo, hi) { return sprintf("%.1f ms [%.1f-%.1f]", x, lo, hi) }
+  function ratio(r, p) { return p > 0 ? sprintf("%.2f", r / p) : "-" }
   {
-    ratio = $7 > 0 ? $4 / $7 : 0
-    target = $10 == "-" ? "-" : "at most " $10 " x the peer: " (ratio <= $10 + 0 ? "met" : "MISSED")
-    printf "| %s | %d | %s | %s | %.2f | %s | %s |\n", $1, $3, ms($4, $5, $6), ms($7, $8, $9), ratio,
-      target, $2
+    r = $3; g = $6; rg = $9; u = $12
+    best = g; if (rg < best) best = rg; if (u < best) best = u
+    split($15, t, " ")
+    peer = t[1] == "rg" ? rg : best
+    ok = peer > 0 && r <= t[2] * peer
+    target = "at most " t[2] " x " (t[1] == "rg" ? "rg" : "the best peer") ": " (ok ? "met" : "MISSED")
+    printf "| %s | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", $1, $2, ms($3, $4, $5),
+      ms($6, $7, $8), ms($9, $10, $11), ms($12, $13, $14), ratio(r, g), ratio(r, rg), ratio(r, u),
+      ratio(r, best), target
   }'
 echo
-echo "Key to message: from the Enter that starts the scan to the first byte of the not-found message, ravelo on a pseudo-terminal of 80 x 25; grep as a whole process."
+
+lrows=$(
+  for name in single multi worst worst_rev; do
+    for n in "${sizes[@]}"; do
+      echo "$name|$n|$(get lib "${name}_ms")|$(get lib "${name}_ms_min")|$(get lib "${name}_ms_max")|$(get lib limit_ms)|$(get lib limit_ms_min)|$(get lib limit_ms_max)"
+    done
+  done
+)
+echo "The same searches in process, beside reading the record file with a memchr (one thread), medians of $runs runs [fastest-slowest]"
+echo
+echo "| search | lines | ravelo | read limit | ratio |"
+echo "|---|---:|---:|---:|---:|"
+printf '%s\n' "$lrows" | awk -F'|' '
+  function ms(x, lo, hi) { return sprintf("%.1f ms [%.1f-%.1f]", x, lo, hi) }
+  { printf "| %s | %d | %s | %s | %.2f |\n", $1, $2, ms($3, $4, $5), ms($6, $7, $8), ($6 > 0 ? $3 / $6 : 0) }'
+echo
+echo "Key to message: from the Enter that starts the scan to the first byte of the not-found message, ravelo on a pseudo-terminal of 80 x 25. The peers count the lines holding any of the texts (-F -i -c) as whole processes; ravelo --count counts entries."
