@@ -33,6 +33,8 @@ class Backend {
   // One KeyCode: one character, NUL + scan character, or "" when no key came while it slept as
   // long as wait allows. A key, a resize or the terminal going away ends the sleep at once.
   virtual std::string WaitKey(PollWait wait) = 0;
+  // A key already typed, else "" at once, without sleeping.
+  virtual std::string KeyWaiting() { return WaitKey(PollWait::kNone); }
   virtual void FlushKeyboard() = 0;
   // The next Present sends the whole picture, not only what changed: the terminal may show
   // something else by now (another program wrote over it).

@@ -201,6 +201,11 @@ std::string Console::PollKey() {
   return k;
 }
 
+std::string Console::KeyWaiting() {
+  HandOver();
+  return backend_.KeyWaiting();
+}
+
 void Console::FlushKeyboard() {
   backend_.FlushKeyboard();
 }
@@ -392,6 +397,12 @@ const std::string& Console::RecordBuffer(int number) {
 }
 size_t Console::ReadRecordBytes(int number, int64_t first, char* out, size_t size) {
   return files_->ReadRecordBytes(number, first, out, size);
+}
+RecordBytesReader Console::SharedRecordReader(int number) {
+  return files_->SharedRecordReader(number);
+}
+void Console::SawRecordBytes(int number, int64_t first, size_t got, size_t size) {
+  files_->SawRecordBytes(number, first, got, size);
 }
 bool Console::AtEndOfFile(int number) {
   return files_->AtEndOfFile(number);

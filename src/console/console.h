@@ -20,6 +20,7 @@
 namespace ravelo {
 
 class FileTable;
+class RecordBytesReader;
 
 class Console {
  public:
@@ -62,6 +63,9 @@ class Console {
 
   // Keyboard.
   std::string PollKey();
+  // A key that is already waiting, else "" at once: no pacing, no sleep (a long search looks for
+  // Esc while it runs).
+  std::string KeyWaiting();
   void FlushKeyboard();
   std::string ReadLine(std::string_view prompt);
   std::string AskLine(std::string_view prompt);
@@ -116,6 +120,9 @@ class Console {
   // Bytes of the record file from record first on, read afresh for a scan; leaves the record
   // buffer and the end-of-file state alone. Returns how many, fewer at the file's end.
   size_t ReadRecordBytes(int number, int64_t first, char* out, size_t size);
+  // The same reads for a scan's other threads, and what they read told back in the scan's order.
+  RecordBytesReader SharedRecordReader(int number);
+  void SawRecordBytes(int number, int64_t first, size_t got, size_t size);
   bool AtEndOfFile(int number);
   // Only the first keep bytes of the line are held: a line of any length takes bounded memory.
   std::string ReadTextLine(int number, size_t keep = SIZE_MAX);

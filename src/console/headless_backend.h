@@ -42,6 +42,13 @@ class HeadlessBackend : public Backend {
     waits.push_back(wait);
     return PollKey();
   }
+  // Only the type-ahead is typed already: the script's keys come one per poll.
+  std::string KeyWaiting() override {
+    if (typeAhead.empty()) return {};
+    std::string k = typeAhead.front();
+    typeAhead.pop_front();
+    return k;
+  }
   // The next key of the script; tests override it to act between keys.
   virtual std::string PollKey() {
     ++polls;

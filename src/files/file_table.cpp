@@ -472,17 +472,31 @@ void FileTable::ReadRecord(int number, int64_t n) {
   r.lastRecord = n;
 }
 
-size_t FileTable::ReadRecordBytes(int number, int64_t first, char* out, size_t size) {
+size_t RecordBytesReader::Read(int64_t first, char* out, size_t size) const {
+  const char* where = "ReadRecord";
+  if (first < 1) throw ConsoleError(msg::kBadRecordNumber, where);
+  if (first - 1 > (INT64_MAX - int64_t(size)) / len_) return 0;  // beyond any file
+  return ReadAt(fd_, out, size, (first - 1) * int64_t(len_), where);
+}
+
+RecordBytesReader FileTable::SharedRecordReader(int number) {
   const char* where = "ReadRecord";
   auto [f, r] = As<RecordFile>(number, where);
-  if (first < 1) throw ConsoleError(msg::kBadRecordNumber, where);
   FlushRecords(f.fd.get(), r, where);
-  if (first - 1 > (INT64_MAX - int64_t(size)) / r.recordLength) return 0;  // beyond any file
-  const int64_t offset = (first - 1) * int64_t(r.recordLength);
-  const size_t got = ReadAt(f.fd.get(), out, size, offset, where);
+  return RecordBytesReader(f.fd.get(), r.recordLength);
+}
+
+void FileTable::SawRecordBytes(int number, int64_t first, size_t got, size_t size) {
+  auto [f, r] = As<RecordFile>(number, "ReadRecord");
+  if (first < 1 || first - 1 > (INT64_MAX - int64_t(size)) / r.recordLength) return;
   const int64_t before = r.size;
-  SawEnd(f.fd.get(), r, offset, got, size);
+  SawEnd(f.fd.get(), r, (first - 1) * int64_t(r.recordLength), got, size);
   if (r.size != before) r.window.clear();  // another program changed the file
+}
+
+size_t FileTable::ReadRecordBytes(int number, int64_t first, char* out, size_t size) {
+  const size_t got = SharedRecordReader(number).Read(first, out, size);
+  SawRecordBytes(number, first, got, size);
   return got;
 }
 

@@ -70,6 +70,19 @@ struct OpenFile {
   std::variant<RecordFile, TextInput, TextAppend> kind;
 };
 
+// Reads up to size bytes of a record file from the start of record first; any thread may call it.
+class RecordBytesReader {
+ public:
+  RecordBytesReader() = default;
+  size_t Read(int64_t first, char* out, size_t size) const;
+
+ private:
+  friend class FileTable;
+  RecordBytesReader(int fd, int recordLength) : fd_(fd), len_(recordLength) {}
+  int fd_ = -1;
+  int len_ = 1;
+};
+
 class FileTable {
  public:
   explicit FileTable(std::filesystem::path dir) : folder_(std::move(dir)) {}
@@ -111,6 +124,12 @@ class FileTable {
   // Up to size bytes of the file from the start of record first, read afresh, for the scans; the
   // record buffer and the end-of-file state are left alone. Fewer bytes at the end of the file.
   size_t ReadRecordBytes(int number, int64_t first, char* out, size_t size);
+  // A reader of the same bytes for the scan's other threads: it touches nothing of the table, so
+  // several threads may read at once while the table goes on being used. Valid while the file
+  // stays open. What it read is told to the table afterwards, in the scan's order, with
+  // SawRecordBytes, as ReadRecordBytes tells it itself.
+  RecordBytesReader SharedRecordReader(int number);
+  void SawRecordBytes(int number, int64_t first, size_t got, size_t size);
   bool AtEndOfFile(int number);
   // A line of a text input; only its first keep bytes are held, the rest is read past.
   std::string ReadTextLine(int number, size_t keep = SIZE_MAX);

@@ -10,6 +10,7 @@
 #include "search/mode_rules.h"
 #include "search/record_scanner.h"
 #include "search/scan_driver.h"
+#include "search/scan_watch.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 
@@ -282,7 +283,17 @@ ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, fl
     // A view past the end of the file: the run ends at once.
     const bool pastEnd = con.AtEndOfFile(kRecordFile);
     EntryScan scan(con, test, text, skipEntries);
-    const bool found = !pastEnd && ScanRecords(con, filter, kEntryMark.size(), bottomLine, scan);
+    ScanWatch watch(con, FaceRow(panel.geometry, 1), panel.geometry.left, kSearchingNotice);
+    bool found = false;
+    try {
+      found = !pastEnd && ScanRecords(con, filter, kEntryMark.size(), bottomLine, scan, &watch);
+    } catch (const ScanStopped&) {
+      // Esc: the view stays where the search left it, without a message and without a second
+      // run.
+      con.ReadRecord(kRecordFile, bottomLine);
+      ClosePanel(con, panel);
+      return restarted ? ViewMove(bottomLine) : std::nullopt;
+    }
     if (!found) {
       con.ReadRecord(kRecordFile, bottomLine);
       ShowNotFound(con, FaceRow(panel.geometry, 1), panel.geometry.left, kNotFound, delayFactor);

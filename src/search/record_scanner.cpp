@@ -4,19 +4,20 @@
 
 #include "console/console.h"
 #include "files/file_table.h"
+#include "search/scan_watch.h"
 
 namespace ravelo {
 
-namespace {
-
-// Records read at once: about 128 KB, small enough to stay in the cache while it is scanned.
-constexpr int64_t kBlockBytes = 128000;
-
-}  // namespace
-
 RecordScanner::RecordScanner(Console& con, int fileNumber, const LiteralFilter& filter,
                              int recordLength, size_t markLength)
-    : con_(con), file_(fileNumber), filter_(filter), len_(recordLength), markLength_(markLength) {}
+    : con_(con),
+      file_(fileNumber),
+      filter_(filter),
+      len_(recordLength),
+      markLength_(markLength),
+      spread_(ProgramScanSpread()) {}
+
+RecordScanner::~RecordScanner() = default;
 
 void RecordScanner::Restart(int64_t record) {
   next_ = record;
@@ -25,17 +26,11 @@ void RecordScanner::Restart(int64_t record) {
   hits_.clear();
 }
 
-void RecordScanner::LoadBlock() {
-  const int64_t records = std::max<int64_t>(1, kBlockBytes / len_);
-  block_.resize(size_t(records * len_));
-  const size_t got = con_.ReadRecordBytes(file_, next_, block_.data(), block_.size());
-  const int64_t whole = int64_t(got) / len_;
-  const size_t size = size_t(whole * len_);
+void RecordScanner::TakeMatches(int64_t first, const std::vector<LiteralFilter::Match>& matches) {
   constexpr uint64_t kMarkBit = 1ull << kMark;
-  matches_.clear();
-  filter_.FindAll(block_.data(), size, matches_);
-  for (const auto& [pos, ids] : matches_) {
-    const int64_t record = next_ + int64_t(pos) / len_;
+  for (const auto& [pos, ids] : matches) {
+    const int64_t record = first + int64_t(pos) / len_;
+    if (record < next_) continue;  // a block fetched ahead may begin before the records wanted
     // A mark counts only inside one record. A hit that runs into the next record is kept: the
     // record reads find out.
     const bool markInside = pos % size_t(len_) + markLength_ <= size_t(len_);
@@ -50,11 +45,46 @@ void RecordScanner::LoadBlock() {
       }
     }
   }
-  if (got < block_.size()) {
-    end_ = next_ + whole;
-    endBytes_ = (next_ - 1) * len_ + int64_t(got);
+}
+
+void RecordScanner::LoadBlock() {
+  if (watch_ && watch_->Stopped()) throw ScanStopped();
+  int64_t first = next_;
+  size_t got = 0, asked = 0;
+  // A scan that runs on past its first blocks has the other cores read and filter the blocks
+  // ahead of it; a short one never starts them.
+  if (!prefetch_ && spread_.threads > 0 && blocksAlone_ >= spread_.aloneBlocks)
+    prefetch_ = std::make_unique<BlockPrefetch>(con_.SharedRecordReader(file_), filter_, len_,
+                                                spread_.blockBytes, spread_.threads);
+  if (prefetch_) {
+    prefetch_->Take(next_, fetched_);
+    first = fetched_.first;
+    got = fetched_.got;
+    asked = fetched_.asked;
+    con_.SawRecordBytes(file_, first, got, asked);
+    TakeMatches(first, fetched_.matches);
+  } else {
+    ++blocksAlone_;
+    const int64_t records = std::max<int64_t>(1, spread_.blockBytes / len_);
+    block_.resize(size_t(records * len_));
+    asked = block_.size();
+    got = con_.ReadRecordBytes(file_, next_, block_.data(), asked);
+    matches_.clear();
+    filter_.FindAll(block_.data(), got - got % size_t(len_), matches_);
+    TakeMatches(first, matches_);
   }
-  next_ += whole;
+  const int64_t whole = int64_t(got) / len_;
+  if (got < asked && first + whole < next_) {
+    // Asked beyond the file's end: as a read of its own from there would find it.
+    end_ = next_;
+    endBytes_ = (next_ - 1) * len_;
+    return;
+  }
+  if (got < asked) {
+    end_ = first + whole;
+    endBytes_ = (first - 1) * len_ + int64_t(got);
+  }
+  next_ = first + whole;
 }
 
 // Until the next mark, the hits after r all lie in one entry: one hit with all their ids keeps

@@ -6,14 +6,17 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "search/block_prefetch.h"
 #include "search/literal_filter.h"
 
 namespace ravelo {
 
 class Console;
+class ScanWatch;
 
 class RecordScanner {
  public:
@@ -24,6 +27,9 @@ class RecordScanner {
   // markLength: the length of the kMark literal.
   RecordScanner(Console& con, int fileNumber, const LiteralFilter& filter, int recordLength,
                 size_t markLength = 0);
+  ~RecordScanner();
+  // Asked between blocks whether to go on; a stopped scan throws ScanStopped.
+  void Watch(ScanWatch* watch) { watch_ = watch; }
 
   // Scans again from this record on (the scans wrap to record 1).
   void Restart(int64_t record);
@@ -46,6 +52,8 @@ class RecordScanner {
 
  private:
   void LoadBlock();
+  // The filter's places in a block of whole records from record first, from record next_ on.
+  void TakeMatches(int64_t first, const std::vector<LiteralFilter::Match>& matches);
   void MergeHitsFrom(int64_t r);
 
   Console& con_;
@@ -53,9 +61,14 @@ class RecordScanner {
   const LiteralFilter& filter_;
   const int len_;
   const size_t markLength_;
+  const ScanSpread spread_;
   std::string block_;
   std::vector<LiteralFilter::Match> matches_;  // the filter's places in the block (memory reused)
-  int64_t next_ = 1;                           // the first record not yet scanned
+  int64_t blocksAlone_ = 0;                    // blocks read on this thread so far
+  std::unique_ptr<BlockPrefetch> prefetch_;    // the other cores, once the scan runs long
+  FilteredBlock fetched_;
+  ScanWatch* watch_ = nullptr;
+  int64_t next_ = 1;  // the first record not yet scanned
   int64_t end_ = 0, endBytes_ = 0;
   struct Hit {
     int64_t record;

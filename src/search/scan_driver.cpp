@@ -12,8 +12,9 @@ constexpr int64_t kNoLimit = INT64_MAX;
 }  // namespace
 
 bool ScanRecords(Console& con, const LiteralFilter& filter, size_t markLength, int64_t start,
-                 ScanTest& test) {
+                 ScanTest& test, ScanWatch* watch) {
   RecordScanner scanner(con, kRecordFile, filter, kRecordLength, markLength);
+  scanner.Watch(watch);
   scanner.Restart(start + 1);
   int64_t limit = kNoLimit, firstEnd = 0, firstEndBytes = 0;
   bool wrapped = false;

@@ -14,6 +14,7 @@
 namespace ravelo {
 
 class Console;
+class ScanWatch;
 
 class ScanTest {
  public:
@@ -29,8 +30,9 @@ class ScanTest {
 
 // Scans the record file from the record after `start`, wrapping once to record 1. filter: what
 // the block scan looks for (markLength: the length of its RecordScanner::kMark literal). Returns
-// whether the test ended the scan with a find.
+// whether the test ended the scan with a find. watch, when given, may stop a long scan: it then
+// throws ScanStopped.
 bool ScanRecords(Console& con, const LiteralFilter& filter, size_t markLength, int64_t start,
-                 ScanTest& test);
+                 ScanTest& test, ScanWatch* watch = nullptr);
 
 }  // namespace ravelo

@@ -9,6 +9,7 @@
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
 #include "search/scan_driver.h"
+#include "search/scan_watch.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 #include "ui/palette.h"
@@ -92,7 +93,8 @@ ViewMove FindText(Console& con, const Query& text, int64_t bottomLine) {
   LiteralFilter filter;
   filter.Add(text.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
   RecordTest test(con, text.Compared());
-  if (!ScanRecords(con, filter, 0, bottomLine, test)) return std::nullopt;
+  ScanWatch watch(con, kMessageRow, kLeft, kSearchingNotice);
+  if (!ScanRecords(con, filter, 0, bottomLine, test, &watch)) return std::nullopt;
   return test.hit;
 }
 
@@ -113,8 +115,15 @@ ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSea
     scan = AskForText(con, text);
   }
   if (scan) {
-    found = FindText(con, text, bottomLine);
-    if (!found) {
+    bool stopped = false;
+    try {
+      found = FindText(con, text, bottomLine);
+    } catch (const ScanStopped&) {
+      stopped = true;  // Esc: the view stays where it was, without a message
+    }
+    if (stopped) {
+      con.ReadRecord(kRecordFile, bottomLine);
+    } else if (!found) {
       con.ReadRecord(kRecordFile, bottomLine);
       ShowNotFound(con, kMessageRow, kLeft, kNotFound, delayFactor);
     }

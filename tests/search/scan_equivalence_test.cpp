@@ -1,12 +1,15 @@
 // The searches skip ahead with a block scan of the file; their results must be those of the plain
 // record-by-record scans. Random directories over a few blocks (a partial last record at times)
 // are searched from random views by both, and every result that the browser reads is compared:
-// the view, the text, the found position, the record buffer and the end-of-file state.
+// the view, the text, the found position, the record buffer and the end-of-file state. Each runs
+// as the machine runs it, and again with the blocks read and filtered by helper threads, blocks
+// of a few records so that the hand-over in file order is put to work on files of a few blocks.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "charset/fold.h"
+#include "search/block_prefetch.h"
 #include "search/block_scan.h"
 #include "search/multi_search.h"
 #include "search/search_fixture.h"
@@ -91,6 +94,25 @@ int PlainRun(Console& con, int64_t& bottomLine, const EntryMatcher& test) {
   }
 }
 
+struct Spread {
+  const char* what;
+  ScanSpread spread;
+};
+const Spread kSpreads[] = {
+    {"as on this machine", ProgramScanSpread()},
+    {"reading alone, blocks of 7 records", {0, 560, 0}},
+    {"three helpers from the first block, blocks of 7 records", {3, 560, 0}},
+    {"one helper after two blocks of 50 records", {1, 4000, 2}},
+    {"eight helpers after one block of 13 records", {8, 1040, 1}},
+};
+
+// Sets the program's spread for one scope.
+struct SpreadFor {
+  explicit SpreadFor(const ScanSpread& s) : was(ProgramScanSpread()) { ProgramScanSpread() = s; }
+  ~SpreadFor() { ProgramScanSpread() = was; }
+  ScanSpread was;
+};
+
 struct ScanEquivalence : SearchFixture {
   std::mt19937 rng{20261223};
   int Pick(int n) { return int(rng() % unsigned(n)); }
@@ -146,24 +168,29 @@ struct ScanEquivalence : SearchFixture {
 TEST_F(ScanEquivalence, SingleSearchFindsWhatTheRecordScanFinds) {
   static const char* texts[] = {"alpha",   "gamma d", "eta", "a  ", "zeta x", "qqqq",    "e",
                                 "nomatch", "name:",   "a n", "ta ", "muller", "cafe zo", "zoe"};
-  for (int round = 0; round < 80; ++round) {
-    const int records = 100 + Pick(5000);
-    RandomFile(records);
-    con.OpenRecordFile("RAVELO-D.RND", 1, 80);
-    for (int probe = 0; probe < 6; ++probe) {
-      const std::string text = texts[Pick(std::size(texts))];
-      const int64_t bottom = 23 + Pick(records + 30);
-      int pos = 0;
-      const int64_t hit = PlainFind(con, text, bottom, pos);
-      if (hit < 0) con.ReadRecord(1, bottom);
-      const After want = hit < 0 ? Now(bottom, 0) : Now(int64_t(hit), 1);
+  for (const Spread& spread : kSpreads) {
+    SCOPED_TRACE(spread.what);
+    SpreadFor in(spread.spread);
+    for (int round = 0; round < 40; ++round) {
+      const int records = 100 + Pick(5000);
+      RandomFile(records);
+      con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+      for (int probe = 0; probe < 6; ++probe) {
+        const std::string text = texts[Pick(std::size(texts))];
+        const int64_t bottom = 23 + Pick(records + 30);
+        int pos = 0;
+        const int64_t hit = PlainFind(con, text, bottom, pos);
+        if (hit < 0) con.ReadRecord(1, bottom);
+        const After want = hit < 0 ? Now(bottom, 0) : Now(int64_t(hit), 1);
 
-      Query searchText(text);
-      const ViewMove to = SingleSearch(con, searchText, bottom, ContinueSearch::kContinue, kQuick);
-      EXPECT_EQ(Now(to.value_or(bottom), to ? 1 : 0), want)
-          << "round " << round << ", \"" << text << "\" from " << bottom;
+        Query searchText(text);
+        const ViewMove to =
+            SingleSearch(con, searchText, bottom, ContinueSearch::kContinue, kQuick);
+        EXPECT_EQ(Now(to.value_or(bottom), to ? 1 : 0), want)
+            << "round " << round << ", \"" << text << "\" from " << bottom;
+      }
+      con.CloseFile();
     }
-    con.CloseFile();
   }
 }
 
@@ -173,59 +200,63 @@ TEST_F(ScanEquivalence, MultiSearchFindsWhatTheRecordScanFinds) {
                                 "muller", "cafe", "zoe m", "ller c", "M\232LLER"};
   static const char* sharing[] = {"e",  "et",  "eta", "eta e", "eps", "epsilon",
                                   "w1", "w12", "w4",  "w49 ",  "the", "theta"};
-  for (int round = 0; round < 80; ++round) {
-    const int records = 100 + Pick(5000);
-    RandomFile(records);
-    con.OpenRecordFile("RAVELO-D.RND", 1, 80);
-    for (int probe = 0; probe < 6; ++probe) {
-      const SearchMode mode = SearchMode(Pick(5));
-      std::vector<std::string> o(size_t(Pick(4))), a(size_t(Pick(4)));
-      for (std::string& t : o) t = terms[Pick(std::size(terms))];
-      for (std::string& t : a) t = terms[Pick(std::size(terms))];
-      switch (Pick(4)) {
-        case 1:  // up to 20 terms of each kind that share their first letters
-          o.resize(size_t(1 + Pick(20)));
-          a.resize(size_t(1 + Pick(20)));
-          for (std::string& t : o) t = sharing[Pick(std::size(sharing))];
-          for (std::string& t : a) t = sharing[Pick(std::size(sharing))];
-          break;
-        case 2:  // the longest AND term in most entries, a short one in few
-          a = {"theta w", "x"};
-          break;
-        case 3:  // the longest AND term in few entries, a short one in most, too common to be
-                 // looked for ahead of the reads
-          a = {"zeta", "e"};
-          break;
-      }
-      TermSet ors, ands;
-      for (const std::string& t : o) ors.Add(Query(t));
-      for (const std::string& t : a) ands.Add(Query(t));
-      SearchState search(ors, ands);
-      search.mode = mode;
-      const int64_t bottom = 23 + Pick(records + 30);
+  for (const Spread& spread : kSpreads) {
+    SCOPED_TRACE(spread.what);
+    SpreadFor in(spread.spread);
+    for (int round = 0; round < 40; ++round) {
+      const int records = 100 + Pick(5000);
+      RandomFile(records);
+      con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+      for (int probe = 0; probe < 6; ++probe) {
+        const SearchMode mode = SearchMode(Pick(5));
+        std::vector<std::string> o(size_t(Pick(4))), a(size_t(Pick(4)));
+        for (std::string& t : o) t = terms[Pick(std::size(terms))];
+        for (std::string& t : a) t = terms[Pick(std::size(terms))];
+        switch (Pick(4)) {
+          case 1:  // up to 20 terms of each kind that share their first letters
+            o.resize(size_t(1 + Pick(20)));
+            a.resize(size_t(1 + Pick(20)));
+            for (std::string& t : o) t = sharing[Pick(std::size(sharing))];
+            for (std::string& t : a) t = sharing[Pick(std::size(sharing))];
+            break;
+          case 2:  // the longest AND term in most entries, a short one in few
+            a = {"theta w", "x"};
+            break;
+          case 3:  // the longest AND term in few entries, a short one in most, too common to be
+                   // looked for ahead of the reads
+            a = {"zeta", "e"};
+            break;
+        }
+        TermSet ors, ands;
+        for (const std::string& t : o) ors.Add(Query(t));
+        for (const std::string& t : a) ands.Add(Query(t));
+        SearchState search(ors, ands);
+        search.mode = mode;
+        const int64_t bottom = 23 + Pick(records + 30);
 
-      const EntryMatcher test(search);
-      int64_t plainBottom = bottom;
-      int end = PlainRun(con, plainBottom, test);
-      int notFound = end != 0;  // each run that finds nothing says so, with a tone
-      bool moved = end == 0;
-      if (end != 0) con.ReadRecord(1, plainBottom);
-      if (end == 2) {  // the view lay past the end: once more from the first page
-        plainBottom = 23;
-        end = PlainRun(con, plainBottom, test);
-        notFound += end != 0;
-        moved = true;
+        const EntryMatcher test(search);
+        int64_t plainBottom = bottom;
+        int end = PlainRun(con, plainBottom, test);
+        int notFound = end != 0;  // each run that finds nothing says so, with a tone
+        bool moved = end == 0;
         if (end != 0) con.ReadRecord(1, plainBottom);
-      }
-      const After want = Now(plainBottom, notFound);
+        if (end == 2) {  // the view lay past the end: once more from the first page
+          plainBottom = 23;
+          end = PlainRun(con, plainBottom, test);
+          notFound += end != 0;
+          moved = true;
+          if (end != 0) con.ReadRecord(1, plainBottom);
+        }
+        const After want = Now(plainBottom, notFound);
 
-      const size_t tones = keys.tones.size();
-      const ViewMove to = MultiSearch(con, search, bottom, ContinueSearch::kContinue, kQuick);
-      EXPECT_EQ(to.has_value(), moved);
-      EXPECT_EQ(Now(to.value_or(bottom), int(keys.tones.size() - tones)), want)
-          << "round " << round << ", mode " << int(search.mode) << " from " << bottom;
+        const size_t tones = keys.tones.size();
+        const ViewMove to = MultiSearch(con, search, bottom, ContinueSearch::kContinue, kQuick);
+        EXPECT_EQ(to.has_value(), moved);
+        EXPECT_EQ(Now(to.value_or(bottom), int(keys.tones.size() - tones)), want)
+            << "round " << round << ", mode " << int(search.mode) << " from " << bottom;
+      }
+      con.CloseFile();
     }
-    con.CloseFile();
   }
 }
 

@@ -1,0 +1,126 @@
+#include "search/block_prefetch.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ravelo {
+
+ScanSpread& ProgramScanSpread() {
+  static ScanSpread spread = [] {
+    ScanSpread s;
+    const int cores = int(std::thread::hardware_concurrency());
+    s.threads = std::clamp(cores - 1, 0, 15);
+    return s;
+  }();
+  return spread;
+}
+
+BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filter,
+                             int recordLength, int64_t blockBytes, int threads)
+    : reader_(reader),
+      filter_(filter),
+      len_(recordLength),
+      recordsPerBlock_(std::max<int64_t>(1, blockBytes / recordLength)),
+      slots_(size_t(threads) + 2) {
+  // Everything the helpers fill is made here, on the scan's own thread, so that its memory comes
+  // from the scan's heap and goes back to it, not to a heap of each helper's own.
+  const size_t bytes = size_t(recordsPerBlock_ * len_);
+  for (Slot& s : slots_) s.block.matches.reserve(size_t(recordsPerBlock_));
+  buffers_.resize(size_t(threads));
+  scratch_.resize(size_t(threads));
+  for (int h = 0; h < threads; ++h) {
+    buffers_[size_t(h)].resize(bytes);
+    scratch_[size_t(h)].matches.reserve(size_t(recordsPerBlock_));
+  }
+  threads_.reserve(size_t(threads));
+  for (int h = 0; h < threads; ++h)
+    threads_.emplace_back([this, h](std::stop_token stop) { Work(stop, h); });
+}
+
+BlockPrefetch::~BlockPrefetch() {
+  for (std::jthread& t : threads_) t.request_stop();
+  changed_.notify_all();
+}
+
+void BlockPrefetch::StartAt(int64_t r) {
+  ++generation_;
+  base_ = r;
+  taken_ = handedOut_ = 0;
+  endBlock_ = -1;
+  for (Slot& s : slots_) s.index = -1;
+  changed_.notify_all();
+}
+
+void BlockPrefetch::Take(int64_t r, FilteredBlock& out) {
+  std::unique_lock lock(mutex_);
+  const int64_t size = int64_t(slots_.size());
+  for (;;) {
+    int64_t k = r >= base_ ? (r - base_) / recordsPerBlock_ : -1;
+    // Behind the blocks in hand (a scan that wraps), far beyond them, or past the block the file
+    // ended in (it may have grown since): the helpers start again at r.
+    if (k < taken_ || k >= handedOut_ + size || (endBlock_ >= 0 && k > endBlock_)) {
+      StartAt(r);
+      k = 0;
+    }
+    if (k > taken_) {  // the blocks before r are not wanted
+      taken_ = k;
+      handedOut_ = std::max(handedOut_, k);
+      changed_.notify_all();
+    }
+    Slot& slot = slots_[size_t(k % size)];
+    changed_.wait(lock, [&] { return slot.index == k || (endBlock_ >= 0 && k > endBlock_); });
+    if (slot.index != k) continue;  // the file ended before the block: look at r afresh
+    std::swap(out, slot.block);
+    slot.index = -1;
+    taken_ = k + 1;
+    changed_.notify_all();
+    break;
+  }
+  lock.unlock();
+  if (out.error) std::rethrow_exception(out.error);
+}
+
+void BlockPrefetch::Fill(int64_t first, FilteredBlock& block, std::vector<char>& bytes) const {
+  block.first = first;
+  block.asked = bytes.size();
+  block.got = 0;
+  block.matches.clear();
+  block.error = nullptr;
+  try {
+    block.got = reader_.Read(first, bytes.data(), bytes.size());
+    const size_t whole = block.got - block.got % size_t(len_);
+    filter_.FindAll(bytes.data(), whole, block.matches);
+  } catch (...) {
+    block.error = std::current_exception();
+  }
+}
+
+void BlockPrefetch::Work(const std::stop_token& stop, int helper) {
+  FilteredBlock& scratch = scratch_[size_t(helper)];
+  std::vector<char>& bytes = buffers_[size_t(helper)];
+  const int64_t size = int64_t(slots_.size());
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    // A block is read when its slot is free and the file has not been seen to end before it.
+    const bool go = changed_.wait(lock, stop, [&] {
+      return handedOut_ < taken_ + size && (endBlock_ < 0 || handedOut_ <= endBlock_);
+    });
+    if (!go) return;
+    const int64_t index = handedOut_++, generation = generation_;
+    const int64_t first = base_ + index * recordsPerBlock_;
+    lock.unlock();
+    Fill(first, scratch, bytes);
+    lock.lock();
+    if (generation != generation_) continue;  // the scan started again elsewhere meanwhile
+    const bool last = scratch.error || scratch.got < scratch.asked;
+    if (last) endBlock_ = endBlock_ < 0 ? index : std::min(endBlock_, index);
+    if (index >= taken_) {
+      Slot& slot = slots_[size_t(index % size)];
+      std::swap(slot.block, scratch);
+      slot.index = index;
+    }
+    changed_.notify_all();
+  }
+}
+
+}  // namespace ravelo

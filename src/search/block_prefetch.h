@@ -1,0 +1,78 @@
+// Reads and filters the blocks of records ahead of a scan on the machine's other cores, and hands
+// them over in file order, so that a scan over them finds what a scan reading alone finds. Only
+// whole records are judged, and every literal that counts lies inside one record, so where a block
+// begins changes nothing of what is found in it.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "files/file_table.h"
+#include "search/literal_filter.h"
+
+namespace ravelo {
+
+// How a scan spreads over the cores; one program-wide setting, which tests change to put the
+// threads to work on small files.
+struct ScanSpread {
+  int threads = 0;              // helpers beside the scan's own thread; 0: it reads alone
+  int64_t blockBytes = 128000;  // records read and filtered at once: about 128 KB stays in cache
+  int aloneBlocks = 8;          // blocks read alone first: a short scan never starts a thread
+};
+// From the machine's cores (one helper fewer than cores, at most 15).
+ScanSpread& ProgramScanSpread();
+
+// One block: records first to first + got / record length, and the filter's places in it.
+struct FilteredBlock {
+  int64_t first = 0;
+  size_t got = 0;    // bytes read; fewer than asked for: the file ends in this block
+  size_t asked = 0;  // bytes asked for
+  std::vector<LiteralFilter::Match> matches;
+  std::exception_ptr error;  // a read that failed, thrown when the block is taken
+};
+
+class BlockPrefetch {
+ public:
+  BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filter, int recordLength,
+                int64_t blockBytes, int threads);
+  ~BlockPrefetch();
+  BlockPrefetch(const BlockPrefetch&) = delete;
+  BlockPrefetch& operator=(const BlockPrefetch&) = delete;
+
+  // The block that holds record r: blocks follow one another from the record the helpers were
+  // last started at, which is r when r lies behind the blocks in hand or far beyond them.
+  // Blocks before r are dropped. Throws what the read of the block threw.
+  void Take(int64_t r, FilteredBlock& out);
+
+ private:
+  void StartAt(int64_t r);
+  void Work(const std::stop_token& stop, int helper);
+  void Fill(int64_t first, FilteredBlock& block, std::vector<char>& bytes) const;
+
+  const RecordBytesReader reader_;
+  const LiteralFilter& filter_;
+  const int len_;
+  const int64_t recordsPerBlock_;
+  std::mutex mutex_;
+  std::condition_variable_any changed_;
+  struct Slot {
+    FilteredBlock block;
+    int64_t index = -1;  // the block it holds, once ready; -1: none
+  };
+  std::vector<Slot> slots_;  // block k in slot k % size
+  int64_t base_ = 1;         // the first record of block 0
+  int64_t taken_ = 0;        // blocks before this one are taken or dropped
+  int64_t handedOut_ = 0;    // blocks before this one are read or being read
+  int64_t endBlock_ = -1;    // the block the file ends in, once read; -1: not yet
+  int64_t generation_ = 0;   // counts the starts: a block read before one is dropped
+  // Each helper's read buffer and the block it fills, made by the scan's own thread.
+  std::vector<std::vector<char>> buffers_;
+  std::vector<FilteredBlock> scratch_;
+  std::vector<std::jthread> threads_;
+};
+
+}  // namespace ravelo

@@ -1,0 +1,141 @@
+// A search that runs past a tenth of a second says so in its panel, and Esc stops it with the
+// view where it was: no find, no message, no tone, the cells under the panel back. The headless
+// clock moves on a millisecond with each reading, and the scanner reads it once a block, so a
+// file of a few hundred small blocks runs long.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "search/block_prefetch.h"
+#include "search/multi_search.h"
+#include "search/search_fixture.h"
+#include "search/single_search.h"
+
+namespace ravelo {
+namespace {
+
+using test::GridText;
+
+// Catches the screen each time the watch looks at the keys.
+struct WatchBackend : test::CapturingBackend {
+  std::string KeyWaiting() override {
+    atLook.push_back(presented);
+    ++looks;
+    return HeadlessBackend::KeyWaiting();
+  }
+  std::vector<CellGrid> atLook;
+  int looks = 0;
+};
+
+struct SpreadFor {
+  explicit SpreadFor(const ScanSpread& s) : was(ProgramScanSpread()) { ProgramScanSpread() = s; }
+  ~SpreadFor() { ProgramScanSpread() = was; }
+  ScanSpread was;
+};
+
+constexpr int64_t kView = 40;
+constexpr float kQuick = 0.001f;
+
+struct ScanWatchTest : ::testing::Test {
+  test::TempDir dir;
+  WatchBackend keys;
+  Console con{keys, dir.path()};
+
+  // records lines of filler, one of them holding "needle" when at > 0.
+  void Open(int records, int at = 0) {
+    std::vector<std::string> lines = test::Filler(records);
+    if (at > 0) lines[size_t(at - 1)] = "NAME: needle";
+    dir.Write("RAVELO-D.RND", test::Records(lines));
+    con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+    con.SetColors(15, 1);
+    con.ClearScreen();
+  }
+  bool NoticeShown() const {
+    for (const CellGrid& g : keys.atLook)
+      if (GridText(g, 4).find("searching... Esc stops the search") != std::string::npos)
+        return true;
+    return false;
+  }
+  int Single(const std::string& text) {
+    std::string t = text;
+    int64_t bottom = kView;
+    const int found = SingleSearch(con, t, bottom, ContinueSearch::kContinue, kQuick);
+    if (!found) {
+      EXPECT_EQ(bottom, kView);
+    }
+    return found;
+  }
+  bool Multi(const std::string& term) {
+    TermList ors{}, ands{};
+    ors[1] = term;
+    SearchState search(ors, ands);
+    search.mode = SearchMode::kOr;
+    search.orCount = 1;
+    int64_t bottom = kView;
+    const bool found = MultiSearch(con, search, bottom, ContinueSearch::kContinue, kQuick);
+    if (!found) {
+      EXPECT_EQ(bottom, kView);
+    }
+    return found;
+  }
+};
+
+// Blocks of 10 records read alone, and the same with helper threads reading ahead: a stop must
+// also end the helpers' work.
+const ScanSpread kLongScans[] = {{0, 800, 0}, {3, 800, 0}};
+
+TEST_F(ScanWatchTest, EscStopsALongSearchWithTheViewWhereItWas) {
+  for (const ScanSpread& spread : kLongScans) {
+    SCOPED_TRACE(spread.threads);
+    SpreadFor in(spread);
+    for (bool multi : {false, true}) {
+      SCOPED_TRACE(multi ? "multi-search" : "single search");
+      Open(6000);
+      const CellGrid before = con.Cells();
+      keys.atLook.clear();
+      keys.tones.clear();
+      keys.TypeAhead("x");  // a key typed meanwhile is dropped, Esc still seen after it
+      keys.TypeAhead(key::kEsc);
+      EXPECT_FALSE(multi ? Multi("needle") : Single("needle"));
+      EXPECT_TRUE(NoticeShown());
+      EXPECT_TRUE(keys.tones.empty());  // no not-found message
+      EXPECT_TRUE(con.Cells() == before);
+      con.CloseFile();
+    }
+  }
+}
+
+TEST_F(ScanWatchTest, ALongSearchWithoutEscEndsAsItWouldHave) {
+  for (const ScanSpread& spread : kLongScans) {
+    SCOPED_TRACE(spread.threads);
+    SpreadFor in(spread);
+    Open(6000, 5000);
+    keys.atLook.clear();
+    EXPECT_GT(Single("needle"), 0);
+    EXPECT_TRUE(NoticeShown());
+    keys.atLook.clear();
+    keys.tones.clear();
+    EXPECT_FALSE(Single("nowhere"));
+    EXPECT_TRUE(NoticeShown());
+    ASSERT_FALSE(keys.atTone.empty());
+    // The not-found message takes the notice's place in the panel.
+    EXPECT_NE(GridText(keys.atTone.back(), 4).find("text string not found"), std::string::npos);
+    EXPECT_EQ(GridText(keys.atTone.back(), 4).find("searching"), std::string::npos);
+    con.CloseFile();
+  }
+}
+
+TEST_F(ScanWatchTest, AShortSearchNeverLooksAtTheKeys) {
+  SpreadFor in({0, 800, 0});
+  Open(300, 250);  // 30 blocks: 30 ms on the headless clock
+  keys.TypeAhead(key::kEsc);
+  EXPECT_GT(Single("needle"), 0);
+  EXPECT_FALSE(Single("nowhere"));  // 60 blocks: the file twice
+  EXPECT_EQ(keys.looks, 0);
+  EXPECT_EQ(keys.KeyWaiting(), key::kEsc);  // still typed ahead, for the browser to drop
+}
+
+}  // namespace
+}  // namespace ravelo
