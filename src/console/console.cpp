@@ -202,7 +202,9 @@ std::string Console::PollKey() {
 }
 
 std::string Console::KeyWaiting() {
+  // What changed (a long search's notice) goes out now: nothing sleeps here to send it.
   HandOver();
+  backend_.Flush();
   return backend_.KeyWaiting();
 }
 

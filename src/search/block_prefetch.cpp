@@ -9,7 +9,9 @@ ScanSpread& ProgramScanSpread() {
   static ScanSpread spread = [] {
     ScanSpread s;
     const int cores = int(std::thread::hardware_concurrency());
-    s.threads = std::clamp(cores - 1, 0, 15);
+    // Past eight helpers the copy out of the page cache is the limit, and on a shared machine
+    // more of them only wait for one another.
+    s.threads = std::clamp(cores - 1, 0, 8);
     return s;
   }();
   return spread;
@@ -39,7 +41,7 @@ BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filt
 
 BlockPrefetch::~BlockPrefetch() {
   for (std::jthread& t : threads_) t.request_stop();
-  changed_.notify_all();
+  work_.notify_all();
 }
 
 void BlockPrefetch::StartAt(int64_t r) {
@@ -48,7 +50,7 @@ void BlockPrefetch::StartAt(int64_t r) {
   taken_ = handedOut_ = 0;
   endBlock_ = -1;
   for (Slot& s : slots_) s.index = -1;
-  changed_.notify_all();
+  work_.notify_all();
 }
 
 void BlockPrefetch::Take(int64_t r, FilteredBlock& out) {
@@ -65,15 +67,15 @@ void BlockPrefetch::Take(int64_t r, FilteredBlock& out) {
     if (k > taken_) {  // the blocks before r are not wanted
       taken_ = k;
       handedOut_ = std::max(handedOut_, k);
-      changed_.notify_all();
+      work_.notify_all();
     }
     Slot& slot = slots_[size_t(k % size)];
-    changed_.wait(lock, [&] { return slot.index == k || (endBlock_ >= 0 && k > endBlock_); });
+    ready_.wait(lock, [&] { return slot.index == k || (endBlock_ >= 0 && k > endBlock_); });
     if (slot.index != k) continue;  // the file ended before the block: look at r afresh
     std::swap(out, slot.block);
     slot.index = -1;
     taken_ = k + 1;
-    changed_.notify_all();
+    work_.notify_one();  // its slot is free for the next block
     break;
   }
   lock.unlock();
@@ -102,7 +104,7 @@ void BlockPrefetch::Work(const std::stop_token& stop, int helper) {
   std::unique_lock lock(mutex_);
   for (;;) {
     // A block is read when its slot is free and the file has not been seen to end before it.
-    const bool go = changed_.wait(lock, stop, [&] {
+    const bool go = work_.wait(lock, stop, [&] {
       return handedOut_ < taken_ + size && (endBlock_ < 0 || handedOut_ <= endBlock_);
     });
     if (!go) return;
@@ -119,7 +121,7 @@ void BlockPrefetch::Work(const std::stop_token& stop, int helper) {
       std::swap(slot.block, scratch);
       slot.index = index;
     }
-    changed_.notify_all();
+    ready_.notify_one();
   }
 }
 

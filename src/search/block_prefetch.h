@@ -23,7 +23,7 @@ struct ScanSpread {
   int64_t blockBytes = 128000;  // records read and filtered at once: about 128 KB stays in cache
   int aloneBlocks = 8;          // blocks read alone first: a short scan never starts a thread
 };
-// From the machine's cores (one helper fewer than cores, at most 15).
+// From the machine's cores (one helper fewer than cores, at most 8).
 ScanSpread& ProgramScanSpread();
 
 // One block: records first to first + got / record length, and the filter's places in it.
@@ -58,7 +58,8 @@ class BlockPrefetch {
   const int len_;
   const int64_t recordsPerBlock_;
   std::mutex mutex_;
-  std::condition_variable_any changed_;
+  std::condition_variable_any work_;   // the helpers wait for a free slot
+  std::condition_variable_any ready_;  // the scan waits for its block
   struct Slot {
     FilteredBlock block;
     int64_t index = -1;  // the block it holds, once ready; -1: none
