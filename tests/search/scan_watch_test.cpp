@@ -58,27 +58,17 @@ struct ScanWatchTest : ::testing::Test {
         return true;
     return false;
   }
-  int Single(const std::string& text) {
-    std::string t = text;
-    int64_t bottom = kView;
-    const int found = SingleSearch(con, t, bottom, ContinueSearch::kContinue, kQuick);
-    if (!found) {
-      EXPECT_EQ(bottom, kView);
-    }
-    return found;
+  bool Single(const std::string& text) {
+    Query q(text);
+    const ViewMove to = SingleSearch(con, q, kView, ContinueSearch::kContinue, kQuick);
+    return to.has_value();
   }
   bool Multi(const std::string& term) {
-    TermList ors{}, ands{};
-    ors[1] = term;
+    TermSet ors, ands;
+    ors.Add(Query(term));
     SearchState search(ors, ands);
     search.mode = SearchMode::kOr;
-    search.orCount = 1;
-    int64_t bottom = kView;
-    const bool found = MultiSearch(con, search, bottom, ContinueSearch::kContinue, kQuick);
-    if (!found) {
-      EXPECT_EQ(bottom, kView);
-    }
-    return found;
+    return MultiSearch(con, search, kView, ContinueSearch::kContinue, kQuick).has_value();
   }
 };
 
@@ -113,7 +103,7 @@ TEST_F(ScanWatchTest, ALongSearchWithoutEscEndsAsItWouldHave) {
     SpreadFor in(spread);
     Open(6000, 5000);
     keys.atLook.clear();
-    EXPECT_GT(Single("needle"), 0);
+    EXPECT_TRUE(Single("needle"));
     EXPECT_TRUE(NoticeShown());
     keys.atLook.clear();
     keys.tones.clear();
@@ -131,7 +121,7 @@ TEST_F(ScanWatchTest, AShortSearchNeverLooksAtTheKeys) {
   SpreadFor in({0, 800, 0});
   Open(300, 250);  // 30 blocks: 30 ms on the headless clock
   keys.TypeAhead(key::kEsc);
-  EXPECT_GT(Single("needle"), 0);
+  EXPECT_TRUE(Single("needle"));
   EXPECT_FALSE(Single("nowhere"));  // 60 blocks: the file twice
   EXPECT_EQ(keys.looks, 0);
   EXPECT_EQ(keys.KeyWaiting(), key::kEsc);  // still typed ahead, for the browser to drop
