@@ -70,12 +70,6 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
   con.FlushKeyboard();
 }
 
-void PrintCounter(Console& con, int64_t bottomLine) {
-  con.SetColors(kCounterColors.fg, kCounterColors.bg);
-  con.MoveCursor(kMenuRow, 1);
-  con.PrintNumber(bottomLine);
-}
-
 void RedrawView(Console& con, int64_t bottomLine, const Highlights& h) {
   // Set before the first row so that it never inherits a dialog's or the date error's colours.
   con.SetColors(kViewColors.fg, kViewColors.bg);
@@ -84,18 +78,6 @@ void RedrawView(Console& con, int64_t bottomLine, const Highlights& h) {
     con.ReadRecord(kRecordFile, r);
     DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h);
   }
-  // A counter of 8 digits or more runs into the menu, which starts at column 10. Its colours
-  // there tell the next redraw to clear it whole and put the menu back, so that a shorter counter
-  // leaves nothing of it behind.
-  if (con.ReadCellAttribute(kMenuRow, kMenuColumn) ==
-      MakeAttribute(kCounterColors.fg, kCounterColors.bg)) {
-    con.MoveCursor(kMenuRow, 1);
-    con.PrintText(std::string(kMenuColumn - 1, ' '));
-    PrintMenu(con);
-    con.SetColors(kViewColors.fg, kViewColors.bg);
-  }
-  con.MoveCursor(kMenuRow, 1);
-  con.PrintText("     ");
   PrintCounter(con, bottomLine);
   con.SetColors(kViewColors.fg, kViewColors.bg);
 }

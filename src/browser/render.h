@@ -47,7 +47,4 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
 // Rows 1 to 23 with records bottomLine - 22 to bottomLine from file 1, and the counter.
 void RedrawView(Console& con, int64_t bottomLine, const Highlights& h);
 
-// BottomLine at row 24, column 1, in the counter's colours.
-void PrintCounter(Console& con, int64_t bottomLine);
-
 }  // namespace ravelo

@@ -1,5 +1,6 @@
 #include "browser/status_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -89,28 +90,70 @@ std::string BuildStatusText(Console& con) {
   return text;
 }
 
-void PrintMenu(Console& con) {
+void PrintMenu(Console& con, int column) {
   con.SetColors(kMenu[0].pieces[0].fg, kMenu[0].bg);
-  con.MoveCursor(kMenuRow, kMenuColumn);
+  con.MoveCursor(kMenuRow, column);
   int bg = kMenu[0].bg;
   for (const KeyMenuLabel& label : kMenu) {
+    // A label pushed past column 80 gives up its trailing blanks, else it is left out whole.
+    const std::string text = LabelText(label);
+    const int room = kCols + 1 - column;
+    if (int(text.find_last_not_of(' ') + 1) > room) break;
+    int left = room;
     for (const KeyMenuPiece& piece : label.pieces) {
-      if (piece.text.empty()) continue;
+      if (piece.text.empty() || left <= 0) continue;
+      const std::string_view shown = piece.text.substr(0, size_t(left));
       if (label.bg != bg) {
         con.SetColors(piece.fg, label.bg);
         bg = label.bg;
       } else {
         con.SetColors(piece.fg);
       }
-      con.PrintText(piece.text);
+      con.PrintText(shown);
+      left -= int(shown.size());
     }
+    column = kCols + 1 - left;
   }
+}
+
+namespace {
+
+// The cells PrintNumber gives a counter: a blank (or the minus), the digits, a blank.
+int CounterWidth(int64_t n) {
+  int width = n < 0 ? 3 : 2;
+  uint64_t a = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
+  do {
+    ++width;
+    a /= 10;
+  } while (a != 0);
+  return width;
+}
+
+}  // namespace
+
+void PrintCounter(Console& con, int64_t bottomLine) {
+  const int menuAt = std::max(kMenuColumn, CounterWidth(bottomLine) + 1);
+  // A counter that pushed the menu leaves its colours at column 10: the menu goes back (or to
+  // where this one pushes it), the row blanked first so that nothing of the old one stays.
+  const bool pushed = con.ReadCellAttribute(kMenuRow, kMenuColumn) ==
+                      MakeAttribute(kCounterColors.fg, kCounterColors.bg);
+  con.SetColors(kViewColors.fg, kViewColors.bg);
+  con.MoveCursor(kMenuRow, 1);
+  if (pushed || menuAt != kMenuColumn) {
+    con.PrintText(std::string(kCols, ' '));
+    PrintMenu(con, menuAt);
+    con.SetColors(kViewColors.fg, kViewColors.bg);
+    con.MoveCursor(kMenuRow, 1);
+  }
+  con.PrintText(std::string(size_t(menuAt - 1), ' '));
+  con.SetColors(kCounterColors.fg, kCounterColors.bg);
+  con.MoveCursor(kMenuRow, 1);
+  con.PrintNumber(bottomLine);
 }
 
 void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText) {
   PrintMenu(con);
-  con.MoveCursor(kMenuRow, 1);
-  con.PrintNumber(bottomLine);
+  PrintCounter(con, bottomLine);
   con.SetColors(kStatusTextColors.fg, kStatusTextColors.bg);
   con.MoveCursor(kStatusRow, 10);
   con.PrintText(statusText);

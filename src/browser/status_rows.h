@@ -19,8 +19,15 @@ constexpr int kMenuColumn = 10;  // the key menu's first column on row 24
 // console's random sequence.
 std::string BuildStatusText(Console& con);
 
-// The key menu from row 24, column 10 to 80.
-void PrintMenu(Console& con);
+// The key menu on row 24 from column (10, unless a long counter pushed it right) to 80. A piece
+// that does not fit whole is left out, but for blanks at its end, so that no label is cut.
+void PrintMenu(Console& con, int column = kMenuColumn);
+
+// The line counter at row 24, column 1, in 0 on 7, over its field blanked first (columns 1 to 9,
+// in the view colours the row has there without a counter), so that no digit of a longer number
+// before it stays. A number too long for the field pushes the menu right; a shorter one after it
+// puts the menu back.
+void PrintCounter(Console& con, int64_t bottomLine);
 
 // The key menu from row 24, column 10, the counter at row 24, column 1 and the status text with
 // 34 blanks from row 25, column 10. Leaves the colours at 0 on 7.

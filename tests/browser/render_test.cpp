@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
+#include "browser/status_rows.h"
 #include "search/terms.h"
 #include "support/screen_helpers.h"
 
@@ -238,13 +240,47 @@ TEST_F(BrowserRedrawTest, RecordsPastTheEndAreBlankRowsWithoutHighlights) {
   EXPECT_TRUE(con.AtEndOfFile(1));
 }
 
-TEST_F(BrowserRedrawTest, ACounterShorterThanTheOldOneIsCleared) {
-  OpenFile(2000);
-  RedrawView(con, 1234, Lights());
-  EXPECT_EQ(RowText(con, 24, 1, 7), " 1234  ");
-  RedrawView(con, 23, Lights());
-  EXPECT_EQ(RowText(con, 24, 1, 7), " 23    ");
-  EXPECT_TRUE(Colored(con, 24, 5, 5, 15, 1));  // the five blanks are in the view colours
+// Row 24 shows exactly the bottom line's number whatever stood there before: the field is
+// blanked in the view colours, a number too long for it pushes the menu right without cutting a
+// label, and the menu goes back after it.
+TEST_F(BrowserRedrawTest, TheCounterShowsExactlyTheBottomLine) {
+  const std::string menu =
+      " [F1] HELP  [F2] Search  [F5] Multi-Search  [Enter] More  [Esc] EXIT   ";
+  const std::string withoutExit = menu.substr(0, menu.size() - 14);
+  auto row = [](const std::string& counter, int menuAt, const std::string& menuText) {
+    std::string r = counter + std::string(size_t(menuAt - 1) - counter.size(), ' ') + menuText;
+    return r + std::string(80 - r.size(), ' ');
+  };
+  struct Case {
+    int64_t before, after;
+    std::string row24;
+  };
+  const Case cases[] = {
+      {32990, 23, row(" 23 ", 10, menu)},
+      {2000000, 23, row(" 23 ", 10, menu)},
+      {9999999, 1234, row(" 1234 ", 10, menu)},  // seven digits: the widest that fits
+      {23, 9999999, row(" 9999999 ", 10, menu)},
+      {23, 12345678, row(" 12345678 ", 11, menu.substr(0, 70))},  // EXIT's blanks give way
+      {12345678, 23, row(" 23 ", 10, menu)},
+      {1234, 123456789012, row(" 123456789012 ", 15, withoutExit)},
+      {123456789012, 1234, row(" 1234 ", 10, menu)},
+      {12345678, 123456789, row(" 123456789 ", 12, menu.substr(0, 69))},
+  };
+  OpenFile(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.after));
+    StatusRows(con, 23, std::string(37, 's'));
+    RedrawView(con, c.before, Lights());
+    RedrawView(con, c.after, Lights());
+    EXPECT_EQ(RowText(con, 24), c.row24);
+    const int width = int(std::to_string(c.after).size()) + 2;
+    EXPECT_TRUE(Colored(con, 24, 1, width, 0, 7));
+    const int menuAt = std::max(10, width + 1);
+    if (menuAt > width + 1) {
+      EXPECT_TRUE(Colored(con, 24, width + 1, menuAt - 1, 15, 1));
+    }
+    EXPECT_EQ(Bg(con, 24, menuAt), 2);  // the menu's first field
+  }
 }
 
 }  // namespace

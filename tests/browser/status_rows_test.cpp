@@ -104,11 +104,11 @@ TEST_F(BrowserStatusRowsTest, AClickOnAMenuLabelIsItsKey) {
   EXPECT_EQ(MenuKeyAt(con.Cells(), 24, 70), key::kEsc);
 }
 
-TEST_F(BrowserStatusRowsTest, AShorterCounterLeavesTheOldCellsBehindIt) {
+TEST_F(BrowserStatusRowsTest, AShorterCounterLeavesNothingOfTheOldOne) {
   StatusRows(con, 1234, kWantedStatus);
   EXPECT_EQ(RowText(con, 24, 1, 6), " 1234 ");
   StatusRows(con, 23, kWantedStatus);
-  EXPECT_EQ(RowText(con, 24, 1, 6), " 23 4 ");
+  EXPECT_EQ(RowText(con, 24, 1, 10), " 23       ");
 }
 
 TEST_F(BrowserStatusRowsTest, ClockIsPrintedAtTheFirstPollOfEachNewSecond) {
