@@ -40,9 +40,18 @@ std::u32string Characters(std::string_view key) {
   return chars;
 }
 
+// Whether typing chars would take the line past its bound of characters.
+bool PastCharBound(const LineState& line, std::u32string_view chars) {
+  const size_t at = std::min(line.at, line.chars.size());
+  const size_t overwritten = line.insert ? 0 : std::min(chars.size(), line.chars.size() - at);
+  return chars.size() > overwritten &&
+         line.chars.size() + chars.size() - overwritten > kMaxLineChars;
+}
+
 // Characters go in whole or, when the line has no room for all of them, not at all.
 LineOutcome Type(LineState& line, std::u32string_view chars) {
   if (chars.empty()) return LineOutcome::kNone;
+  if (PastCharBound(line, chars)) return LineOutcome::kFull;
   LineState typed = line;
   for (char32_t c : chars) {
     if (!typed.insert && typed.at < typed.chars.size())
@@ -114,6 +123,9 @@ LineOutcome EditKey(LineState& line, std::string_view key) {
 
 LineOutcome EditLineKey(LineState& line, std::string_view key) {
   line.at = std::min(line.at, line.chars.size());
+  // Refused before the line is spelled: a paste of marks past the bound then costs nothing a key.
+  if (!key.empty() && key[0] != '\0' && PastCharBound(line, Characters(key)))
+    return LineOutcome::kFull;
   Spell(line);
   // Most polls find no key, and then nothing has changed that would need spelling again.
   if (key.empty()) return LineOutcome::kNone;

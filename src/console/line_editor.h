@@ -30,6 +30,10 @@ enum class LineOutcome {
 
 // The most bytes of code page 437 a line holds.
 inline constexpr size_t kMaxLineLength = 255;
+// The most characters typed into one: a character that adds no byte (a combining mark alone)
+// still costs a spelling of the whole line at every key, so without this bound a paste of marks
+// would cost time quadratic in its length. Room for a full line of decomposed letters.
+inline constexpr size_t kMaxLineChars = 2 * kMaxLineLength;
 
 // Applies one KeyCode ("" for a poll that found none) to the line. A typed character comes as
 // its code page 437 byte or in UTF-8.

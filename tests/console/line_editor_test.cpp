@@ -152,6 +152,30 @@ TEST(LineEditor, KeySequences) {
   }
 }
 
+// Combining marks typed alone add no byte to the line, but each is a character to spell again at
+// every key: the line takes no more characters than its bound, one at a time or pasted at once,
+// so that thousands of them cost what a full line of letters costs.
+TEST(LineEditor, MarksThatAddNoByteStopAtTheCharacterBound) {
+  const std::string acute = "\xcc\x81";  // U+0301
+  for (bool pasted : {false, true}) {
+    SCOPED_TRACE(pasted ? "pasted" : "typed");
+    LineState line = Line(U"e", 1, true);
+    O last = O::kNone;
+    if (pasted) {
+      std::string paste;
+      for (int i = 0; i < 4000; ++i) paste += acute;
+      last = EditLineKey(line, paste);
+      EXPECT_EQ(line.chars, U"e");  // all or nothing
+    } else {
+      for (int i = 0; i < 4000; ++i) last = EditLineKey(line, acute);
+      EXPECT_EQ(line.chars.size(), kMaxLineChars);
+    }
+    EXPECT_EQ(last, O::kFull);
+    EXPECT_EQ(EditLineKey(line, key::kBackspace), O::kRedraw);
+    EXPECT_EQ(EditLineKey(line, acute), O::kRedraw);  // room again for one
+  }
+}
+
 TEST(LineEditor, RedoWhenACommaStandsOutsideQuotes) {
   struct Case {
     const char* answer;
