@@ -2,7 +2,7 @@
 
 _ravelo() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]} word
-  local options="--rebuild --mouse --quick --no-mouse --no-quick --find --all --any --either
+  local options="--rebuild --mouse --quick --fill --no-mouse --no-quick --no-fill --find --all --any --either
     --count --vcard --mail-query --from-ldif --help --version"
   COMPREPLY=()
   case $prev in

@@ -14,6 +14,8 @@ complete -c ravelo -l mouse -d 'Take the mouse: wheel and clicks on the key menu
 complete -c ravelo -l no-mouse -d 'Undo a --mouse given in RAVELO'
 complete -c ravelo -l quick -d 'No intro animation and no closing curtain'
 complete -c ravelo -l no-quick -d 'Undo a --quick given in RAVELO'
+complete -c ravelo -l fill -d 'Take every row of the window'
+complete -c ravelo -l no-fill -d 'Undo a --fill given in RAVELO'
 complete -c ravelo -l find -x -d 'Print each entry that holds a line with TEXT'
 complete -c ravelo -l all -x -d 'Print each entry that holds every --all term'
 complete -c ravelo -l any -x -d 'Print each entry that holds any --any term'

@@ -40,7 +40,7 @@ void EmptyDirectoryScreen(Console& con) {
 void FirstView(Console& con, BrowserView& v) {
   con.SetColors(kViewColors.fg, kViewColors.bg);
   con.MoveCursor(1, 1);
-  while (v.bottomLine != kFirstBottomLine) {
+  while (v.bottomLine != FirstBottomLine(con)) {
     ++v.bottomLine;
     con.ReadRecord(kRecordFile, v.bottomLine);
     DrawRecord(con, con.RecordBuffer(kRecordFile));
@@ -63,7 +63,9 @@ BrowseResult Browser(Console& con, float delayFactor, TermSet& orTerms, TermSet&
     EmptyDirectoryScreen(con);
     return BrowseResult::kEmpty;
   }
-  v.bottomLine = kFirstBottomLine;
+  // With --fill the view takes the window's rows from here on; the intro played on 25.
+  FitScreen(con);
+  v.bottomLine = FirstBottomLine(con);
   StatusRows(con, v.bottomLine, v.statusText);
   v.bottomLine = 0;
   v.lastRecord = length / kRecordLength;

@@ -108,12 +108,12 @@ void DateLine(Console& con, DateLineMemo& memo) {
   }
 
   if (memo.error) {
-    con.MoveCursor(kMenuRow, 40);
+    con.MoveCursor(MenuRow(con), 40);
     con.SetColors(kDateErrorFg);
     con.PrintLine(kDateError);
     return;
   }
-  con.MoveCursor(kStatusRow, 49);
+  con.MoveCursor(StatusRow(con), 49);
   con.PrintText(" ");
   con.PrintText(memo.weekday);
   con.PrintText(" ");

@@ -5,6 +5,7 @@
 #include "browser/status_rows.h"
 #include "console/console.h"
 #include "ui/layout.h"
+#include "ui/palette.h"
 
 namespace ravelo {
 
@@ -17,17 +18,39 @@ Highlights HighlightsOf(const SearchState& s) {
 // The last read went past the end of the file: step back onto the file, but never above the
 // first page, which a file cut short by another program may not fill.
 void EndCheck(Console& con, BrowserView& v) {
-  if (!con.AtEndOfFile(kRecordFile) || v.bottomLine <= kFirstBottomLine) return;
+  if (!con.AtEndOfFile(kRecordFile) || v.bottomLine <= FirstBottomLine(con)) return;
   --v.bottomLine;
   con.ReadRecord(kRecordFile, v.bottomLine);
 }
 
+// The whole screen for its present rows: the view, the menu and counter, the status text; the
+// clock and the date follow at once from IdlePoll.
+void DrawWholeScreen(Console& con, BrowserView& v) {
+  v.bottomLine = std::max(v.bottomLine, FirstBottomLine(con));
+  StatusRows(con, v.bottomLine, v.statusText);
+  RedrawView(con, v.bottomLine, HighlightsOf(v.search));
+  v.lastSecond = -1;
+}
+
 }  // namespace
+
+bool FitScreen(Console& con) {
+  // Blank in the view's colours, as the intro leaves it; the colours in force stay otherwise.
+  const int fg = con.Foreground(), bg = con.Background();
+  con.SetColors(kViewColors.fg, kViewColors.bg);
+  if (!con.FitRows()) {
+    con.SetColors(fg, bg);
+    return false;
+  }
+  con.SetScrollRegion(ViewRows(con));
+  return true;
+}
 
 std::string WaitForKeyWithClock(Console& con, BrowserView& v) {
   std::string key;
   do {
     key = con.PollKey();
+    if (FitScreen(con)) DrawWholeScreen(con, v);
     IdlePoll(con, v.lastSecond, v.date);
   } while (key.empty());
   return key;

@@ -18,16 +18,19 @@ namespace ravelo {
 
 namespace {
 
-constexpr int64_t kPage = kViewRows;
+// A page: the rows the view shows.
+int64_t Page(const Console& con) {
+  return ViewRows(con);
+}
 
 // Where a dialog sends the view, never above the first page.
-void MoveView(BrowserView& v, ViewMove to) {
+void MoveView(const Console& con, BrowserView& v, ViewMove to) {
   if (to) v.bottomLine = *to;
-  v.bottomLine = std::max(v.bottomLine, kFirstBottomLine);
+  v.bottomLine = std::max(v.bottomLine, FirstBottomLine(con));
 }
 
 void AfterMultiSearch(Console& con, BrowserView& v, ViewMove to) {
-  MoveView(v, to);
+  MoveView(con, v, to);
   StatusRows(con, v.bottomLine, v.statusText);
   con.SetColors(kViewColors.fg, kViewColors.bg);
 }
@@ -37,31 +40,32 @@ void Down(KeyContext& k) {
 }
 
 void Up(KeyContext& k) {
-  k.view.bottomLine = std::max(k.view.bottomLine - 1, kFirstBottomLine);
+  k.view.bottomLine = std::max(k.view.bottomLine - 1, FirstBottomLine(k.con));
 }
 
 // A page on while a page follows; otherwise one record, which the end check may take back.
 void PageDown(KeyContext& k) {
   int64_t& bottom = k.view.bottomLine;
-  bottom += kPage;
+  bottom += Page(k.con);
   k.con.ReadRecord(kRecordFile, bottom);
   if (k.con.AtEndOfFile(kRecordFile)) {
-    bottom -= kPage - 1;
+    bottom -= Page(k.con) - 1;
     k.con.ReadRecord(kRecordFile, bottom);
   }
 }
 
 void PageUp(KeyContext& k) {
-  k.view.bottomLine = std::max(k.view.bottomLine - kPage, kFirstBottomLine);
+  k.view.bottomLine = std::max(k.view.bottomLine - Page(k.con), FirstBottomLine(k.con));
 }
 
 void Home(KeyContext& k) {
-  k.view.bottomLine = kFirstBottomLine;
+  k.view.bottomLine = FirstBottomLine(k.con);
 }
 
+// A view taller than the file (--fill in a tall window) stays on its first page.
 void End(KeyContext& k) {
   // A directory shorter than the view keeps its first page: BottomLine stays at 23 or more.
-  k.view.bottomLine = std::max(k.view.lastRecord, kFirstBottomLine);
+  k.view.bottomLine = std::max(k.view.lastRecord, FirstBottomLine(k.con));
 }
 
 void Leave(KeyContext& k) {
@@ -86,7 +90,7 @@ void NewSingleSearch(KeyContext& k) {
   const ViewMove to =
       SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kAsk, k.delayFactor);
   v.search.lastKind = SearchKind::kSingle;
-  MoveView(v, to);
+  MoveView(k.con, v, to);
 }
 
 void NewMultiSearch(KeyContext& k) {
@@ -98,8 +102,9 @@ void NewMultiSearch(KeyContext& k) {
 
 void MoreSingleSearch(KeyContext& k) {
   BrowserView& v = k.view;
-  MoveView(v, SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kContinue,
-                           k.delayFactor));
+  MoveView(
+      k.con, v,
+      SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kContinue, k.delayFactor));
 }
 
 void MoreMultiSearch(KeyContext& k) {

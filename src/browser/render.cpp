@@ -74,7 +74,7 @@ void RedrawView(Console& con, int64_t bottomLine, const Highlights& h) {
   // Set before the first row so that it never inherits a dialog's or the date error's colours.
   con.SetColors(kViewColors.fg, kViewColors.bg);
   con.MoveCursor(1, 1);
-  for (int64_t r = bottomLine - (kViewRows - 1); r <= bottomLine; ++r) {
+  for (int64_t r = bottomLine - (ViewRows(con) - 1); r <= bottomLine; ++r) {
     con.ReadRecord(kRecordFile, r);
     DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h);
   }

@@ -62,7 +62,8 @@ std::string LabelText(const KeyMenuLabel& label) {
 }  // namespace
 
 std::string MenuKeyAt(const CellGrid& shown, int row, int col) {
-  if (row != kMenuRow) return {};
+  // The menu row of the screen as shown: the last row but one.
+  if (row != shown.Rows() - 1) return {};
   int start = kMenuColumn;
   for (const KeyMenuLabel& label : kMenu) {
     const std::string text = LabelText(label);
@@ -92,7 +93,7 @@ std::string BuildStatusText(Console& con) {
 
 void PrintMenu(Console& con, int column) {
   con.SetColors(kMenu[0].pieces[0].fg, kMenu[0].bg);
-  con.MoveCursor(kMenuRow, column);
+  con.MoveCursor(MenuRow(con), column);
   int bg = kMenu[0].bg;
   for (const KeyMenuLabel& label : kMenu) {
     // A label pushed past column 80 gives up its trailing blanks, else it is left out whole.
@@ -135,19 +136,19 @@ void PrintCounter(Console& con, int64_t bottomLine) {
   const int menuAt = std::max(kMenuColumn, CounterWidth(bottomLine) + 1);
   // A counter that pushed the menu leaves its colours at column 10: the menu goes back (or to
   // where this one pushes it), the row blanked first so that nothing of the old one stays.
-  const bool pushed = con.ReadCellAttribute(kMenuRow, kMenuColumn) ==
+  const bool pushed = con.ReadCellAttribute(MenuRow(con), kMenuColumn) ==
                       MakeAttribute(kCounterColors.fg, kCounterColors.bg);
   con.SetColors(kViewColors.fg, kViewColors.bg);
-  con.MoveCursor(kMenuRow, 1);
+  con.MoveCursor(MenuRow(con), 1);
   if (pushed || menuAt != kMenuColumn) {
     con.PrintText(std::string(kCols, ' '));
     PrintMenu(con, menuAt);
     con.SetColors(kViewColors.fg, kViewColors.bg);
-    con.MoveCursor(kMenuRow, 1);
+    con.MoveCursor(MenuRow(con), 1);
   }
   con.PrintText(std::string(size_t(menuAt - 1), ' '));
   con.SetColors(kCounterColors.fg, kCounterColors.bg);
-  con.MoveCursor(kMenuRow, 1);
+  con.MoveCursor(MenuRow(con), 1);
   con.PrintNumber(bottomLine);
 }
 
@@ -155,7 +156,7 @@ void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText) {
   PrintMenu(con);
   PrintCounter(con, bottomLine);
   con.SetColors(kStatusTextColors.fg, kStatusTextColors.bg);
-  con.MoveCursor(kStatusRow, 10);
+  con.MoveCursor(StatusRow(con), 10);
   con.PrintText(statusText);
   con.PrintText(kStatusBlanks);
 }
@@ -169,7 +170,7 @@ void IdlePoll(Console& con, double& lastSecond, DateLineMemo& date) {
   DateLine(con, date);
   const double s = std::floor(double(con.ClockSeconds()));
   if (s == lastSecond) return;
-  con.MoveCursor(kStatusRow, 1);
+  con.MoveCursor(StatusRow(con), 1);
   con.PrintText(con.TimeText());
   lastSecond = std::floor(double(con.ClockSeconds()));
 }

@@ -30,6 +30,8 @@ class Backend {
   // Rows 1 to rows may move by one line with the terminal's own scrolling when the picture moves
   // by one line within them; 0 (the start) never. The caller's layout decides which rows those are.
   virtual void SetScrollRegion(int rows) = 0;
+  // The rows the screen should have to take the whole window, or 0 for the screen of 25 rows.
+  virtual int FillRows() const { return 0; }
   // One KeyCode: one character, NUL + scan character, or "" when no key came while it slept as
   // long as wait allows. A key, a resize or the terminal going away ends the sleep at once.
   virtual std::string WaitKey(PollWait wait) = 0;

@@ -28,7 +28,7 @@ Console::~Console() = default;
 
 void Console::ClearScreen() {
   const Cell blank{32, Attr()};
-  for (int r = 0; r < kWindowRows; ++r) cells_[r].fill(blank);
+  for (int r = 0; r < WindowRows(); ++r) cells_[r].fill(blank);
   row_ = 1;
   col_ = 1;
   Touch();
@@ -42,23 +42,23 @@ void Console::SetColors(int fg, std::optional<int> bg) {
 }
 
 void Console::MoveCursor(std::optional<int> row, std::optional<int> col) {
-  if (row) CheckRange(*row, 1, kRows, "MoveCursor");
+  if (row) CheckRange(*row, 1, Rows(), "MoveCursor");
   if (col) CheckRange(*col, 1, kCols, "MoveCursor");
   if (row) row_ = *row;
   if (col) col_ = *col;
 }
 
 void Console::Scroll() {
-  for (int r = 0; r + 1 < kWindowRows; ++r) cells_[r] = cells_[r + 1];
-  cells_[kWindowRows - 1].fill(Cell{32, Attr()});
+  for (int r = 0; r + 1 < WindowRows(); ++r) cells_[r] = cells_[r + 1];
+  cells_[WindowRows() - 1].fill(Cell{32, Attr()});
   ++scrolls_;
   Touch();
 }
 
 void Console::LineEnd() {
   col_ = 1;
-  if (row_ == kRows) row_ = kWindowRows;
-  if (row_ == kWindowRows) {
+  if (row_ == Rows()) row_ = WindowRows();
+  if (row_ == WindowRows()) {
     Scroll();
   } else {
     ++row_;
@@ -108,10 +108,10 @@ void Console::PrintText(std::string_view s) {
         col_ = std::max(std::min(col_, kCols) - 1, 1);
         break;
       case ctrl::kCursorUp:
-        if (row_ > 1 && row_ <= kWindowRows) --row_;
+        if (row_ > 1 && row_ <= WindowRows()) --row_;
         break;
       case ctrl::kCursorDown:
-        if (row_ < kWindowRows) ++row_;
+        if (row_ < WindowRows()) ++row_;
         break;
       default:
         Put(ch);
@@ -155,14 +155,14 @@ void Console::PrintNumber(int64_t v) {
 }
 
 int Console::ReadCellChar(int row, int col) const {
-  CheckRange(row, 1, kRows, "ReadCellChar");
+  CheckRange(row, 1, Rows(), "ReadCellChar");
   CheckRange(col, 1, kCols, "ReadCellChar");
   const uint8_t ch = cells_[row - 1][col - 1].ch;
   return ch == 0 ? 32 : ch;
 }
 
 int Console::ReadCellAttribute(int row, int col) const {
-  CheckRange(row, 1, kRows, "ReadCellAttribute");
+  CheckRange(row, 1, Rows(), "ReadCellAttribute");
   CheckRange(col, 1, kCols, "ReadCellAttribute");
   return cells_[row - 1][col - 1].attr;
 }
@@ -187,7 +187,21 @@ void Console::RepaintScreen() {
 }
 
 void Console::SetScrollRegion(int rows) {
-  backend_.SetScrollRegion(std::clamp(rows, 0, kRows));
+  backend_.SetScrollRegion(std::clamp(rows, 0, Rows()));
+}
+
+bool Console::FitRows() {
+  const int want =
+      std::clamp(backend_.FillRows() > 0 ? backend_.FillRows() : kRows, kRows, kMaxRows);
+  if (want == Rows()) return false;
+  // The rows kept stay as they are; the caller draws the screen afresh for its new size.
+  cells_.Resize(want);
+  const Cell blank{32, Attr()};
+  for (int r = 0; r < WindowRows(); ++r) cells_[size_t(r)].fill(blank);
+  cells_[size_t(WindowRows())].fill(Cell{});  // the last row as the start leaves it
+  row_ = std::min(row_, want);
+  Touch();
+  return true;
 }
 
 // ---- keyboard --------------------------------------------------------------------------------
@@ -239,7 +253,7 @@ void Console::DrawLine(const LineState& line, LinePlace& at) {
     row_ = int(t / kCols) + 1;
     col_ = int(t % kCols) + 1;
   }
-  row_ = std::clamp(row_, 1, kRows);
+  row_ = std::clamp(row_, 1, Rows());
 }
 
 std::string Console::EditLine() {

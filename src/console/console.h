@@ -61,6 +61,14 @@ class Console {
   // Rows 1 to rows may be scrolled on the terminal when the picture moves by one line in them.
   void SetScrollRegion(int rows);
 
+  // The screen's rows: 25, or with --fill as many as the window has. The last row lies outside
+  // the text window, which scrolls.
+  int Rows() const { return cells_.Rows(); }
+  int WindowRows() const { return Rows() - 1; }
+  // Takes the number of rows the backend asks for now (the window's, with --fill); returns true
+  // when it changed, with the whole screen blank, to be drawn afresh.
+  bool FitRows();
+
   // Keyboard.
   std::string PollKey();
   // A key that is already waiting, else "" at once: no pacing, no sleep (a long search looks for

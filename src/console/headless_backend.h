@@ -37,6 +37,7 @@ class HeadlessBackend : public Backend {
     presented = cells;
   }
   void SetScrollRegion(int rows) override { scrollRegion = rows; }
+  int FillRows() const override { return fillRows; }
   void Repaint() override { ++repaints; }
   std::string WaitKey(PollWait wait) override {
     waits.push_back(wait);
@@ -121,6 +122,7 @@ class HeadlessBackend : public Backend {
   std::vector<PollWait> waits;  // one a poll through the console
   int scrollRegion = 0;
   CellGrid presented{};
+  int fillRows = 0;  // the window's rows when the screen is to take it whole
 };
 
 }  // namespace ravelo

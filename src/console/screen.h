@@ -1,14 +1,18 @@
-// The 80 x 25 cell picture that the program draws on: the authoritative "video memory".
+// The 80 x 25 cell picture that the program draws on: the authoritative "video memory". With
+// --fill it has as many rows as the window.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace ravelo {
 
 constexpr int kRows = 25;
 constexpr int kCols = 80;
-// Rows 1..kWindowRows scroll; row 25 lies outside the text window.
+// Rows 1..kWindowRows scroll; row 25 lies outside the text window (on a screen of more rows, the
+// last row does).
 constexpr int kWindowRows = 24;
 
 struct Cell {
@@ -17,8 +21,32 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-// cells[row - 1][col - 1]
-using CellGrid = std::array<std::array<Cell, kCols>, kRows>;
+// The most rows a screen that takes the whole window (--fill) grows to; a taller window shows it
+// centred.
+constexpr int kMaxRows = 500;
+
+// The cells of a screen of 25 rows, or of as many as the window has when the screen takes all of
+// it: cells[row - 1][col - 1].
+class CellGrid {
+ public:
+  using Row = std::array<Cell, kCols>;
+  CellGrid() : rows_(kRows) {}
+  explicit CellGrid(int rows) : rows_(size_t(rows)) {}
+
+  Row& operator[](size_t r) { return rows_[r]; }
+  const Row& operator[](size_t r) const { return rows_[r]; }
+  int Rows() const { return int(rows_.size()); }
+  // Rows kept keep their cells; new ones are blank in white on black.
+  void Resize(int rows) { rows_.resize(size_t(rows)); }
+  auto begin() { return rows_.begin(); }
+  auto end() { return rows_.end(); }
+  auto begin() const { return rows_.begin(); }
+  auto end() const { return rows_.end(); }
+  bool operator==(const CellGrid&) const = default;
+
+ private:
+  std::vector<Row> rows_;
+};
 
 // Attribute byte for a foreground 0..31 (16..31 blinking) and a background 0..15.
 constexpr uint8_t MakeAttribute(int fg, int bg) {

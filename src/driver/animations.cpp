@@ -1,5 +1,6 @@
 #include "driver/animations.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/console.h"
@@ -42,20 +43,24 @@ void IntroAnimation(Console& con, float delayFactor) {
 void ClosingCurtain(Console& con, float delayFactor) {
   const std::string row(kCols, ' ');
   const std::string piece(3, ' ');
-  for (int i = 1; i <= 13; ++i) {
+  // On a screen of more rows than 25 (--fill) the rows close in for longer; the sides are closed
+  // after 13 steps.
+  const int rows = con.Rows(), middle = (rows + 1) / 2;
+  for (int i = 1; i <= middle; ++i) {
     Pause(con, delayFactor, 45);
     con.MoveCursor(i, 1);
     con.PrintText(row);
-    con.MoveCursor(26 - i, 1);
+    con.MoveCursor(rows + 1 - i, 1);
     con.PrintText(row);
-    for (int j = i; j <= 25 - i; ++j) {
-      con.MoveCursor(j, 3 * i - 2);
+    const int k = std::min(i, 13);
+    for (int j = i; j <= rows - i; ++j) {
+      con.MoveCursor(j, 3 * k - 2);
       con.PrintText(piece);
-      con.MoveCursor(j, 81 - 3 * i);
+      con.MoveCursor(j, 81 - 3 * k);
       con.PrintText(piece);
     }
   }
-  con.MoveCursor(13, 37);
+  con.MoveCursor(middle, 37);
   con.PrintText(std::string(8, ' '));
 }
 
@@ -65,11 +70,11 @@ void IntroSkipped(Console& con) {
 }
 
 void CurtainSkipped(Console& con) {
-  for (int r = 1; r <= kRows; ++r) {
+  for (int r = 1; r <= con.Rows(); ++r) {
     con.MoveCursor(r, 1);
     con.PrintText(std::string(kCols, ' '));
   }
-  con.MoveCursor(13, 45);
+  con.MoveCursor((con.Rows() + 1) / 2, 45);
 }
 
 }  // namespace ravelo

@@ -76,7 +76,8 @@ bool TakeViewOption(std::string_view a, CommandLine& cl) {
   const struct {
     std::string_view name;
     bool CommandLine::*flag;
-  } options[] = {{"mouse", &CommandLine::mouse}, {"quick", &CommandLine::quick}};
+  } options[] = {
+      {"mouse", &CommandLine::mouse}, {"quick", &CommandLine::quick}, {"fill", &CommandLine::fill}};
   if (!a.starts_with("--")) return false;
   a.remove_prefix(2);
   const bool on = !a.starts_with("no-");
@@ -105,7 +106,7 @@ std::string TakeDefaults(const char* defaults, CommandLine& cl) {
   for (const std::string& w : words) {
     if (TakeViewOption(w, cl)) continue;
     if (!w.starts_with("-")) return "'" + Shown(w) + "' is not an option";
-    return "'" + Shown(w) + "' is not an option it may hold (--quick, --mouse)";
+    return "'" + Shown(w) + "' is not an option it may hold (--quick, --fill, --mouse)";
   }
   return {};
 }

@@ -24,13 +24,15 @@ struct CommandLine {
   bool rebuild = false;
   bool mouse = false;    // mouse reports: the wheel in tmux and screen too, clicks on the menu
   bool quick = false;    // no intro animation and no closing curtain
+  bool fill = false;     // the view takes every row of the window
   std::string ldifFile;  // kFromLdif: the LDIF to read; empty or "-" for standard input
   std::string folder;    // empty: the current folder
   std::string error;     // kUsageError: what is wrong, for the message
   FindOptions find;      // kFind
 };
 
-inline constexpr const char* kUsage = "usage: ravelo [--rebuild] [--mouse] [--quick] [FOLDER]";
+inline constexpr const char* kUsage =
+    "usage: ravelo [--rebuild] [--mouse] [--quick] [--fill] [FOLDER]";
 inline constexpr const char* kFindUsage =
     "       ravelo {--find TEXT | --all TERM... --any TERM...} [--count | --vcard]\n"
     "              [FOLDER]\n"

@@ -35,7 +35,9 @@ constexpr const char* kHelpText =
     "                 screen), a click on the key menu acts as that key; Shift and\n"
     "                 drag select text (without --mouse a plain drag selects)\n"
     "  --quick        no intro animation and no closing curtain\n"
-    "  --no-quick, --no-mouse\n"
+    "  --fill         take every row of the window: in a window of H rows the view\n"
+    "                 shows H - 2 lines, and Page Up and Page Down move by them\n"
+    "  --no-quick, --no-fill, --no-mouse\n"
     "                 undo an option given in RAVELO\n"
     "  --find TEXT    print, without a terminal, each entry (NAME: line to the line\n"
     "                 before the next) that holds a line with TEXT, compared as F2\n"
@@ -58,8 +60,8 @@ constexpr const char* kHelpText =
     "  -h, --help     show this text and exit\n"
     "  -V, --version  show the version and exit\n"
     "The environment variable RAVELO holds options read before the command line,\n"
-    "quoted as in the shell (RAVELO='--quick --mouse'); only --quick, --mouse\n"
-    "and their --no- forms may stand there.\n\n"
+    "quoted as in the shell (RAVELO='--quick --fill'); only --quick, --fill,\n"
+    "--mouse and their --no- forms may stand there.\n\n"
     "Keys:\n"
     "  Up, Down, Page Up, Page Down, Home, End   move through the directory\n"
     "  F1 or h        help\n"
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
   ravelo::InstallSignalHandlers();
   std::optional<ravelo::TerminalBackend> terminal;
   try {
-    terminal.emplace(ravelo::TerminalSetup{ravelo::ColourlessLook, cl.mouse, ravelo::MenuKeyAt});
+    terminal.emplace(
+        ravelo::TerminalSetup{ravelo::ColourlessLook, cl.mouse, ravelo::MenuKeyAt, cl.fill});
   } catch (const std::exception& e) {
     return Refuse(e.what());
   }

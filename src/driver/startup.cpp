@@ -18,7 +18,7 @@ namespace {
 
 int Run(Console& con, const StartOptions& options) {
   // The view, rows 1 to 23, moves by one line on most keys: the terminal scrolls it itself.
-  con.SetScrollRegion(kViewRows);
+  con.SetScrollRegion(ViewRows(con));
   con.ClearScreen();
   con.SetColors(kStartFg);
   const float delayFactor = kMeasureOnFirstPause;

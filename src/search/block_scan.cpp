@@ -156,7 +156,7 @@ bool EntryScan::LastEntryPasses(int64_t n) {
 // bottom row.
 void EntryScan::Place(int hitPosition, const Entry& entry) {
   if (2 * int64_t(hitPosition) < int64_t(text_.size())) {
-    found = entry.first + kViewRows - 1;
+    found = entry.first + ViewRows(con_) - 1;
   } else {
     found = entry.Last();
   }
@@ -305,7 +305,7 @@ ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, fl
     // A view past the end of the file starts again from the first page, once: a file too short
     // to hold a first page must not loop for ever.
     restarted = true;
-    bottomLine = kFirstBottomLine;
+    bottomLine = FirstBottomLine(con);
   }
 }
 

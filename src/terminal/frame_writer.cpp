@@ -36,8 +36,8 @@ void FrameWriter::Cleared(int termRows, int termCols, Placement p) {
 // Two cells that look the same on a row: the same, or blanks of the same style.
 bool FrameWriter::Same(int row, Cell a, Cell b) const {
   if (a == b) return true;
-  const CellLook& la = (*looks_)[size_t(row)][a.attr];
-  const CellLook& lb = (*looks_)[size_t(row)][b.attr];
+  const CellLook& la = Looks(row)[a.attr];
+  const CellLook& lb = Looks(row)[b.attr];
   if (la.style != lb.style) return false;
   const bool blankA = la.blank || BlankGlyph(glyphs_[a.ch]);
   const bool blankB = lb.blank || BlankGlyph(glyphs_[b.ch]);
@@ -99,7 +99,7 @@ void FrameWriter::Put(int row, int col, Cell cell, std::string& out) {
   const int r = place_.top + row, c = place_.left + col;
   // A terminal that scrolls when its last cell is written never gets that cell.
   if (!t_.lastCellSafe && r == termRows_ - 1 && c == termCols_ - 1) return;
-  const CellLook& look = (*looks_)[size_t(row)][cell.attr];
+  const CellLook& look = Looks(row)[cell.attr];
   MoveTo(r, c, out);
   SetStyle(look.style, out);
   const GlyphBytes& g = look.blank ? glyphs_[' '] : glyphs_[cell.ch];
@@ -118,7 +118,7 @@ void FrameWriter::Scroll(int by, const CellGrid& next, std::string& out) {
   // Where the blank row takes the colours in force and spans the window, it comes in already
   // coloured as the incoming row's last cell; anywhere else in the terminal's own colours.
   const Cell last = next[size_t(fresh)][kCols - 1];
-  const CellLook& look = (*looks_)[size_t(fresh)][last.attr];
+  const CellLook& look = Looks(fresh)[last.attr];
   const bool fullWidth = place_.left == 0 && termCols_ == kCols;
   const bool coloured = t_.bce && fullWidth && styles_[look.style].attrs == 0;
   if (!regionSet_) {
@@ -156,7 +156,7 @@ void FrameWriter::WriteThrough(int r, int c, int style, const CellGrid& next, st
   const int from = curCol_ - place_.left;
   size_t bytes = 0;
   for (int g = from; g < c; ++g) {
-    const CellLook& look = (*looks_)[size_t(r)][row[size_t(g)].attr];
+    const CellLook& look = Looks(r)[row[size_t(g)].attr];
     if (look.style != style) return;
     bytes += look.blank ? 1 : glyphs_[row[size_t(g)].ch].size;
   }
@@ -172,12 +172,12 @@ void FrameWriter::WriteRow(int r, const CellGrid& next, std::string& out) {
   const int termRow = place_.top + r;
   // Trailing blanks of one plain style go out as one blank-to-end, where that colours them.
   int end = kCols;
-  const CellLook& lastLook = (*looks_)[size_t(r)][row[kCols - 1].attr];
+  const CellLook& lastLook = Looks(r)[row[kCols - 1].attr];
   const bool fullWidth = place_.left == 0 && termCols_ == kCols;
   if (t_.bce && fullWidth && !t_.el.empty() && styles_[lastLook.style].attrs == 0) {
     int tail = kCols;
-    while (tail > 0 && (*looks_)[size_t(r)][row[size_t(tail - 1)].attr].style == lastLook.style &&
-           ((*looks_)[size_t(r)][row[size_t(tail - 1)].attr].blank ||
+    while (tail > 0 && Looks(r)[row[size_t(tail - 1)].attr].style == lastLook.style &&
+           (Looks(r)[row[size_t(tail - 1)].attr].blank ||
             BlankGlyph(glyphs_[row[size_t(tail - 1)].ch])))
       --tail;
     bool changed = false;
@@ -187,7 +187,7 @@ void FrameWriter::WriteRow(int r, const CellGrid& next, std::string& out) {
   }
   for (int c = 0; c < end; ++c) {
     if (!stale && Same(r, shown[size_t(c)], row[size_t(c)])) continue;
-    WriteThrough(r, c, (*looks_)[size_t(r)][row[size_t(c)].attr].style, next, out);
+    WriteThrough(r, c, Looks(r)[row[size_t(c)].attr].style, next, out);
     Put(r, c, row[size_t(c)], out);
     shown[size_t(c)] = row[size_t(c)];
   }
@@ -208,17 +208,22 @@ void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std:
     curCol_ = moveFromCol_;
   }
   unsentMove_ = false;
+  if (next.Rows() != shown_.Rows()) {
+    // A screen of other rows (--fill after a resize): nothing of it is on the terminal yet.
+    shown_ = CellGrid(next.Rows());
+    stale_.fill(true);
+  }
   bool anyStale = false;
-  for (bool s : stale_) anyStale = anyStale || s;
+  for (int r = 0; r < place_.shownRows; ++r) anyStale = anyStale || stale_[size_t(r)];
   // Rows below the view whose changes are all in the style in force go first, before the colours
   // change for the view (the line counter, after a move of the view).
-  std::array<bool, kRows> done{};
+  std::array<bool, kMaxRows> done{};
   for (int r = scrollRows_; r < place_.shownRows && style_ >= 0 && !anyStale; ++r) {
     if (next[size_t(r)] == shown_[size_t(r)]) continue;
     bool inStyle = true;
     for (int c = 0; c < kCols && inStyle; ++c)
       if (!Same(r, shown_[size_t(r)][size_t(c)], next[size_t(r)][size_t(c)]))
-        inStyle = (*looks_)[size_t(r)][next[size_t(r)][size_t(c)].attr].style == style_;
+        inStyle = Looks(r)[next[size_t(r)][size_t(c)].attr].style == style_;
     if (inStyle) {
       WriteRow(r, next, out);
       done[size_t(r)] = true;

@@ -4,6 +4,7 @@
 // so that what goes out can be tested on its own.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,8 @@ struct CellLook {
   uint16_t style = 0;
   bool blank = false;
 };
+// By row of the screen of 25: the last row has looks of its own, and every other row those of
+// the rows above it, so that a screen of more rows (--fill) uses row 24's for all but its last.
 using LookTable = std::array<std::array<CellLook, 256>, kRows>;
 
 // One character's bytes on the terminal.
@@ -78,6 +81,10 @@ class FrameWriter {
 
  private:
   bool Same(int row, Cell a, Cell b) const;
+  // The looks of row r (0-based) of the screen shown.
+  const std::array<CellLook, 256>& Looks(int r) const {
+    return (*looks_)[size_t(r == shown_.Rows() - 1 ? kRows - 1 : std::min(r, kRows - 2))];
+  }
   void Scroll(int by, const CellGrid& next, std::string& out);
   void WriteThrough(int r, int c, int style, const CellGrid& next, std::string& out);
   void WriteRow(int r, const CellGrid& next, std::string& out);
@@ -91,7 +98,7 @@ class FrameWriter {
   std::array<GlyphBytes, 256> glyphs_{};
 
   CellGrid shown_{};
-  std::array<bool, kRows> stale_{};  // what the terminal shows on the row is not known
+  std::array<bool, kMaxRows> stale_{};  // what the terminal shows on the row is not known
   int termRows_ = kRows, termCols_ = kCols;
   Placement place_{};
   int scrollRows_ = 0;

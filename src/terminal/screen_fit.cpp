@@ -1,5 +1,6 @@
 #include "terminal/screen_fit.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace ravelo {
@@ -8,16 +9,16 @@ bool ScreenFits(int height, int width) {
   return height >= kRows - 1 && width >= kCols;
 }
 
-Placement PlaceIn(int height, int width) {
+Placement PlaceIn(int height, int width, int rows) {
   Placement p;
-  p.top = height > kRows ? (height - kRows) / 2 : 0;
+  p.top = height > rows ? (height - rows) / 2 : 0;
   p.left = width > kCols ? (width - kCols) / 2 : 0;
-  p.shownRows = height >= kRows ? kRows : kRows - 1;
+  p.shownRows = height >= rows ? rows : std::max(height, 0);
   return p;
 }
 
 int ScrollStep(const CellGrid& shown, const CellGrid& next, int rows) {
-  if (rows < 2 || rows > kRows) return 0;
+  if (rows < 2 || rows > shown.Rows() || rows > next.Rows()) return 0;
   auto rowsEqual = [&](int nextFrom, int shownFrom, int count) {
     for (int i = 0; i < count; ++i)
       if (next[std::size_t(nextFrom + i)] != shown[std::size_t(shownFrom + i)]) return false;

@@ -18,8 +18,8 @@ namespace ravelo {
 
 namespace {
 
-// 25 rows of up to 80 three-byte glyphs and a line end each.
-constexpr size_t kTextCap = kRows * (kCols * 3 + 1);
+// The most rows of up to 80 three-byte glyphs and a line end each.
+constexpr size_t kTextCap = kMaxRows * (kCols * 3 + 1);
 
 // Plain static memory only: a handler may read it at any moment.
 struct SignalSafe {
@@ -181,9 +181,9 @@ void KeepLeavingBytes(std::string_view bytes) {
   g_safe.resetLen = sig_atomic_t(n);
 }
 
-void KeepScreenText(const std::array<std::string, kRows>& rows) {
+void KeepScreenText(std::span<const std::string> rows) {
   int lastRow = 0;
-  for (int r = 0; r < kRows; ++r)
+  for (int r = 0; r < int(rows.size()); ++r)
     if (!rows[size_t(r)].empty()) lastRow = r + 1;
   const int next = 1 - g_safe.textIndex;
   size_t n = 0;

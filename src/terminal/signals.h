@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,7 @@ void SetTerminalOurs(bool ours);
 void KeepLeavingBytes(std::string_view bytes);
 // The text left on the terminal after it is restored: the rows up to the last one that holds
 // text, each ended by a line feed.
-void KeepScreenText(const std::array<std::string, kRows>& rows);
+void KeepScreenText(std::span<const std::string> rows);
 // Writes that text, at an ordinary way out.
 void WriteKeptText();
 

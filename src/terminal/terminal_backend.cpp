@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "charset/printable.h"
 #include "console/idle_pace.h"
@@ -53,10 +54,11 @@ struct TerminalBackend::State : InputScreen {
   std::string frame;  // the frames drawn and not yet sent, written at once
   bool cursorWanted = true;
 
-  CellGrid last{};                           // the picture last handed to Present
-  std::array<std::string, kRows> rowText{};  // its rows' text, without trailing blanks
-  int scrollRows = 0;                        // rows 1 to scrollRows move by one line
-  time_t clockSecond = -1;                   // the second that clockTime is the local time of
+  CellGrid last{};                   // the picture last handed to Present
+  std::vector<std::string> rowText;  // its rows' text, without trailing blanks
+  bool fill = false;                 // the screen takes the window's rows
+  int scrollRows = 0;                // rows 1 to scrollRows move by one line
+  time_t clockSecond = -1;           // the second that clockTime is the local time of
   tm clockTime{};
   int row = 1, col = 1;
   bool needFull = true;
@@ -108,7 +110,7 @@ struct TerminalBackend::State : InputScreen {
   void Place() {
     int h, w;
     getmaxyx(stdscr, h, w);
-    const Placement p = PlaceIn(h, w);
+    const Placement p = PlaceIn(h, w, last.Rows());
     top = p.top;
     left = p.left;
     shownRows = p.shownRows;
@@ -242,8 +244,9 @@ struct TerminalBackend::State : InputScreen {
   }
 
   // Rebuilds the text that a signal handler leaves on the terminal.
-  void KeepText(const std::array<bool, kRows>& changed) {
-    for (int r = 0; r < kRows; ++r) {
+  void KeepText(const std::vector<bool>& changed) {
+    rowText.resize(size_t(last.Rows()));
+    for (int r = 0; r < last.Rows(); ++r) {
       if (!changed[size_t(r)]) continue;
       std::string& text = rowText[size_t(r)];
       text.clear();
@@ -305,10 +308,9 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
   s.modesOn = setup.mouse ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1007h";
   s.modesOff = setup.mouse ? "\x1b[?1006l\x1b[?1000l" : "\x1b[?1007l";
   s.click = setup.click;
+  s.fill = setup.fill;
   s.KeepReset();
-  std::array<bool, kRows> all;
-  all.fill(true);
-  s.KeepText(all);
+  s.KeepText(std::vector<bool>(size_t(s.last.Rows()), true));
   SetTerminalOurs(true);
 }
 
@@ -336,7 +338,13 @@ void TerminalBackend::Present(const CellGrid& cells, int cursorRow, int cursorCo
   if (s.restored) return;
   // The idle loop reprints the same clock many times a second: a picture that did not change
   // costs one comparison.
-  std::array<bool, kRows> changed{};
+  if (cells.Rows() != s.last.Rows()) {
+    // A screen of other rows (--fill after a resize): placed and drawn afresh.
+    s.last = CellGrid(cells.Rows());
+    s.rowText.assign(size_t(cells.Rows()), std::string());
+    s.needFull = true;
+  }
+  std::vector<bool> changed(size_t(cells.Rows()));
   bool same = true;
   // Rows that moved by one line keep their text: only the row that came in is made afresh.
   if (const int by = ScrollStep(s.last, cells, s.scrollRows); by != 0) {
@@ -348,7 +356,7 @@ void TerminalBackend::Present(const CellGrid& cells, int cursorRow, int cursorCo
     for (int r = 0; r < s.scrollRows; ++r)
       if (r != (by == 1 ? s.scrollRows - 1 : 0)) s.last[size_t(r)] = cells[size_t(r)];
   }
-  for (int r = 0; r < kRows; ++r)
+  for (int r = 0; r < cells.Rows(); ++r)
     if (cells[size_t(r)] != s.last[size_t(r)]) {
       s.last[size_t(r)] = cells[size_t(r)];
       changed[size_t(r)] = true;
@@ -372,6 +380,16 @@ void TerminalBackend::GiveBackMouse() {
   State& s = *state_;
   s.modesWanted = false;
   if (!s.restored) s.SetModes(false);
+}
+
+int TerminalBackend::FillRows() const {
+  const State& s = *state_;
+  if (!s.fill || s.restored) return 0;
+  int h, w;
+  getmaxyx(stdscr, h, w);
+  (void)w;
+  // At 24 rows it is the screen of 25, its last row left out, as without --fill.
+  return std::clamp(h, kRows, kMaxRows);
 }
 
 void TerminalBackend::SetScrollRegion(int rows) {

@@ -21,6 +21,8 @@ struct TerminalSetup {
   // screen, and clicks through click.
   bool mouse = false;
   ClickRule click = nullptr;
+  // The screen takes every row of the window (up to kMaxRows), not 25.
+  bool fill = false;
 };
 
 class TerminalBackend : public Backend {
@@ -34,6 +36,7 @@ class TerminalBackend : public Backend {
   void Present(const CellGrid& cells, int cursorRow, int cursorCol) override;
   void Flush() override;
   void SetScrollRegion(int rows) override;
+  int FillRows() const override;
   std::string WaitKey(PollWait wait) override;
   void FlushKeyboard() override;
   void Repaint() override;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/console.h"
+
 namespace ravelo {
 
 // Rows 1 to 23 show records. Row 24 holds the line counter and the key menu, row 25 the time,
@@ -13,6 +15,21 @@ constexpr int kMenuRow = kViewRows + 1;
 constexpr int kStatusRow = kViewRows + 2;
 // BottomLine, the record on the view's last row, when the view shows the first page.
 constexpr int64_t kFirstBottomLine = kViewRows;
+
+// The same on a screen of any number of rows (--fill): the records on every row but the last two,
+// the menu and the status row below them. On the screen of 25 rows these are the values above.
+inline int ViewRows(const Console& con) {
+  return con.Rows() - 2;
+}
+inline int MenuRow(const Console& con) {
+  return con.Rows() - 1;
+}
+inline int StatusRow(const Console& con) {
+  return con.Rows();
+}
+inline int64_t FirstBottomLine(const Console& con) {
+  return ViewRows(con);
+}
 
 // The record file: fixed records of 80 bytes, always open as file 1 while the browser runs.
 constexpr int kRecordLength = 80;

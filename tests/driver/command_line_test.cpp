@@ -225,9 +225,11 @@ TEST(CommandLine, DefaultsComeBeforeTheCommandLine) {
   EXPECT_TRUE(both.mouse);
   EXPECT_EQ(both.folder, "staff");
   // The command line wins, in either direction.
-  const CommandLine undone = parse("'--quick' --mouse", {"--no-mouse"});
+  const CommandLine undone = parse("'--quick' --fill", {"--no-fill", "--mouse"});
   EXPECT_TRUE(undone.quick);
-  EXPECT_FALSE(undone.mouse);
+  EXPECT_FALSE(undone.fill);
+  EXPECT_TRUE(undone.mouse);
+  EXPECT_TRUE(parse("", {"--fill"}).fill);
   EXPECT_FALSE(parse("--mouse", {"--no-mouse"}).mouse);
   EXPECT_TRUE(parse("--no-quick", {"--quick"}).quick);
   EXPECT_EQ(parse("--quick", {"--find", "x"}).action, Action::kFind);
@@ -236,12 +238,12 @@ TEST(CommandLine, DefaultsComeBeforeTheCommandLine) {
     const char* defaults;
     const char* error;
   } bad[] = {
-      {"--quick --bogus", "'--bogus' is not an option it may hold (--quick, --mouse)"},
-      {"--find x", "'--find' is not an option it may hold (--quick, --mouse)"},
-      {"--help", "'--help' is not an option it may hold (--quick, --mouse)"},
+      {"--quick --bogus", "'--bogus' is not an option it may hold (--quick, --fill, --mouse)"},
+      {"--find x", "'--find' is not an option it may hold (--quick, --fill, --mouse)"},
+      {"--help", "'--help' is not an option it may hold (--quick, --fill, --mouse)"},
       {"staff", "'staff' is not an option"},
       {"\"--quick", "a double quote is not closed"},
-      {"--x\x1b[2J", "'--x\\e[2J' is not an option it may hold (--quick, --mouse)"},
+      {"--x\x1b[2J", "'--x\\e[2J' is not an option it may hold (--quick, --fill, --mouse)"},
   };
   for (const auto& b : bad) {
     const CommandLine cl = parse(b.defaults, {});

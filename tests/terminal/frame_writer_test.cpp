@@ -150,17 +150,20 @@ void ExpectShows(const FakeTerminal& term, const CellGrid& grid, Placement p,
     }
 }
 
-CellGrid View(int firstLine) {
-  CellGrid g{};
-  for (int r = 0; r < kRows; ++r) g[size_t(r)].fill(Cell{' ', kView});
-  for (int r = 0; r < 23; ++r) {
+// The view from firstLine on a screen of rows (25, or more with --fill): the records on all but
+// the last two rows, the counter below them.
+CellGrid View(int firstLine, int rows = kRows) {
+  CellGrid g(rows);
+  for (int r = 0; r < rows; ++r) g[size_t(r)].fill(Cell{' ', kView});
+  for (int r = 0; r < rows - 2; ++r) {
     const std::string text = "line " + std::to_string(firstLine + r);
     for (size_t c = 0; c < text.size(); ++c) g[size_t(r)][c] = Cell{uint8_t(text[c]), kView};
     if ((firstLine + r) % 5 == 0)
       for (int c = 0; c < 5; ++c) g[size_t(r)][size_t(c)].attr = kLabel;
   }
-  const std::string counter = " " + std::to_string(firstLine + 22) + " ";
-  for (size_t c = 0; c < counter.size(); ++c) g[23][c] = Cell{uint8_t(counter[c]), kCounter};
+  const std::string counter = " " + std::to_string(firstLine + rows - 3) + " ";
+  for (size_t c = 0; c < counter.size(); ++c)
+    g[size_t(rows - 2)][c] = Cell{uint8_t(counter[c]), kCounter};
   return g;
 }
 
@@ -210,6 +213,39 @@ TEST(FrameWriterTest, OneLineMovesScrollTheViewAndSendOnlyWhatChanged) {
     EXPECT_EQ(term.row, 24);
     EXPECT_EQ(term.col, 70);
   }
+}
+
+// A screen of as many rows as the window (--fill): drawn whole, its view scrolled as one region,
+// and, when its rows change with the window, drawn afresh where it now stands.
+TEST(FrameWriterTest, AScreenOfTheWindowsRowsIsDrawnAndScrolledWhole) {
+  FakeTerminal term(60, kCols, true);
+  FrameWriter w = MakeWriter(true);
+  w.SetScrollRows(58);
+  Placement p = PlaceIn(60, kCols, 60);
+  ASSERT_EQ(p, (Placement{0, 0, 60}));
+  w.Cleared(60, kCols, p);
+  std::string out;
+  w.Frame(View(1, 60), 58, 4, out);
+  term.Play(out);
+  ExpectShows(term, View(1, 60), p);
+  out.clear();
+  w.Frame(View(2, 60), 58, 4, out);
+  term.Play(out);
+  ExpectShows(term, View(2, 60), p);
+  EXPECT_NE(out.find("<csr 0,57><cup 57,0>\nline 59"), std::string::npos) << out;
+  EXPECT_LT(out.size(), 60u) << out;
+
+  // The window kept its 60 rows, the screen now has 30 (say, a dialog's screen of other rows):
+  // centred, every row of it written.
+  p = PlaceIn(60, kCols, 30);
+  ASSERT_EQ(p, (Placement{15, 0, 30}));
+  term = FakeTerminal(60, kCols, true);
+  w.Cleared(60, kCols, p);
+  w.SetScrollRows(28);
+  out.clear();
+  w.Frame(View(5, 30), 20, 4, out);
+  term.Play(out);
+  ExpectShows(term, View(5, 30), p);
 }
 
 // Random pictures and moves, in a centred window and at the window's full size: the terminal

@@ -24,6 +24,18 @@ TEST(PlaceIn, CentresAndLeavesRow25OutAt24Rows) {
   }
 }
 
+TEST(PlaceIn, AScreenOfMoreRowsFillsOrIsCentredOrShowsItsTop) {
+  const struct {
+    int h, rows;
+    Placement want;
+  } cases[] = {
+      {50, 50, {0, 0, 50}}, {60, 50, {5, 0, 50}}, {500, 500, {0, 0, 500}},
+      {40, 50, {0, 0, 40}},  // a window that shrank under a screen not yet fitted to it
+      {24, 25, {0, 0, 24}}, {25, 25, {0, 0, 25}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlaceIn(c.h, 80, c.rows), c.want) << c.h << " " << c.rows;
+}
+
 // A screen whose rows all differ, so that any move shows.
 CellGrid Numbered(int from) {
   CellGrid g{};
