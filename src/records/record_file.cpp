@@ -7,6 +7,7 @@
 #include "charset/graphemes.h"
 #include "charset/romanize.h"
 #include "console/console.h"
+#include "records/search_keys_file.h"
 #include "records/text_format.h"
 #include "records/written_text.h"
 #include "ui/palette.h"
@@ -81,25 +82,33 @@ void WriteRecord(Console& con, std::string_view text) {
 
 // Each line becomes a record; a UTF-8 line (its BOM dropped) goes into code page 437 for it and is
 // kept as written beside it, cut at 80 characters as the record is. SetRecordText cuts the record
-// at the record length and pads it with blanks.
-void CopyLines(Console& con, const TextFormat& format, WrittenTextWriter* written) {
-  std::string line, record;
+// at the record length and pads it with blanks. The search keys are made of what the view shows:
+// the line as written, or the record.
+void CopyLines(Console& con, const TextFormat& format, WrittenTextWriter* written,
+               SearchKeysWriter& keys) {
+  std::string line, record, lineKeys;
   for (bool first = true; NextLine(con, format, line); first = false) {
+    lineKeys.clear();
     if (!format.utf8) {
       WriteRecord(con, line);
+      AppendRecordKeys(std::string_view(line).substr(0, kRecordLength), lineKeys);
+      keys.Add(lineKeys);
       continue;
     }
     std::string_view text = line;
     if (first && format.startsWithBom && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     record = Utf8ToCp437(text, CharUse::kText, kRecordLength);
     WriteRecord(con, record);
-    if (!written) continue;
     if (AllAscii(text)) {
-      written->Add({});  // the record is the line as written
+      if (written) written->Add({});  // the record is the line as written
+      AppendLineKeys(text.substr(0, kRecordLength), lineKeys);
     } else {
       text = WholeCharacters(text);
-      written->Add(text.substr(0, GraphemePrefix(text, kRecordLength)));
+      text = text.substr(0, GraphemePrefix(text, kRecordLength));
+      if (written) written->Add(text);
+      AppendLineKeys(text, lineKeys);
     }
+    keys.Add(lineKeys);
   }
 }
 
@@ -145,6 +154,7 @@ ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild,
                                               std::string_view folder) {
   con.RemoveLeftovers(kRecordFileName);
   con.RemoveLeftovers(kWrittenFileName);
+  con.RemoveLeftovers(kKeysFileName);
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
   if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0)
     return BuildRecordFile(con, folder);
@@ -214,7 +224,10 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
     con.OpenTempRecordFile(kWrittenFileName, kWrittenBuildFile, 1);
     written.emplace(con, format.utf8);
   }
-  CopyLines(con, format, written ? &*written : nullptr);
+  con.RemoveLeftovers(kKeysFileName);
+  con.OpenTempRecordFile(kKeysFileName, kKeysBuildFile, 1);
+  SearchKeysWriter keys(con);
+  CopyLines(con, format, written ? &*written : nullptr, keys);
   // A text cut short or rewritten by another program while it was read would give a record
   // file of neither version: nothing is committed, and the next start imports it again.
   con.CheckTextUnchanged(kSourceFile);
@@ -225,6 +238,8 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
     written->Finish(*con.Stamp(kBuildFile));
     con.CommitFile(kWrittenBuildFile);
   }
+  keys.Finish(*con.Stamp(kBuildFile));
+  con.CommitFile(kKeysBuildFile);
   con.CloseFile(kSourceFile);
   // File 1 was opened on the empty (or missing) file that the commit replaces: it becomes the
   // finished file itself, never the name opened again, which another program could have taken

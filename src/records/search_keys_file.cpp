@@ -1,0 +1,208 @@
+#include "records/search_keys_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "charset/cp437.h"
+#include "charset/search_fold.h"
+#include "charset/search_keys.h"
+#include "console/console.h"
+#include "records/written_text.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr std::string_view kMagic = "RAVELOK1";
+// The keys are read in pieces of this size: memory stays flat whatever the directory's size.
+constexpr size_t kChunk = 1 << 18;
+// Written once this much is gathered.
+constexpr size_t kFlushAt = 1 << 16;
+
+void PutWord(std::string& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out += char(uint8_t(v >> (8 * i)));
+}
+
+uint64_t GetWord(const char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | uint8_t(p[i]);
+  return v;
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+void AppendLineKeys(std::string_view utf8Line, std::string& out) {
+  AppendSearchKeys(WithoutTrailingBlanks(utf8Line), out);
+}
+
+void AppendRecordKeys(std::string_view cp437Record, std::string& out) {
+  AppendSearchFoldCp437(WithoutTrailingBlanks(cp437Record), out);
+}
+
+void SearchKeysWriter::Add(std::string_view keys) {
+  if (lines_ % kKeysBlockLines == 0) index_.push_back(offset_ + pending_.size());
+  // A line feed ends each record's keys; none is ever part of them.
+  for (char c : keys) pending_ += c == '\n' ? ' ' : c;
+  pending_ += '\n';
+  ++lines_;
+  if (pending_.size() >= kFlushAt) Flush();
+}
+
+void SearchKeysWriter::Flush() {
+  con_.AppendBytes(kKeysBuildFile, pending_);
+  offset_ += pending_.size();
+  pending_.clear();
+}
+
+void SearchKeysWriter::Finish(const FileStamp& records) {
+  Flush();
+  std::string tail;
+  for (uint64_t at : index_) PutWord(tail, at);
+  std::string trailer(kMagic);
+  PutWord(trailer, lines_);
+  PutWord(trailer, offset_);
+  PutWord(trailer, records.device);
+  PutWord(trailer, records.inode);
+  PutWord(trailer, uint64_t(records.size));
+  PutWord(trailer, uint64_t(records.modified));
+  PutWord(trailer, WrittenTrailerCheck(trailer));
+  tail += trailer;
+  con_.AppendBytes(kKeysBuildFile, tail);
+}
+
+SearchKeys::~SearchKeys() {
+  if (!usable_) return;
+  try {
+    con_.CloseFile(kKeysFile);
+  } catch (const ConsoleError&) {
+  }
+}
+
+KeysState SearchKeys::Open() {
+  if (usable_) con_.CloseFile(kKeysFile);
+  usable_ = false;
+  con_.OpenRecordFile(kKeysFileName, kKeysFile, 1);
+  const std::optional<FileStamp> own = con_.Stamp(kKeysFile);
+  if (!own) {
+    con_.CloseFile(kKeysFile);
+    return KeysState::kNone;
+  }
+  const std::optional<FileStamp> records = con_.Stamp(kRecordFile);
+  const int64_t size = own->size;
+  char t[kKeysTrailerSize];
+  const bool whole = size >= int64_t(kKeysTrailerSize) &&
+                     con_.ReadRecordBytes(kKeysFile, size - int64_t(kKeysTrailerSize) + 1, t,
+                                          sizeof t) == sizeof t;
+  auto word = [&](int i) { return GetWord(t + 8 * i); };
+  const bool sealed = whole && std::string_view(t, 8) == kMagic &&
+                      word(7) == WrittenTrailerCheck(std::string_view(t, kKeysTrailerSize - 8));
+  const FileStamp named{word(3), word(4), int64_t(word(5)), int64_t(word(6))};
+  if (!sealed || !records || !(named == *records)) {
+    con_.CloseFile(kKeysFile);
+    return KeysState::kStale;
+  }
+  lines_ = word(1);
+  indexAt_ = word(2);
+  const uint64_t blocks = (lines_ + kKeysBlockLines - 1) / kKeysBlockLines;
+  const bool fits = lines_ == uint64_t(records->size / kRecordLength) &&
+                    indexAt_ + blocks * 8 + kKeysTrailerSize == uint64_t(size);
+  if (!fits) {
+    con_.CloseFile(kKeysFile);
+    return KeysState::kStale;
+  }
+  usable_ = true;
+  return KeysState::kUsable;
+}
+
+size_t SearchKeys::Read(uint64_t at, char* out, size_t size) {
+  if (at >= indexAt_) return 0;
+  size = size_t(std::min<uint64_t>(size, indexAt_ - at));
+  return con_.ReadRecordBytes(kKeysFile, int64_t(at) + 1, out, size);
+}
+
+uint64_t SearchKeys::Offset(int64_t n) {
+  const uint64_t i = uint64_t(n - 1);
+  char w[8];
+  if (con_.ReadRecordBytes(kKeysFile, int64_t(indexAt_ + (i / kKeysBlockLines) * 8) + 1, w, 8) != 8)
+    return UINT64_MAX;
+  uint64_t at = GetWord(w);
+  // Past the records of the block before n.
+  size_t skip = i % kKeysBlockLines;
+  while (skip > 0) {
+    chunk_.resize(kChunk);
+    const size_t got = Read(at, chunk_.data(), chunk_.size());
+    if (got == 0) return UINT64_MAX;
+    const char* p = chunk_.data();
+    const char* end = p + got;
+    while (skip > 0) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+      if (!nl) break;
+      p = nl + 1;
+      --skip;
+    }
+    at += uint64_t(p - chunk_.data());
+  }
+  return at;
+}
+
+int64_t SearchKeys::NextHolding(int64_t from, int64_t limit, std::string_view folded,
+                                bool asWritten) {
+  limit = std::min<int64_t>(limit, int64_t(lines_) + 1);
+  if (!usable_ || from < 1 || from >= limit) return limit;
+  if (folded.empty()) return from;
+  uint64_t at = Offset(from);
+  if (at == UINT64_MAX) return limit;
+  int64_t record = from;  // the record whose keys start at `at`
+  chunk_.resize(kChunk);
+  while (record < limit) {
+    const size_t got = Read(at, chunk_.data(), chunk_.size());
+    // Only whole records: the piece ends after its last line feed.
+    const std::string_view piece(chunk_.data(), got);
+    const size_t lastNl = piece.rfind('\n');
+    if (lastNl == std::string_view::npos) return limit;  // a record longer than a piece, or the end
+    const std::string_view whole = piece.substr(0, lastNl + 1);
+    size_t cursor = 0;  // the start of `record`'s keys in whole
+    size_t from_ = 0;
+    for (;;) {
+      const size_t hit = whole.find(folded, from_);
+      if (hit == std::string_view::npos) break;
+      record += int64_t(std::count(whole.begin() + long(cursor), whole.begin() + long(hit), '\n'));
+      if (record >= limit) return limit;
+      cursor = whole.rfind('\n', hit);
+      cursor = cursor == std::string_view::npos ? 0 : cursor + 1;
+      const size_t recordEnd = whole.find('\n', hit);
+      if (!asWritten ||
+          whole.substr(cursor, hit - cursor).find(kKeySeparator) == std::string_view::npos)
+        return record;
+      from_ = recordEnd + 1;  // the first key alone: on to the next record
+    }
+    record += int64_t(std::count(whole.begin() + long(cursor), whole.end(), '\n'));
+    at += whole.size();
+  }
+  return limit;
+}
+
+bool SearchKeys::Keys(int64_t n, std::string& out) {
+  out.clear();
+  if (!usable_ || n < 1 || uint64_t(n) > lines_) return false;
+  uint64_t at = Offset(n);
+  if (at == UINT64_MAX) return false;
+  chunk_.resize(kChunk);
+  for (;;) {
+    const size_t got = Read(at, chunk_.data(), chunk_.size());
+    if (got == 0) return false;
+    const std::string_view piece(chunk_.data(), got);
+    const size_t nl = piece.find('\n');
+    out += piece.substr(0, nl);
+    if (nl != std::string_view::npos) return true;
+    at += got;
+  }
+}
+
+}  // namespace ravelo

@@ -1,0 +1,86 @@
+// The search keys of every record (charset/search_keys.h), made once by the import and kept
+// beside the record file, so that no search folds or romanizes a line: a search reads the keys
+// as one stream of bytes and looks for the folded search text in them.
+//
+// Layout of "RAVELO-D.KEY" (numbers little-endian):
+//   the keys of each record in turn, each record's ended by a line feed, which no key holds;
+//   the index: one uint64 offset of the keys of records 1, 257, 513 ...;
+//   the trailer, 64 bytes: "RAVELOK1", the line count, the index's offset, the record file it was
+//     made with (device, inode, size, modification time in ns), then a check of the 56 bytes
+//     before it.
+// A trailer that is not whole, or names another record file, makes the file count as stale, and
+// the searches then compare the records themselves, as for a file made before the keys were.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_stamp.h"
+
+namespace ravelo {
+
+class Console;
+
+inline constexpr const char* kKeysFileName = "RAVELO-D.KEY";
+// The file numbers the keys are read and built under.
+inline constexpr int kKeysFile = 6;
+inline constexpr int kKeysBuildFile = 7;
+inline constexpr size_t kKeysBlockLines = 256;
+inline constexpr size_t kKeysTrailerSize = 64;
+
+// The keys of one line of the text: of a UTF-8 line as written, or of a code page 437 record.
+void AppendLineKeys(std::string_view utf8Line, std::string& out);
+void AppendRecordKeys(std::string_view cp437Record, std::string& out);
+
+// Builds the file, record after record, as a file being built (kKeysBuildFile).
+class SearchKeysWriter {
+ public:
+  explicit SearchKeysWriter(Console& con) : con_(con) {}
+  // The next record's keys, as AppendLineKeys or AppendRecordKeys made them.
+  void Add(std::string_view keys);
+  // Writes the rest, bound to the record file whose stamp is given.
+  void Finish(const FileStamp& records);
+
+ private:
+  void Flush();
+
+  Console& con_;
+  uint64_t lines_ = 0, offset_ = 0;
+  std::string pending_;
+  std::vector<uint64_t> index_;
+};
+
+enum class KeysState { kNone, kUsable, kStale };
+
+// The keys beside the record file open as file 1, read a piece at a time.
+class SearchKeys {
+ public:
+  explicit SearchKeys(Console& con) : con_(con) {}
+  ~SearchKeys();
+  SearchKeys(const SearchKeys&) = delete;
+  SearchKeys& operator=(const SearchKeys&) = delete;
+
+  KeysState Open();
+  bool Usable() const { return usable_; }
+  int64_t Lines() const { return int64_t(lines_); }
+
+  // The first record from `from` on, before `limit`, whose keys hold folded (in the first key
+  // only when asWritten); limit when none does. An empty text is in every record.
+  int64_t NextHolding(int64_t from, int64_t limit, std::string_view folded, bool asWritten);
+  // The keys of record n (without the line feed); false when the file does not hold them whole.
+  bool Keys(int64_t n, std::string& out);
+
+ private:
+  // Where the keys of record n start, or UINT64_MAX when the file is damaged there.
+  uint64_t Offset(int64_t n);
+  size_t Read(uint64_t at, char* out, size_t size);
+
+  Console& con_;
+  bool usable_ = false;
+  uint64_t lines_ = 0, indexAt_ = 0;
+  std::string chunk_;
+};
+
+}  // namespace ravelo

@@ -1,0 +1,99 @@
+#include "records/search_keys_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "charset/search_fold.h"
+#include "records/record_file.h"
+#include "support/screen_helpers.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+namespace {
+
+using test::HeadlessConsole;
+
+struct SearchKeysFileTest : HeadlessConsole, ::testing::Test {
+  KeysState Import(const std::string& text) {
+    con.CloseFile();
+    dir.Write(kSourceFileName, text);
+    EXPECT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+    return keys.Open();
+  }
+  // Every record from `from` on that holds typed, as the scan finds them one after another.
+  std::vector<int64_t> Holding(std::string_view typed, bool asWritten = false, int64_t from = 1) {
+    std::vector<int64_t> found;
+    const std::string folded = SearchFolded(typed);
+    for (int64_t r = from;; ++r) {
+      r = keys.NextHolding(r, INT64_MAX, folded, asWritten);
+      if (r > keys.Lines()) break;
+      found.push_back(r);
+    }
+    return found;
+  }
+  SearchKeys keys{con};
+};
+
+TEST_F(SearchKeysFileTest, TheImportMakesTheKeysOfEveryLineAndTheScanFindsThem) {
+  ASSERT_EQ(Import("NAME: Григорий Кудряшов\r\nplain Strasse\r\n莫言\r\nMo Yan\r\nHauptstraße\r\n"),
+            KeysState::kUsable);
+  EXPECT_EQ(keys.Lines(), 5);
+  EXPECT_EQ(Holding("Kudryashov"), (std::vector<int64_t>{1}));
+  EXPECT_EQ(Holding("strasse"), (std::vector<int64_t>{2, 5}));
+  EXPECT_EQ(Holding("mo"), (std::vector<int64_t>{3, 4}));
+  EXPECT_EQ(Holding("莫", true), (std::vector<int64_t>{3}));
+  EXPECT_EQ(Holding("strasse", false, 3), (std::vector<int64_t>{5}));
+  EXPECT_EQ(Holding("nowhere"), (std::vector<int64_t>{}));
+  std::string k;
+  ASSERT_TRUE(keys.Keys(2, k));
+  EXPECT_EQ(k, "plain strasse");
+  EXPECT_FALSE(keys.Keys(6, k));
+}
+
+TEST_F(SearchKeysFileTest, ACodePage437TextGetsKeysOfItsGlyphs) {
+  // "Straße" and "Æsir" in code page 437 bytes.
+  ASSERT_EQ(Import("Stra\xE1"
+                   "e\r\n\x92sir\r\n"),
+            KeysState::kUsable);
+  EXPECT_EQ(Holding("strasse"), (std::vector<int64_t>{1}));
+  EXPECT_EQ(Holding("AESIR"), (std::vector<int64_t>{2}));
+}
+
+TEST_F(SearchKeysFileTest, RecordsOfManyBlocksAreFoundByNumber) {
+  std::string text;
+  for (int i = 1; i <= 1000; ++i)
+    text += (i % 7 == 0 ? "Юрчук " : "plain ") + std::to_string(i) + "\n";
+  ASSERT_EQ(Import(text), KeysState::kUsable);
+  const std::vector<int64_t> found = Holding("yurchuk", false, 250);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found.front(), 252);
+  EXPECT_EQ(found.back(), 994);
+  EXPECT_EQ(found.size(), size_t(994 / 7 - 252 / 7 + 1));
+  EXPECT_EQ(keys.NextHolding(253, 259, SearchFolded("yurchuk"), false), 259);
+  EXPECT_EQ(keys.NextHolding(257, 300, SearchFolded("plain 257"), false), 257);
+}
+
+TEST_F(SearchKeysFileTest, KeysOfAnotherRecordFileOrCutShortAreStale) {
+  ASSERT_EQ(Import("Zoë\r\nplain\r\n"), KeysState::kUsable);
+  const std::string whole = dir.Read(kKeysFileName);
+  // Cut short, or a byte of the trailer changed.
+  for (const std::string& damaged :
+       {whole.substr(0, whole.size() - 1), whole.substr(0, 10), std::string(),
+        whole.substr(0, whole.size() - 20) + "x" + whole.substr(whole.size() - 19)}) {
+    dir.Write(kKeysFileName, damaged);
+    EXPECT_EQ(keys.Open(), KeysState::kStale);
+    EXPECT_FALSE(keys.Usable());
+    EXPECT_EQ(keys.NextHolding(1, 3, "zoe", false), 3);
+  }
+  // Whole again, but beside another record file.
+  dir.Write(kKeysFileName, whole);
+  EXPECT_EQ(keys.Open(), KeysState::kUsable);
+  con.CloseFile(kRecordFile);
+  dir.Write(kRecordFileName, dir.Read(kRecordFileName));
+  con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
+  EXPECT_EQ(keys.Open(), KeysState::kStale);
+}
+
+}  // namespace
+}  // namespace ravelo
