@@ -66,6 +66,7 @@ std::string SearchText(const std::string& arg) {
 EntryQuery QueryOf(const FindOptions& f) {
   EntryQuery q;
   q.text = SearchText(f.text);
+  if (ValidUtf8(f.text)) q.written = f.text;
   for (const std::string& t : f.all) q.all.push_back(SearchText(t));
   for (const std::string& t : f.any) q.any.push_back(SearchText(t));
   q.either = f.either;

@@ -18,15 +18,13 @@
 #include <vector>
 
 #include "files/file_stamp.h"
+#include "ui/layout.h"
 
 namespace ravelo {
 
 class Console;
 
 inline constexpr const char* kKeysFileName = "RAVELO-D.KEY";
-// The file numbers the keys are read and built under.
-inline constexpr int kKeysFile = 6;
-inline constexpr int kKeysBuildFile = 7;
 inline constexpr size_t kKeysBlockLines = 256;
 inline constexpr size_t kKeysTrailerSize = 64;
 

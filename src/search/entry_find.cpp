@@ -8,6 +8,8 @@
 #include "charset/query.h"
 #include "charset/romanize.h"
 #include "records/entry.h"
+#include "records/key_query.h"
+#include "records/search_keys_file.h"
 #include "search/block_scan.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
@@ -45,6 +47,9 @@ class EntryFinder {
         length_(con.FileLength(kRecordFile)) {
     if (query.all.empty() && query.any.empty()) {
       text_ = Query(query.text);
+      // With the keys beside the record file, they say which records hold the text.
+      if (keys_.Open() == KeysState::kUsable)
+        keyQuery_ = MakeKeyQuery(query.written.empty() ? query.text : query.written);
       filter_.Add(kEntryMark, false, RecordScanner::kMark);
       filter_.Add(text_.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
       skipEntries_ = true;
@@ -107,6 +112,11 @@ class EntryFinder {
       int hitPosition = 0;
       return test_->Passes(entryText_, hitPosition);
     }
+    if (keys_.Usable()) {
+      if (keyHit_ < entry.first)
+        keyHit_ = keys_.NextHolding(entry.first, INT64_MAX, keyQuery_.folded, keyQuery_.asWritten);
+      return keyHit_ < entry.end;
+    }
     // Only the records where the block scan saw the text can hold it.
     for (int64_t hit = scanner_.NextHit(entry.first, entry.end); hit < entry.end;
          hit = scanner_.NextHit(hit + 1, entry.end)) {
@@ -120,6 +130,9 @@ class EntryFinder {
   TermSet ors_, ands_;
   SearchState state_;
   Query text_;
+  SearchKeys keys_{con_};
+  KeyQuery keyQuery_;
+  int64_t keyHit_ = 0;  // the first record from the entry's on whose keys hold the text
   std::optional<EntryMatcher> test_;
   LiteralFilter filter_;
   RecordScanner scanner_;

@@ -18,6 +18,9 @@ namespace ravelo {
 // with either as mode 4 (AND/OR). Texts and terms as typed, romanized into code page 437.
 struct EntryQuery {
   std::string text;
+  // The text as the user wrote it, in UTF-8, where it was (the command line's): the search keys
+  // compare it as written, so that "莫" finds only what holds 莫. Empty: text is all there is.
+  std::string written;
   std::vector<std::string> all, any;  // at most 20 of each
   bool either = false;
 };

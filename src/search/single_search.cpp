@@ -1,10 +1,14 @@
 #include "search/single_search.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "charset/query.h"
 #include "console/console.h"
+#include "records/key_query.h"
+#include "records/search_keys_file.h"
 #include "search/dialog_texts.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
@@ -98,6 +102,19 @@ ViewMove FindText(Console& con, const Query& text, int64_t bottomLine) {
   return test.hit;
 }
 
+// The same scan over the search keys beside the record file: the records after bottomLine to the
+// end, then records 1 to bottomLine.
+ViewMove FindInKeys(SearchKeys& keys, const Query& text, int64_t bottomLine) {
+  if (!CanMatch(text.Compared())) return std::nullopt;
+  const KeyQuery q = MakeKeyQuery(text.Shown());
+  const int64_t hit = keys.NextHolding(bottomLine + 1, INT64_MAX, q.folded, q.asWritten);
+  if (hit <= keys.Lines()) return hit;
+  const int64_t limit = std::min(bottomLine, keys.Lines()) + 1;
+  const int64_t again = keys.NextHolding(1, limit, q.folded, q.asWritten);
+  if (again < limit) return again;
+  return std::nullopt;
+}
+
 }  // namespace
 
 ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSearch how,
@@ -117,7 +134,11 @@ ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSea
   if (scan) {
     bool stopped = false;
     try {
-      found = FindText(con, text, bottomLine);
+      // The keys, where the record file has them, compare the text as written and its
+      // spellings.
+      SearchKeys keys(con);
+      found = keys.Open() == KeysState::kUsable ? FindInKeys(keys, text, bottomLine)
+                                                : FindText(con, text, bottomLine);
     } catch (const ScanStopped&) {
       stopped = true;  // Esc: the view stays where it was, without a message
     }

@@ -43,6 +43,8 @@ enum FileNumber : int {
   kBuildFile = 3,         // the record file being built
   kWrittenFile = 4,       // the text as written, beside the record file
   kWrittenBuildFile = 5,  // the same being built
+  kKeysFile = 6,          // the search keys, beside the record file
+  kKeysBuildFile = 7,     // the same being built
 };
 constexpr const char* kRecordFileName = "RAVELO-D.RND";
 
