@@ -31,7 +31,14 @@ std::string TerminalInput::WaitKey(double seconds, InputScreen& screen) {
   if (flushDue_) {
     flushDue_ = false;
     Await(0);
+    // The keys typed meanwhile (during a redraw, a long search) are dropped, but Ctrl-Z is no key
+    // to drop: it stops the program now, as a kill -TSTP would.
+    bool stop = false;
+    while (std::optional<std::string> k = keys_.Next(false))
+      stop = stop || (k->size() == 1 && (*k)[0] == char(ctrl::kEndOfText));
+    keys_.TakeMouse();
     keys_.DropKeys();
+    if (stop) screen.Suspend();
     looked = true;
   }
   for (;;) {

@@ -213,6 +213,21 @@ TEST_F(TerminalInputTest, FlushKeyboardDropsTheKeysThatCameBeforeTheNextLook) {
   screen_.onSend = nullptr;
 }
 
+// Ctrl-Z among the keys a redraw or a long search drops still stops the program.
+TEST_F(TerminalInputTest, CtrlZAmongTheDroppedKeysStillSuspends) {
+  for (const std::string& typed : {std::string("ab\x1a\e[B"), std::string("\x1a")}) {
+    TerminalInput input = Make();
+    screen_.suspends = 0;
+    Type(typed);
+    input.FlushKeyboard();
+    EXPECT_EQ(input.WaitKey(0, screen_), "") << typed;
+    EXPECT_EQ(screen_.suspends, 1) << typed;
+    // The program goes on with what comes after.
+    Type("x");
+    EXPECT_EQ(input.WaitKey(0, screen_), "x") << typed;
+  }
+}
+
 TEST_F(TerminalInputTest, TheEndOfTheTerminalsInputEndsTheProgram) {
   TerminalInput input = Make();
   Type("k");
