@@ -422,15 +422,18 @@ void TerminalBackend::Repaint() {
 
 void TerminalBackend::Tone(int, double seconds) {
   State& s = *state_;
-  // One tone at a time: this one starts when the last one would have ended.
-  while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &s.toneEnd, nullptr) == EINTR) {
-  }
+  // One tone at a time, and none waits for another: a tone asked for while the last one would
+  // still sound is skipped, as a terminal drops a bell that comes too soon, so that keys typed
+  // in a burst (a paste of wrong keys) are not held up behind their tones.
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  if (now.tv_sec < s.toneEnd.tv_sec ||
+      (now.tv_sec == s.toneEnd.tv_sec && now.tv_nsec < s.toneEnd.tv_nsec))
+    return;
   if (!s.restored) {
     s.Flush();
     beep();
   }
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
   const long long ns = (long long)(seconds * 1e9);
   now.tv_sec += time_t(ns / 1000000000LL);
   now.tv_nsec += long(ns % 1000000000LL);
