@@ -32,5 +32,6 @@ for kind in single multi; do
   echo "$kind search: Ctrl-Z with its Enter stopped the program; fg brought the view back"
 done
 keys Escape
-wait_for '^\$ *$' 10
+wait_gone '\[Esc\] EXIT' 10
+[ -z "$(ravelo_pid)" ] || fail "ravelo still runs after Esc"
 echo "suspend during a search ok"
