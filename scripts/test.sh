@@ -137,7 +137,12 @@ done
 # Last and alone, so that nothing else takes the processor while they measure.
 echo "== end-to-end tests that measure time, one at a time"
 t0=$(date +%s)
-if bash "$root/tests/e2e/run.sh" --group timing "$root/build/ravelo"; then
+plain=${result[plain]:-}
+if [ "${plain:0:2}" != ok ]; then
+  echo "not run: they need the plain lane's build"
+  result[timing]="FAIL timing end-to-end tests, not run"
+  failed=1
+elif bash "$root/tests/e2e/run.sh" --group timing "$root/build/ravelo"; then
   result[timing]="ok   timing end-to-end tests, $(($(date +%s) - t0)) s"
 else
   result[timing]="FAIL timing end-to-end tests"
