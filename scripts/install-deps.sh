@@ -6,11 +6,12 @@
 # python3-vobject and neomutt are the real programs that the tests of --from-ldif, --vcard and
 # --mail-query talk to; slapd's questions keep their defaults (the tests start a server of their
 # own), which needs DEBIAN_FRONTEND past sudo too. bash-completion, zsh and fish run the
-# completions as installed. ripgrep and ugrep are only for the benchmark's comparison.
+# completions as installed. ripgrep and ugrep are only for the benchmark's comparison. strace
+# stops ravelo at a chosen moment in the fault tests.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev ncurses-base libicu-dev libgtest-dev googletest
           libbenchmark-dev tmux clang clang-format less time lintian python3
-          slapd ldap-utils python3-vobject neomutt bash-completion zsh fish ripgrep ugrep)
+          slapd ldap-utils python3-vobject neomutt bash-completion zsh fish ripgrep ugrep strace)
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
 

@@ -170,6 +170,15 @@ ravelo_pid() {
 # process_ended PID: true once no process PID runs (for wait_until).
 process_ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# Stopping a program at a chosen moment instead of racing it: strace delivers SIGSTOP to it right
+# after its Nth call of a system call, and writes "stopped by SIGSTOP" to a log once it stands
+# still; kill -CONT lets it go on. can_trace: strace is there and may trace here.
+can_trace() { command -v strace >/dev/null && strace -qq -o /dev/null true 2>/dev/null; }
+# stop_at CALL N LOG: the command prefix that does it.
+stop_at() { echo "strace -f -qq -o '$3' -e trace=$1 -e inject=$1:signal=SIGSTOP:when=$2"; }
+# wait_stopped LOG [SECONDS]
+wait_stopped() { wait_file "$1" 'stopped by SIGSTOP' "${2:-30}"; }
+
 # The line counter at the left of row 24: the record number on the view's bottom row.
 counter() { row 24 | awk '{print $1}'; }
 

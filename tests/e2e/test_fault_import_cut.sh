@@ -15,25 +15,29 @@ awk 'BEGIN {
 cp "$WORK/RAVELO-D.TXT" "$WORK/whole.txt"
 lines=1500000
 
-contents() { (cd "$WORK" && find . -mindepth 1 -maxdepth 1 ! -name whole.txt ! -name run.sh -printf '%P %s\n' | sort); }
+contents() { (cd "$WORK" && find . -mindepth 1 -maxdepth 1 ! -name whole.txt ! -name run.sh ! -name stops.log -printf '%P %s\n' | sort); }
 
 # ravelo runs from a non-interactive shell: an interactive one would take the terminal back when
-# ravelo is stopped, and leave it in the background after it goes on.
-printf '%s "$@"\nexit $?\n' "'$RAVELO_BIN'" >"$WORK/run.sh"
+# ravelo is stopped, and leave it in the background after it goes on. strace stops it after its
+# 20th write of records, inside the import, whatever the machine's speed.
+if ! can_trace; then
+  skipped "import cut" "needs strace that may trace"
+  exit 0
+fi
+stops=$WORK/stops.log
+printf '%s %s "$@"\nexit $?\n' "$(stop_at pwrite64 20 "$stops")" "'$RAVELO_BIN'" >"$WORK/run.sh"
 
-# stopped_import [ARGS]: starts ravelo on a fresh copy of the text and stops it once its import
-# has begun (it holds its unnamed record file); sets pid.
+# stopped_import [ARGS]: starts ravelo on a fresh copy of the text and has it stopped inside its
+# import (it holds its unnamed record file); sets pid.
 stopped_import() {
-  local i
   cp "$WORK/whole.txt" "$WORK/RAVELO-D.TXT"
+  rm -f "$stops"
   run_line "bash '$WORK/run.sh' $*"
-  for ((i = 0; i < 5000; i++)); do
-    pid=$(ravelo_pid || true)
-    [ -n "$pid" ] && ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$WORK/.*(deleted)" && break
-    sleep 0.001
-  done
+  wait_stopped "$stops" 60
+  pid=$(ravelo_pid)
   [ -n "$pid" ] || fail "ravelo did not start"
-  kill -STOP "$pid"
+  ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$WORK/.*(deleted)" ||
+    fail "ravelo stopped outside its import: $(ls -l "/proc/$pid/fd")"
 }
 
 # abandoned WHAT: lets the stopped import go on and checks its message and status.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# SIGKILL at five moments of the import of a 500,000-line directory, with and without an old
-# (empty) record file: the folder holds afterwards exactly what it held before (RAVELO-D.TXT, and
+# SIGKILL at five moments of the import of a 500,000-line directory (after its 1st to 30th write
+# of records, where strace stops it), with and without an old (empty) record file, and SIGTERM: the folder holds afterwards exactly what it held before (RAVELO-D.TXT, and
 # the old record file as it was), never a partial record file nor a temporary file, and the next
 # run imports the whole text.
 source "$(dirname "$0")/lib.sh"
@@ -24,51 +24,43 @@ infocmp "$term" >/dev/null 2>&1 || term=screen-256color
 # Every entry of the folder, hidden ones too, with its size.
 contents() { (cd "$WORK" && find . -mindepth 1 -printf '%P %s\n' | sort); }
 
-# Starts ravelo as a pane of its own, waits until the import has begun, lets it write for the
-# given milliseconds and kills it; the folder must be as it was before.
-inside=0
-kill_after() {
-  local ms=$1 signal=${2:-KILL} pid before i
-  local name=k$ms$signal$RANDOM
+# kill_at N [SIGNAL] [old]: starts ravelo as a pane of its own, has strace stop it right after
+# its Nth write of records (inside the import: it holds its unnamed record file), sends the signal
+# and lets it go on; the folder must be as it was before.
+kill_at() {
+  local n=$1 signal=${2:-KILL} tracer pid before log=$ref/stops.log
+  local name=k$n$signal$RANDOM
   before=$(contents)
+  rm -f "$log"
   tm -f /dev/null new-session -d -s "$name" -x 80 -y 25 -c "$WORK" \
-    "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=$term LANG=C.UTF-8 '$RAVELO_BIN'"
-  pid=$(tm display-message -p -t "$name" '#{pane_pid}')
-  # The import has begun when ravelo holds its unnamed record file (shown as deleted).
-  for ((i = 0; i < 5000; i++)); do
-    ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$WORK/.*(deleted)" && break
-    sleep 0.001
-  done
-  [ "$ms" -gt 0 ] && sleep "$(printf '0.%03d' "$ms")"
+    "env -i HOME=$WORK PATH=/usr/bin:/bin TERM=$term LANG=C.UTF-8 $(stop_at pwrite64 "$n" "$log") '$RAVELO_BIN'"
+  tracer=$(tm display-message -p -t "$name" '#{pane_pid}')
+  wait_stopped "$log"
+  pid=$(awk '{ print $1 }' /proc/"$tracer"/task/*/children)
+  ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$WORK/.*(deleted)" ||
+    fail "write $n: ravelo stopped outside its import"
   kill -s "$signal" "$pid"
+  # A signal that can be caught is taken once the program goes on.
+  kill -CONT "$pid" 2>/dev/null || true
   wait_until "ravelo to end by SIG$signal" 10 process_ended "$pid"
   tm kill-session -t "$name" 2>/dev/null || true
-  if [ -s "$WORK/RAVELO-D.RND" ]; then
-    cmp -s "$WORK/RAVELO-D.RND" "$ref/expected" ||
-      fail "SIG$signal ${ms} ms into the import: RAVELO-D.RND is partial"
-    # Too late on this machine: the import had finished; the file is whole, as it must be.
-    echo "SIG$signal ${ms} ms in: the import had already finished"
-    rm "$WORK/RAVELO-D.RND"
-    if [ -n "${3:-}" ]; then : >"$WORK/RAVELO-D.RND"; fi
-    return 0
-  fi
-  [ "$(contents)" = "$before" ] || fail "SIG$signal ${ms} ms into the import: the folder changed:
+  [ "$(contents)" = "$before" ] || fail "SIG$signal after write $n of the import: the folder changed:
 $before
 ->
 $(contents)"
-  inside=$((inside + 1))
-  echo "SIG$signal ${ms} ms into the import: the folder as it was ($(contents | tr '\n' ' '))"
+  echo "SIG$signal after write $n of the import: the folder as it was ($(contents | tr '\n' ' '))"
 }
 
-for ms in 0 5 15 30 50; do kill_after "$ms"; done
+if ! can_trace; then
+  skipped "import kill" "needs strace that may trace"
+  exit 0
+fi
+for n in 1 2 5 10 30; do kill_at "$n"; done
 : >"$WORK/RAVELO-D.RND"
-for ms in 0 15 40; do kill_after "$ms" KILL old; done
-[ "$inside" -ge 5 ] || fail "only $inside of the kills landed inside the import"
+for n in 1 10; do kill_at "$n" KILL; done
 
 # A signal that can be caught also leaves nothing.
-inside=0
-kill_after 20 TERM old
-[ "$inside" -eq 1 ] || fail "SIGTERM did not land inside the import"
+kill_at 5 TERM
 
 # The next run builds the record file whole and browses it.
 start_shell

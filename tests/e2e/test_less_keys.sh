@@ -63,12 +63,15 @@ press Space 46
 press b 23
 
 # Ctrl-L sends the whole screen again: the view written over by another program comes back.
+# (The clock, which ravelo moves to with short moves from where it left the cursor, may land
+# inside that text: so the test waits for the view to change, not for the text whole.)
 before=$(view)
+view_is() { [ "$(view)" = "$1" ]; }
 printf '\e[5;5Hgarbage' >"$(tm display-message -p -t e2e '#{pane_tty}')"
-wait_for 'garbage' 5
+wait_until "the other program's text on the screen" 5 eval '! view_is "$before"'
 keys C-l
-wait_gone 'garbage' 5
-[ "$(view)" = "$before" ] || fail "Ctrl-L left another screen"
+poll_until 5 view_is "$before" || fail "Ctrl-L left another screen:
+$(diff <(echo "$before") <(view))"
 
 keys q
 wait_for '^rc=0$' 10

@@ -59,10 +59,12 @@ wait_for '\[Esc\] EXIT' 10
 pid=$(ravelo_pid)
 keys C-z
 wait_for 'Stopped' 5
+# Once it has run again (its count of context switches moved) it has taken the SIGCONT, whatever
+# it does then; bash's line that says it went on may be written over by ravelo's own output.
+switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$pid/status"; }
+ran=$(switches)
 keys 'clear; bg' Enter
-# bash names the job as typed, quoted, when it goes on in the background ("Stopped" went with
-# the clear).
-wait_for "^\\[1\\]\\+ '" 5
+wait_until "ravelo to go on in the background" 5 eval '[ "$(switches)" != "$ran" ]'
 keys 'kill %1' Enter
 wait_until "the killed background ravelo to end" 5 process_ended "$pid"
 keys 'jobs; echo "jobs done"' Enter
