@@ -156,6 +156,7 @@ int64_t SearchKeys::NextHolding(int64_t from, int64_t limit, std::string_view fo
   limit = std::min<int64_t>(limit, int64_t(lines_) + 1);
   if (!usable_ || from < 1 || from >= limit) return limit;
   if (folded.empty()) return from;
+  chunkLength_ = 0;
   uint64_t at = Offset(from);
   if (at == UINT64_MAX) return limit;
   int64_t record = from;  // the record whose keys start at `at`
@@ -191,17 +192,29 @@ int64_t SearchKeys::NextHolding(int64_t from, int64_t limit, std::string_view fo
 bool SearchKeys::Keys(int64_t n, std::string& out) {
   out.clear();
   if (!usable_ || n < 1 || uint64_t(n) > lines_) return false;
-  uint64_t at = Offset(n);
-  if (at == UINT64_MAX) return false;
-  chunk_.resize(kChunk);
+  uint64_t at = nextAt_;
+  if (n != nextRecord_) {
+    chunkLength_ = 0;
+    at = Offset(n);
+    if (at == UINT64_MAX) return false;
+  }
   for (;;) {
-    const size_t got = Read(at, chunk_.data(), chunk_.size());
-    if (got == 0) return false;
-    const std::string_view piece(chunk_.data(), got);
+    if (at < chunkAt_ || at >= chunkAt_ + chunkLength_) {
+      chunk_.resize(kChunk);
+      chunkAt_ = at;
+      chunkLength_ = Read(at, chunk_.data(), chunk_.size());
+      if (chunkLength_ == 0) return false;
+    }
+    const std::string_view piece =
+        std::string_view(chunk_.data(), chunkLength_).substr(size_t(at - chunkAt_));
     const size_t nl = piece.find('\n');
     out += piece.substr(0, nl);
-    if (nl != std::string_view::npos) return true;
-    at += got;
+    if (nl != std::string_view::npos) {
+      nextRecord_ = n + 1;
+      nextAt_ = at + nl + 1;
+      return true;
+    }
+    at += piece.size();
   }
 }
 

@@ -68,6 +68,7 @@ class SearchKeys {
   // only when asWritten); limit when none does. An empty text is in every record.
   int64_t NextHolding(int64_t from, int64_t limit, std::string_view folded, bool asWritten);
   // The keys of record n (without the line feed); false when the file does not hold them whole.
+  // Record after record, as a scan of entries asks for them, each costs no more than its bytes.
   bool Keys(int64_t n, std::string& out);
 
  private:
@@ -79,6 +80,12 @@ class SearchKeys {
   bool usable_ = false;
   uint64_t lines_ = 0, indexAt_ = 0;
   std::string chunk_;
+  // The bytes of the file from chunkAt_ that chunk_ holds, for Keys: 0 when it holds none.
+  uint64_t chunkAt_ = 0;
+  size_t chunkLength_ = 0;
+  // Where the keys of the record after the last that Keys read start.
+  int64_t nextRecord_ = 0;
+  uint64_t nextAt_ = 0;
 };
 
 }  // namespace ravelo

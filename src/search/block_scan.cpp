@@ -4,8 +4,10 @@
 
 #include "charset/fold.h"
 #include "charset/query.h"
+#include "charset/search_keys.h"
 #include "console/console.h"
 #include "records/entry.h"
+#include "records/search_keys_file.h"
 #include "search/literal_filter.h"
 #include "search/mode_rules.h"
 #include "search/record_scanner.h"
@@ -52,8 +54,10 @@ std::string_view Anchor(std::string_view term) {
 // that cannot pass by the terms the filter found in their records.
 class EntryScan : public ScanTest {
  public:
-  EntryScan(Console& con, const EntryMatcher& test, std::string& text, bool skipEntries)
-      : con_(con), test_(test), text_(text), skipEntries_(skipEntries) {
+  // keys: the search keys beside the record file, which the entries are tested on where given.
+  EntryScan(Console& con, const EntryMatcher& test, std::string& text, bool skipEntries,
+            SearchKeys* keys)
+      : con_(con), test_(test), text_(text), skipEntries_(skipEntries && !keys), keys_(keys) {
     text_.clear();
   }
 
@@ -68,12 +72,18 @@ class EntryScan : public ScanTest {
   void DropEntry();
   bool LastEntryPasses(int64_t n);
   void Place(int hitPosition, const Entry& entry);
+  bool EntryPasses(int& hitPosition) const {
+    return keys_ ? test_.PassesKeys(entryKeys_, hitPosition) : test_.Passes(text_, hitPosition);
+  }
 
   Console& con_;
   const EntryMatcher& test_;
   std::string& text_;       // the open entry's text
   const bool skipEntries_;  // whether some entries cannot pass by what the filter finds
   int64_t blockStart_ = 0;  // the open entry's "NAME:" record; 0 while none is open
+  SearchKeys* keys_;
+  EntryKeys entryKeys_;  // the open entry's keys, when the keys are there
+  std::string recordKeys_;
 };
 
 // While an entry is open, its next record; else the next "NAME:" record (or the end record),
@@ -109,12 +119,18 @@ bool EntryScan::Take(int64_t& n, bool pastEnd) {
       // NextRead has already passed over the entries that fail unread.
       blockStart_ = n;
       text_.clear();
+      entryKeys_.Clear();
     } else if (CloseEntry(n)) {
       return true;
     }
   }
   if (!pastEnd) {
-    if (blockStart_ > 0) CollectEntryRecord(record, text_);
+    if (blockStart_ > 0 && keys_) {
+      keys_->Keys(n, recordKeys_);
+      entryKeys_.Add(recordKeys_);
+    } else if (blockStart_ > 0) {
+      CollectEntryRecord(record, text_);
+    }
     return false;
   }
   return LastEntryPasses(n);
@@ -123,7 +139,7 @@ bool EntryScan::Take(int64_t& n, bool pastEnd) {
 // The record at n holds "NAME:": the open entry is complete. True when it passes.
 bool EntryScan::CloseEntry(int64_t& n) {
   int hitPosition = 0;
-  if (test_.Passes(text_, hitPosition)) {
+  if (EntryPasses(hitPosition)) {
     Place(hitPosition, Entry{blockStart_, n});
     return true;
   }
@@ -135,6 +151,7 @@ bool EntryScan::CloseEntry(int64_t& n) {
 void EntryScan::DropEntry() {
   blockStart_ = 0;
   text_.clear();
+  entryKeys_.Clear();
 }
 
 // The read at n went past the end of the file. The file's last entry has no "NAME:" record after
@@ -142,7 +159,7 @@ void EntryScan::DropEntry() {
 bool EntryScan::LastEntryPasses(int64_t n) {
   int hitPosition = 0;
   const Entry last{blockStart_, n};
-  if (blockStart_ > 0 && !last.Empty() && test_.Passes(text_, hitPosition)) {
+  if (blockStart_ > 0 && !last.Empty() && EntryPasses(hitPosition)) {
     Place(hitPosition, last);
     // The entry's last record, so that the browser does not take the view back one record.
     con_.ReadRecord(kRecordFile, n - 1);
@@ -155,7 +172,8 @@ bool EntryScan::LastEntryPasses(int64_t n) {
 // A hit in the entry's first half shows the entry from its top, any other its last record on the
 // bottom row.
 void EntryScan::Place(int hitPosition, const Entry& entry) {
-  if (2 * int64_t(hitPosition) < int64_t(text_.size())) {
+  const size_t size = keys_ ? entryKeys_.all.size() : text_.size();
+  if (2 * int64_t(hitPosition) < int64_t(size)) {
     found = entry.first + ViewRows(con_) - 1;
   } else {
     found = entry.Last();
@@ -208,9 +226,31 @@ EntryMatcher::EntryMatcher(const SearchState& s) : mode_(s.mode) {
 }
 
 EntryMatcher::Term EntryMatcher::Prepare(const Query& term) {
-  Term t{term.Compared(), {}};
+  Term t{term.Compared(), {}, MakeKeyQuery(term.Shown()), {}};
   for (size_t i = 1; i < t.text.size(); ++i) t.pairs.push_back(Pair(t.text[i - 1], t.text[i]));
+  const std::string& k = t.key.folded;
+  for (size_t i = 1; i < k.size(); ++i) t.keyPairs.push_back(Pair(k[i - 1], k[i]));
   return t;
+}
+
+bool EntryMatcher::OccursInKeys(const EntryKeys& keys, const Term& term, int& position) const {
+  if (!CanMatch(term.text)) return false;  // a typed character without a spelling
+  for (uint16_t pair : term.keyPairs) {
+    if (pairStamp_[pair] != stamp_) return false;
+  }
+  const std::string& text = term.key.asWritten ? keys.written : keys.all;
+  const size_t at = text.find(term.key.folded);
+  if (at == std::string::npos) return false;
+  // The place in the keys of all the records, which the view is placed by as for a record's.
+  position = int(std::min<size_t>(at, INT32_MAX - 1)) + 1;
+  return true;
+}
+
+void EntryKeys::Add(std::string_view recordKeys) {
+  all.append(recordKeys);
+  all += '\n';
+  written.append(recordKeys.substr(0, recordKeys.find(kKeySeparator)));
+  written += '\n';
 }
 
 bool EntryMatcher::Occurs(std::string_view text, const Term& term, int& position) const {
@@ -241,8 +281,7 @@ bool EntryMatcher::MayPass(uint64_t ids) const {
   return RuleOf(mode_).Decide((ids & orIds_) != 0, (ids & andIds_) == andIds_);
 }
 
-bool EntryMatcher::Passes(std::string_view text, int& hitPosition) const {
-  hitPosition = 0;
+void EntryMatcher::StampPairs(std::string_view text) const {
   if (++stamp_ == 0) {  // the stamps went round: forget them all
     std::fill(pairStamp_.begin(), pairStamp_.end(), uint8_t(0));
     stamp_ = 1;
@@ -250,11 +289,15 @@ bool EntryMatcher::Passes(std::string_view text, int& hitPosition) const {
   uint8_t* const stamps = pairStamp_.data();
   const uint8_t stamp = stamp_;
   for (size_t i = 1; i < text.size(); ++i) stamps[Pair(text[i - 1], text[i])] = stamp;
+}
+
+template <class Test>
+bool EntryMatcher::Decide(const Test& occurs, int& hitPosition) const {
   const ModeRule& rule = RuleOf(mode_);
   bool orHit = false;
   if (rule.looksForOr) {
     for (const auto& term : or_) {
-      if (Occurs(text, term, hitPosition)) {
+      if (occurs(term, hitPosition)) {
         orHit = true;
         break;
       }
@@ -266,9 +309,21 @@ bool EntryMatcher::Passes(std::string_view text, int& hitPosition) const {
   if (!rule.Decide(orHit, true)) return false;
   const bool passesAnyway = rule.Decide(orHit, false);
   for (const auto& term : and_) {
-    if (!Occurs(text, term, hitPosition) && !passesAnyway) return false;
+    if (!occurs(term, hitPosition) && !passesAnyway) return false;
   }
   return true;
+}
+
+bool EntryMatcher::Passes(std::string_view text, int& hitPosition) const {
+  hitPosition = 0;
+  StampPairs(text);
+  return Decide([&](const Term& t, int& p) { return Occurs(text, t, p); }, hitPosition);
+}
+
+bool EntryMatcher::PassesKeys(const EntryKeys& keys, int& hitPosition) const {
+  hitPosition = 0;
+  StampPairs(keys.all);
+  return Decide([&](const Term& t, int& p) { return OccursInKeys(keys, t, p); }, hitPosition);
 }
 
 ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, float delayFactor,
@@ -278,11 +333,15 @@ ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, fl
   std::string text;
   text.reserve(4096);
   bool restarted = false;
+  // The keys, where the record file has them, compare the lines as written and their spellings;
+  // the filter, which looks at the records, cannot then rule an entry out.
+  SearchKeys keys(con);
+  const bool useKeys = keys.Open() == KeysState::kUsable;
   for (;;) {
     con.ReadRecord(kRecordFile, bottomLine);
     // A view past the end of the file: the run ends at once.
     const bool pastEnd = con.AtEndOfFile(kRecordFile);
-    EntryScan scan(con, test, text, skipEntries);
+    EntryScan scan(con, test, text, skipEntries, useKeys ? &keys : nullptr);
     ScanWatch watch(con, FaceRow(panel.geometry, 1), panel.geometry.left, kSearchingNotice);
     bool found = false;
     try {

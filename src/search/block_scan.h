@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/key_query.h"
 #include "search/literal_filter.h"
 #include "search/search_state.h"
 #include "search/terms.h"
@@ -15,6 +16,17 @@
 namespace ravelo {
 
 class Console;
+
+// An entry's search keys: every key of its records, and the first keys (the lines as written)
+// alone; a line feed ends each record's.
+struct EntryKeys {
+  std::string all, written;
+  void Clear() {
+    all.clear();
+    written.clear();
+  }
+  void Add(std::string_view recordKeys);
+};
 
 // The terms of one scan, folded once, tested against one entry's folded text.
 class EntryMatcher {
@@ -25,6 +37,9 @@ class EntryMatcher {
   // Whether the entry passes; on a pass, hitPosition is the 1-based place of the hit that the
   // view is placed by (0 when the entry passed without any occurrence).
   bool Passes(std::string_view foldedText, int& hitPosition) const;
+  // The same test on the entry's search keys (CollectEntryKeys): a term in a script other than
+  // Latin is looked for in the lines as written alone.
+  bool PassesKeys(const EntryKeys& keys, int& hitPosition) const;
   // Puts into the filter what a block scan ahead of the record reads looks for in an entry: each
   // term the mode looks for, under an id of its own from 1 on.
   void AddTerms(LiteralFilter& filter) const;
@@ -37,9 +52,15 @@ class EntryMatcher {
   struct Term {
     std::string text;
     std::vector<uint16_t> pairs;
+    KeyQuery key;  // the term as the search keys are compared with it
+    std::vector<uint16_t> keyPairs;
   };
   static Term Prepare(const Query& term);
   bool Occurs(std::string_view text, const Term& term, int& position) const;
+  bool OccursInKeys(const EntryKeys& keys, const Term& term, int& position) const;
+  void StampPairs(std::string_view text) const;
+  template <class Test>
+  bool Decide(const Test& occurs, int& hitPosition) const;
 
   std::vector<Term> or_, and_;
   SearchMode mode_;

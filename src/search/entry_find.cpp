@@ -58,7 +58,8 @@ class EntryFinder {
       FillTerms(query.any, ors_);
       FillTerms(query.all, ands_);
       test_.emplace(state_);
-      skipEntries_ = BuildEntryFilter(*test_, filter_);
+      // The keys, where there, decide: the filter looks at the records alone.
+      skipEntries_ = BuildEntryFilter(*test_, filter_) && keys_.Open() != KeysState::kUsable;
     }
   }
 
@@ -108,8 +109,16 @@ class EntryFinder {
                            "");
       }
       entryText_.clear();
-      for (int64_t n = entry.first; n < entry.end; ++n) CollectEntryRecord(Read(n), entryText_);
       int hitPosition = 0;
+      if (keys_.Usable()) {
+        entryKeys_.Clear();
+        for (int64_t n = entry.first; n < entry.end; ++n) {
+          keys_.Keys(n, recordKeys_);
+          entryKeys_.Add(recordKeys_);
+        }
+        return test_->PassesKeys(entryKeys_, hitPosition);
+      }
+      for (int64_t n = entry.first; n < entry.end; ++n) CollectEntryRecord(Read(n), entryText_);
       return test_->Passes(entryText_, hitPosition);
     }
     if (keys_.Usable()) {
@@ -138,7 +147,8 @@ class EntryFinder {
   RecordScanner scanner_;
   bool skipEntries_ = false;  // whether an entry can fail by what the block scan found in it
   const int64_t length_;      // the file's length in bytes when the search began
-  std::string folded_, entryText_;
+  std::string folded_, entryText_, recordKeys_;
+  EntryKeys entryKeys_;
 };
 
 }  // namespace

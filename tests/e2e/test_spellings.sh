@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A UTF-8 directory searched by the spellings people type: F2 "Kudryashov" finds "Григорий
+# Кудряшов" and Enter goes on to the next spelling's hit, wrapping; F5 with the AND terms
+# "kudryashov" and "moskva" finds his entry; --find "莫" finds only the entry that holds 莫 (not
+# "Mo Yan Smith"), "mueller" and "strasse" find "Müller" of "Hauptstraße", "Park" finds 박영수.
+source "$(dirname "$0")/lib.sh"
+
+{
+  printf 'Staff directory\n'
+  for n in $(seq 1 12); do
+    printf 'NAME: Person %s\nADDRESS:\n  %s Main Street\ntelephone: 040-%s\nDUTIES:\n\n' "$n" "$n" "$n"
+  done
+  printf 'NAME: Григорий Кудряшов\nADDRESS:\n  Москва\n\n'
+  printf 'NAME: 莫言\n\nNAME: Mo Yan Smith\n\nNAME: 박영수\n\nNAME: محمد رضایی\n\n'
+  printf 'NAME: Hans Müller\n  Hauptstraße 5\n\n'
+  for n in $(seq 13 16); do printf 'NAME: Person %s\nADDRESS:\n  %s Main Street\n\n' "$n" "$n"; done
+} >"$WORK/RAVELO-D.TXT"
+line_of() { grep -n "$1" "$WORK/RAVELO-D.TXT" | head -n 1 | cut -d: -f1; }
+kudryashov=$(line_of 'Кудряшов')
+
+found() { "$RAVELO_BIN" --find "$1" --count "$WORK"; }
+[ "$(found 'Kudryashov')" = 1 ] || fail "--find Kudryashov: $(found Kudryashov)"
+[ -e "$WORK/RAVELO-D.KEY" ] || fail "the import made no search keys"
+[ "$(found '莫')" = 1 ] || fail "--find 莫 found $(found '莫') entries"
+LANG=C.UTF-8 "$RAVELO_BIN" --find '莫' "$WORK" | grep -q 'Smith' && fail "--find 莫 found Mo Yan Smith"
+[ "$(found 'mo')" = 4 ] || fail "--find mo: $(found mo)"  # Moskva, 莫言, Mo Yan, Mohammed
+for spelling in mueller strasse MULLER; do
+  LANG=C.UTF-8 "$RAVELO_BIN" --find "$spelling" "$WORK" | grep -q 'Müller' ||
+    fail "--find $spelling did not find Müller"
+done
+LANG=C.UTF-8 "$RAVELO_BIN" --find Park "$WORK" | grep -q '^NAME: ' || fail "--find Park found nothing"
+[ "$("$RAVELO_BIN" --all kudryashov --all moskva --count "$WORK")" = 1 ] || fail "--all kudryashov moskva"
+
+start_shell
+run_ravelo --quick
+wait_for '\[Esc\] EXIT' 10
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l "Kudryashov"
+keys Enter
+wait_counter "$kudryashov"
+row 23 | grep -q '^NAME: ' || fail "row 23 is not his NAME: line: $(row 23)"
+
+keys F5
+wait_for 'Multi-SEARCH' 5
+keys 2
+wait_for 'AND: Enter text strings' 5
+keys -l kudryashov
+keys Enter
+keys -l moskva
+keys Enter
+keys Enter
+wait_gone 'AND: Enter text strings' 10
+# The entry's first half holds the hit: it shows from its top, with Moskva below it.
+screen | grep -q 'Moskva\|Москва' || fail "F5 did not show Kudryashov's entry:
+$(screen)"
+keys Escape
+wait_for '^rc=0' 10
+echo "spellings ok"
