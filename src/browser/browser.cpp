@@ -9,6 +9,7 @@
 #include "browser/status_rows.h"
 #include "charset/ascii.h"
 #include "console/console.h"
+#include "records/written_text.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 
@@ -43,7 +44,7 @@ void FirstView(Console& con, BrowserView& v) {
   while (v.bottomLine != FirstBottomLine(con)) {
     ++v.bottomLine;
     con.ReadRecord(kRecordFile, v.bottomLine);
-    DrawRecord(con, con.RecordBuffer(kRecordFile));
+    DrawRecord(con, con.RecordBuffer(kRecordFile), WrittenLine(v.written, v.bottomLine));
   }
 }
 
@@ -63,6 +64,9 @@ BrowseResult Browser(Console& con, float delayFactor, TermSet& orTerms, TermSet&
     EmptyDirectoryScreen(con);
     return BrowseResult::kEmpty;
   }
+  // The screen shows the lines as written where the terminal's locale can show them.
+  WrittenText written(con);
+  if (con.TextFilesInUtf8() && written.Open() == WrittenState::kUsable) v.written = &written;
   // With --fill the view takes the window's rows from here on; the intro played on 25.
   FitScreen(con);
   v.bottomLine = FirstBottomLine(con);

@@ -10,6 +10,8 @@
 
 namespace ravelo {
 
+class WrittenText;
+
 struct BrowserView {
   BrowserView(TermSet& orList, TermSet& andList) : search(orList, andList) {}
 
@@ -19,6 +21,8 @@ struct BrowserView {
   SearchState search;
   double lastSecond = 0;  // the whole second the clock was last printed at
   DateLineMemo date;
+  // The lines as written, in a UTF-8 locale where the record file has them; otherwise null.
+  WrittenText* written = nullptr;
 };
 
 }  // namespace ravelo

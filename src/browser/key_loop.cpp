@@ -65,7 +65,7 @@ bool DispatchKey(Console& con, BrowserView& v, std::string_view key, float delay
   }
   if (then == AfterKey::kLeave) return false;
   if (then == AfterKey::kEndCheck) EndCheck(con, v);
-  RedrawView(con, v.bottomLine, HighlightsOf(v.search));
+  RedrawView(con, v.bottomLine, HighlightsOf(v.search), v.written);
   return true;
 }
 

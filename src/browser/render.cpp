@@ -1,10 +1,14 @@
 #include "browser/render.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "browser/status_rows.h"
+#include "browser/written_row.h"
 #include "charset/fold.h"
 #include "console/console.h"
+#include "records/written_text.h"
 #include "ui/palette.h"
 
 namespace ravelo {
@@ -17,7 +21,31 @@ void Overprint(Console& con, std::string_view record, Match m) {
   con.PrintText(record.substr(size_t(m.pos - 1), size_t(m.len)));
 }
 
+// The record's line as written over a whole row, filled with blanks: on the cursor's row from
+// column 1, else on the next, as the fit rule puts a record's 80 characters.
+void PrintWrittenRow(Console& con, std::string_view written) {
+  if (con.CursorCol() > 1) con.LineEnd();
+  con.PrintWritten(written);
+  if (con.CursorCol() <= kCols)
+    con.PrintText(std::string(size_t(kCols + 1 - con.CursorCol()), ' '));
+}
+
+// Shows a match found in the record on the characters as written that it came from.
+void Repaint(Console& con, const std::vector<WrittenPlace>& places, Match m) {
+  const int row = con.CursorRow();
+  for (const WrittenPlace& p : places) {
+    if (p.col == 0 || p.from == p.to || p.to <= m.pos - 1 || p.from >= m.pos - 1 + m.len) continue;
+    for (int c = p.col; c < p.col + p.width && c <= kCols; ++c) con.Recolor(row, c);
+  }
+}
+
 }  // namespace
+
+std::string_view WrittenLine(WrittenText* written, int64_t n) {
+  static thread_local std::string line;
+  if (written == nullptr || !written->Line(n, line)) return {};
+  return line;
+}
 
 Match ShrinkTerm(const Query& term, std::string_view foldedRecord) {
   std::string_view s = term.Compared();
@@ -30,8 +58,11 @@ Match ShrinkTerm(const Query& term, std::string_view foldedRecord) {
   }
 }
 
-void DrawRecord(Console& con, std::string_view record) {
-  con.PrintText(record);
+void DrawRecord(Console& con, std::string_view record, std::string_view written) {
+  if (written.empty())
+    con.PrintText(record);
+  else
+    PrintWrittenRow(con, written);
   for (std::string_view label : LabelTable) {
     if (record.find(label) == std::string_view::npos) continue;
     con.SetColors(kLabelColors.fg, kLabelColors.bg);
@@ -41,13 +72,17 @@ void DrawRecord(Console& con, std::string_view record) {
   if (record.starts_with("**")) {
     con.MoveCursor(std::nullopt, 1);
     con.SetColors(kStarLineFg);
-    con.PrintText(record);
+    if (written.empty())
+      con.PrintText(record);
+    else
+      PrintWrittenRow(con, written);  // the cursor is in column 1: the same row
   }
   con.SetColors(kViewColors.fg, kViewColors.bg);
 }
 
-void DrawRecordHighlighted(Console& con, std::string_view record, const Highlights& h) {
-  DrawRecord(con, record);
+void DrawRecordHighlighted(Console& con, std::string_view record, const Highlights& h,
+                           std::string_view written) {
+  DrawRecord(con, record, written);
 
   // Folded once per row, on the stack: the redraw is on every key.
   std::array<char, kRecordLength> foldedBuf;
@@ -55,28 +90,40 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
   FoldTo(record.substr(0, n), foldedBuf.data());
   const std::string_view folded(foldedBuf.data(), n);
 
+  // The places of the characters as written, worked out once a match needs them.
+  static thread_local std::vector<WrittenPlace> places;
+  bool placed = false;
+  auto show = [&](Match m) {
+    if (written.empty()) {
+      Overprint(con, record, m);
+      return;
+    }
+    if (!placed) PlaceWritten(written, record, places);
+    placed = true;
+    Repaint(con, places, m);
+  };
   if (const size_t p = FindFolded(folded, h.searchText); p != std::string_view::npos) {
     con.SetColors(kSearchTextFg);
-    Overprint(con, record, {int(p) + 1, int(h.searchText.size())});
+    show({int(p) + 1, int(h.searchText.size())});
     con.SetColors(kViewColors.fg);
   }
   con.SetColors(kOrTermFg);
   for (const Query& t : h.orTerms)
-    if (Match m = ShrinkTerm(t, folded); m.pos > 0) Overprint(con, record, m);
+    if (Match m = ShrinkTerm(t, folded); m.pos > 0) show(m);
   con.SetColors(kAndTermFg);
   for (const Query& t : h.andTerms)
-    if (Match m = ShrinkTerm(t, folded); m.pos > 0) Overprint(con, record, m);
+    if (Match m = ShrinkTerm(t, folded); m.pos > 0) show(m);
   con.SetColors(kViewColors.fg);
   con.FlushKeyboard();
 }
 
-void RedrawView(Console& con, int64_t bottomLine, const Highlights& h) {
+void RedrawView(Console& con, int64_t bottomLine, const Highlights& h, WrittenText* written) {
   // Set before the first row so that it never inherits a dialog's or the date error's colours.
   con.SetColors(kViewColors.fg, kViewColors.bg);
   con.MoveCursor(1, 1);
   for (int64_t r = bottomLine - (ViewRows(con) - 1); r <= bottomLine; ++r) {
     con.ReadRecord(kRecordFile, r);
-    DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h);
+    DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h, WrittenLine(written, r));
   }
   PrintCounter(con, bottomLine);
   con.SetColors(kViewColors.fg, kViewColors.bg);

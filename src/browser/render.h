@@ -13,6 +13,7 @@
 namespace ravelo {
 
 class Console;
+class WrittenText;
 
 // Section labels, matched with their case as written; "EDUCATION" has no colon so that it is
 // also found inside a longer word.
@@ -38,13 +39,22 @@ struct Match {
 Match ShrinkTerm(const Query& term, std::string_view foldedRecord);
 
 // Prints the record at the cursor, then its labels and a "**" line over it, and leaves the view
-// colours in force.
-void DrawRecord(Console& con, std::string_view record);
+// colours in force. With the record's line as written, that is shown in its place, the labels
+// and colours still as the record has them.
+void DrawRecord(Console& con, std::string_view record, std::string_view written = {});
 
-// Everything DrawRecord does, then the search highlights, then empties the type-ahead.
-void DrawRecordHighlighted(Console& con, std::string_view record, const Highlights& h);
+// Everything DrawRecord does, then the search highlights, then empties the type-ahead. A match is
+// found in the record and shown on the characters as written that gave it.
+void DrawRecordHighlighted(Console& con, std::string_view record, const Highlights& h,
+                           std::string_view written = {});
 
-// Rows 1 to 23 with records bottomLine - 22 to bottomLine from file 1, and the counter.
-void RedrawView(Console& con, int64_t bottomLine, const Highlights& h);
+// Rows 1 to 23 with records bottomLine - 22 to bottomLine from file 1, and the counter; each
+// row as written where written (when given) has the line.
+void RedrawView(Console& con, int64_t bottomLine, const Highlights& h,
+                WrittenText* written = nullptr);
+
+// Record n's line as written, valid until the next call; empty when there is none (or no
+// written).
+std::string_view WrittenLine(WrittenText* written, int64_t n);
 
 }  // namespace ravelo

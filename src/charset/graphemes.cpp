@@ -22,12 +22,13 @@ icu::BreakIterator* CharacterBreaks() {
   return it.get();
 }
 
-// The bytes before the first one outside ASCII. A CR before an LF would make one character of
-// two bytes; a line never holds both, but the pair is left to ICU all the same.
+// The ASCII characters that are characters of their own: those before the first byte outside
+// ASCII but the last of them, which may take combining marks. A CR before an LF would make one
+// character of two bytes; a line never holds both, but the pair is left to ICU all the same.
 size_t AsciiRun(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && uint8_t(s[i]) < 0x80 && !(s[i] == '\r' && i + 1 < s.size())) ++i;
-  return i;
+  return i < s.size() && i > 0 ? i - 1 : i;
 }
 
 // Calls each(end) for each character's end offset until it returns false.

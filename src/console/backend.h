@@ -8,6 +8,8 @@
 
 namespace ravelo {
 
+class GraphemePool;
+
 struct LocalTime {
   int year = 2000, month = 1, day = 1;
   int hour = 0, minute = 0, second = 0, hundredths = 0;
@@ -25,6 +27,8 @@ class Backend {
   // It may hold the picture back until the next key poll sleeps or Flush is called, so that what
   // the program draws before it sleeps goes out with it in one piece.
   virtual void Present(const CellGrid& cells, int cursorRow, int cursorCol) = 0;
+  // The pool that cells holding text as written point into; it lives as long as the console.
+  virtual void UseGraphemes(const GraphemePool* pool) { (void)pool; }
   // Sends what Present held back.
   virtual void Flush() {}
   // Rows 1 to rows may move by one line with the terminal's own scrolling when the picture moves

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "charset/cp437.h"
 #include "charset/romanize.h"
 #include "console/keys.h"
+#include "console/written_cells.h"
 #include "files/file_table.h"
 
 namespace ravelo {
@@ -20,7 +22,9 @@ void CheckRange(int v, int lo, int hi, const char* where) {
 }  // namespace
 
 Console::Console(Backend& backend, const std::string& dir)
-    : backend_(backend), files_(std::make_unique<FileTable>(dir)) {}
+    : backend_(backend), files_(std::make_unique<FileTable>(dir)) {
+  backend_.UseGraphemes(&pool_);
+}
 
 Console::~Console() = default;
 
@@ -65,8 +69,19 @@ void Console::LineEnd() {
   }
 }
 
+void Console::Unpair(int row, int col) {
+  auto& line = cells_[size_t(row - 1)];
+  const Cell& cell = line[size_t(col - 1)];
+  if (cell.text == kWideTail && col > 1) {
+    line[size_t(col - 2)] = Cell{' ', line[size_t(col - 2)].attr};
+  } else if (cell.text != kByteOnly && col < kCols && line[size_t(col)].text == kWideTail) {
+    line[size_t(col)] = Cell{' ', line[size_t(col)].attr};
+  }
+}
+
 void Console::Put(uint8_t ch) {
   if (col_ > kCols) LineEnd();
+  Unpair(row_, col_);
   Cell& cell = cells_[row_ - 1][col_ - 1];
   const Cell next{ch, Attr()};
   if (!(cell == next)) {
@@ -116,6 +131,91 @@ void Console::PrintText(std::string_view s) {
       default:
         Put(ch);
     }
+  }
+}
+
+uint16_t Console::Intern(std::string_view bytes) {
+  if (const uint16_t id = pool_.Intern(bytes); id != kByteOnly) return id;
+  // Full: it starts afresh with what the screen shows, and the terminal is sent all of it again,
+  // since the numbers it was sent by mean nothing any more.
+  const GraphemePool old = pool_;
+  pool_.Clear();
+  for (auto& line : cells_)
+    for (Cell& c : line)
+      if (c.text != kByteOnly && c.text != kWideTail) c.text = pool_.Intern(old.Bytes(c.text));
+  backend_.Repaint();
+  Touch();
+  return pool_.Intern(bytes);
+}
+
+void Console::PutWritten(std::string_view bytes, int width) {
+  if (col_ > kCols) LineEnd();
+  if (width == 2 && col_ == kCols) {  // half a wide character cannot be shown
+    Put(' ');
+    return;
+  }
+  Unpair(row_, col_);
+  if (width == 2) Unpair(row_, col_ + 1);
+  auto& line = cells_[size_t(row_ - 1)];
+  const uint16_t id = Intern(bytes);
+  // Without a pool entry (a text too long for an empty pool) the cell shows a question mark.
+  line[size_t(col_ - 1)] = Cell{'?', Attr(), id};
+  if (width == 2) line[size_t(col_)] = Cell{' ', Attr(), kWideTail};
+  col_ += width;
+  Touch();
+}
+
+int Console::PrintWritten(std::string_view utf8, int lastCol) {
+  static thread_local std::vector<WrittenCell> cells;
+  SplitWritten(utf8, cells);
+  const int start = col_;
+  for (const WrittenCell& c : cells) {
+    if (c.width == 0) continue;
+    if (col_ + c.width - 1 > lastCol) break;
+    switch (c.kind) {
+      case WrittenCell::Kind::kByte:
+        if (cp437::ActsWhenPrinted(c.byte)) {
+          PrintText(std::string_view(reinterpret_cast<const char*>(&c.byte), 1));
+        } else {
+          Put(c.byte);
+        }
+        break;
+      case WrittenCell::Kind::kText:
+        PutWritten(c.bytes, c.width);
+        break;
+      case WrittenCell::Kind::kLoneMarks:
+        PutWritten(std::string(kMarkBase) + std::string(c.bytes), 1);
+        break;
+      case WrittenCell::Kind::kMark:
+        PutWritten(kUnshowableMark, 1);
+        break;
+      case WrittenCell::Kind::kLeftOut:
+        break;
+    }
+    if (col_ > lastCol) break;
+  }
+  return col_ - start;
+}
+
+std::string_view Console::ReadCellText(int row, int col) const {
+  CheckRange(row, 1, kRows, "ReadCellChar");
+  CheckRange(col, 1, kCols, "ReadCellChar");
+  return pool_.Bytes(cells_[size_t(row - 1)][size_t(col - 1)].text);
+}
+
+bool Console::CellIsWideTail(int row, int col) const {
+  CheckRange(row, 1, kRows, "ReadCellChar");
+  CheckRange(col, 1, kCols, "ReadCellChar");
+  return cells_[size_t(row - 1)][size_t(col - 1)].text == kWideTail;
+}
+
+void Console::Recolor(int row, int col) {
+  CheckRange(row, 1, kRows, "ReadCellChar");
+  CheckRange(col, 1, kCols, "ReadCellChar");
+  Cell& cell = cells_[size_t(row - 1)][size_t(col - 1)];
+  if (cell.attr != Attr()) {
+    cell.attr = Attr();
+    Touch();
   }
 }
 

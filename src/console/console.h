@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/grapheme_pool.h"
 #include "console/idle_pace.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
@@ -46,6 +47,22 @@ class Console {
   }
   int ReadCellChar(int row, int col) const;
   int ReadCellAttribute(int row, int col) const;
+
+  // Text as written (UTF-8), in the cells of a UTF-8 locale: one character a cell, two for a wide
+  // one. From the cursor, at most up to column lastCol, on one row: what does not fit is left
+  // off. ASCII characters, controls among them, print as PrintText prints them. Returns the
+  // columns used.
+  int PrintWritten(std::string_view utf8, int lastCol = kCols);
+  // The text as written that the cell shows: empty for a code page 437 cell (ReadCellChar tells
+  // it), and for the right half of a wide character.
+  std::string_view ReadCellText(int row, int col) const;
+  bool CellIsWideTail(int row, int col) const;
+  // Puts the text as written that a cell showed back at the cursor, width columns, in the colours
+  // in force.
+  void PutWritten(std::string_view bytes, int width);
+  // The colours in force for the cell, its character kept.
+  void Recolor(int row, int col);
+  const GraphemePool& Graphemes() const { return pool_; }
 
   // Read-only views of the screen model, for tests and presenting.
   const CellGrid& Cells() const { return cells_; }
@@ -149,6 +166,9 @@ class Console {
   // Hands the picture to the backend when it changed since the last time.
   void HandOver();
   void Put(uint8_t ch);
+  // A cell about to be written leaves no half of a wide character behind.
+  void Unpair(int row, int col);
+  uint16_t Intern(std::string_view bytes);
   void Scroll();
   void Touch() { dirty_ = true; }
   uint8_t Attr() const { return MakeAttribute(fg_, bg_); }
@@ -166,6 +186,7 @@ class Console {
   // Held apart so that those who draw and read keys need not see how files are kept.
   std::unique_ptr<FileTable> files_;
   CellGrid cells_{};
+  GraphemePool pool_;
   int row_ = 1, col_ = 1;
   int fg_ = 7, bg_ = 0;
   bool dirty_ = true;

@@ -15,9 +15,15 @@ constexpr int kCols = 80;
 // last row does).
 constexpr int kWindowRows = 24;
 
+// A cell's text beyond its code page 437 byte: none (the byte is the character), a character as
+// written kept in the screen's grapheme pool, or the right half of a character two cells wide.
+inline constexpr uint16_t kByteOnly = 0;
+inline constexpr uint16_t kWideTail = 0xFFFF;
+
 struct Cell {
   uint8_t ch = 32;
   uint8_t attr = 7;  // bit 7 blink, bits 6-4 background, bits 3-0 foreground
+  uint16_t text = kByteOnly;
   bool operator==(const Cell&) const = default;
 };
 

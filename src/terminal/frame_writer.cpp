@@ -33,14 +33,29 @@ void FrameWriter::Cleared(int termRows, int termCols, Placement p) {
   unsentMove_ = false;
 }
 
+bool FrameWriter::Blank(Cell c) const {
+  return c.text == kByteOnly && BlankGlyph(glyphs_[c.ch]);
+}
+
+std::string_view FrameWriter::BytesOf(const CellLook& look, Cell c) const {
+  if (c.text == kWideTail) return {};  // its character went out with the left half
+  if (c.text != kByteOnly && !look.blank) {
+    const std::string_view text = pool_ ? pool_->Bytes(c.text) : std::string_view();
+    return text.empty() ? std::string_view("?") : text;
+  }
+  const GlyphBytes& g = look.blank ? glyphs_[' '] : glyphs_[c.ch];
+  return std::string_view(g.bytes, g.size);
+}
+
 // Two cells that look the same on a row: the same, or blanks of the same style.
 bool FrameWriter::Same(int row, Cell a, Cell b) const {
   if (a == b) return true;
   const CellLook& la = Looks(row)[a.attr];
   const CellLook& lb = Looks(row)[b.attr];
   if (la.style != lb.style) return false;
-  const bool blankA = la.blank || BlankGlyph(glyphs_[a.ch]);
-  const bool blankB = lb.blank || BlankGlyph(glyphs_[b.ch]);
+  if (a.text == kWideTail || b.text == kWideTail) return false;
+  const bool blankA = la.blank || Blank(a);
+  const bool blankB = lb.blank || Blank(b);
   return blankA && blankB;
 }
 
@@ -100,15 +115,21 @@ void FrameWriter::Put(int row, int col, Cell cell, std::string& out) {
   // A terminal that scrolls when its last cell is written never gets that cell.
   if (!t_.lastCellSafe && r == termRows_ - 1 && c == termCols_ - 1) return;
   const CellLook& look = Looks(row)[cell.attr];
+  // The right half of a wide character is written with its left half, never on its own.
+  if (cell.text == kWideTail && !look.blank) return;
+  // A wide character's left half (its right half is the next cell) moves the cursor two columns.
+  const bool wide = cell.text != kByteOnly && cell.text != kWideTail && !look.blank &&
+                    col + 1 < kCols && next_ &&
+                    (*next_)[size_t(row)][size_t(col + 1)].text == kWideTail;
+  const int width = wide ? 2 : 1;
   MoveTo(r, c, out);
   SetStyle(look.style, out);
-  const GlyphBytes& g = look.blank ? glyphs_[' '] : glyphs_[cell.ch];
-  out.append(g.bytes, g.size);
+  out += BytesOf(look, cell.text == kWideTail ? Cell{' ', cell.attr} : cell);
   // After the last column the cursor waits to wrap: where it stands is not to be relied on.
-  if (c + 1 >= termCols_)
+  if (c + width >= termCols_)
     curRow_ = curCol_ = -1;
   else
-    curCol_ = c + 1;
+    curCol_ = c + width;
 }
 
 void FrameWriter::Scroll(int by, const CellGrid& next, std::string& out) {
@@ -158,7 +179,7 @@ void FrameWriter::WriteThrough(int r, int c, int style, const CellGrid& next, st
   for (int g = from; g < c; ++g) {
     const CellLook& look = Looks(r)[row[size_t(g)].attr];
     if (look.style != style) return;
-    bytes += look.blank ? 1 : glyphs_[row[size_t(g)].ch].size;
+    bytes += BytesOf(look, row[size_t(g)]).size();
   }
   const std::string move = t_.cuf ? t_.cuf(c - from) : t_.cup(termRow, place_.left + c);
   if (bytes <= move.size())
@@ -177,8 +198,7 @@ void FrameWriter::WriteRow(int r, const CellGrid& next, std::string& out) {
   if (t_.bce && fullWidth && !t_.el.empty() && styles_[lastLook.style].attrs == 0) {
     int tail = kCols;
     while (tail > 0 && Looks(r)[row[size_t(tail - 1)].attr].style == lastLook.style &&
-           (Looks(r)[row[size_t(tail - 1)].attr].blank ||
-            BlankGlyph(glyphs_[row[size_t(tail - 1)].ch])))
+           (Looks(r)[row[size_t(tail - 1)].attr].blank || Blank(row[size_t(tail - 1)])))
       --tail;
     bool changed = false;
     for (int c = tail; c < kCols && !changed; ++c)
@@ -213,6 +233,7 @@ void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std:
     shown_ = CellGrid(next.Rows());
     stale_.fill(true);
   }
+  next_ = &next;
   bool anyStale = false;
   for (int r = 0; r < place_.shownRows; ++r) anyStale = anyStale || stale_[size_t(r)];
   // Rows below the view whose changes are all in the style in force go first, before the colours

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/grapheme_pool.h"
 #include "console/screen.h"
 #include "terminal/screen_fit.h"
 
@@ -67,6 +68,8 @@ class FrameWriter {
   // The terminal has just been cleared to its own colours, with the screen placed at p in a
   // window of termRows x termCols; its cursor, colours and scroll region are unknown.
   void Cleared(int termRows, int termCols, Placement p);
+  // Where the cells that hold text as written find it; without a pool they show as '?'.
+  void UseGraphemes(const GraphemePool* pool) { pool_ = pool; }
   // Rows 1 to rows of the screen may move by one line with the terminal's scrolling.
   void SetScrollRows(int rows) { scrollRows_ = rows; }
   // Appends to out what shows next with the cursor at the window's cursorRow, cursorCol. Frames
@@ -85,6 +88,10 @@ class FrameWriter {
   const std::array<CellLook, 256>& Looks(int r) const {
     return (*looks_)[size_t(r == shown_.Rows() - 1 ? kRows - 1 : std::min(r, kRows - 2))];
   }
+  // A cell that shows as a blank of its style.
+  bool Blank(Cell c) const;
+  // The bytes a cell sends, and the columns they take.
+  std::string_view BytesOf(const CellLook& look, Cell c) const;
   void Scroll(int by, const CellGrid& next, std::string& out);
   void WriteThrough(int r, int c, int style, const CellGrid& next, std::string& out);
   void WriteRow(int r, const CellGrid& next, std::string& out);
@@ -96,6 +103,8 @@ class FrameWriter {
   std::vector<StyleStrings> styles_;
   std::unique_ptr<const LookTable> looks_;
   std::array<GlyphBytes, 256> glyphs_{};
+  const GraphemePool* pool_ = nullptr;
+  const CellGrid* next_ = nullptr;  // the picture being written, for a cell's right neighbour
 
   CellGrid shown_{};
   std::array<bool, kMaxRows> stale_{};  // what the terminal shows on the row is not known

@@ -51,7 +51,8 @@ struct TerminalBackend::State : InputScreen {
   std::optional<TerminalInput> input;
   std::array<GlyphBytes, 256> glyphs{};  // each byte's character on the terminal
   FrameWriter writer;
-  std::string frame;  // the frames drawn and not yet sent, written at once
+  const GraphemePool* graphemes = nullptr;  // what cells of text as written show
+  std::string frame;                        // the frames drawn and not yet sent, written at once
   bool cursorWanted = true;
 
   CellGrid last{};                   // the picture last handed to Present
@@ -251,9 +252,15 @@ struct TerminalBackend::State : InputScreen {
       std::string& text = rowText[size_t(r)];
       text.clear();
       int end = kCols;
-      while (end > 0 && IsBlank(last[r][end - 1].ch)) --end;
+      while (end > 0 && last[r][end - 1].text == kByteOnly && IsBlank(last[r][end - 1].ch)) --end;
       for (int c = 0; c < end; ++c) {
-        const GlyphBytes& g = glyphs[last[r][c].ch];
+        const Cell cell = last[r][c];
+        if (cell.text == kWideTail) continue;
+        if (cell.text != kByteOnly && graphemes) {
+          text += graphemes->Bytes(cell.text);
+          continue;
+        }
+        const GlyphBytes& g = glyphs[cell.ch];
         text.append(g.bytes, g.size);
       }
     }
@@ -414,6 +421,11 @@ void TerminalBackend::FlushKeyboard() {
 
 void TerminalBackend::Flush() {
   if (!state_->restored) state_->Flush();
+}
+
+void TerminalBackend::UseGraphemes(const GraphemePool* pool) {
+  state_->graphemes = pool;
+  state_->writer.UseGraphemes(pool);
 }
 
 void TerminalBackend::Repaint() {

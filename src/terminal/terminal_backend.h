@@ -40,6 +40,7 @@ class TerminalBackend : public Backend {
   std::string WaitKey(PollWait wait) override;
   void FlushKeyboard() override;
   void Repaint() override;
+  void UseGraphemes(const GraphemePool* pool) override;
   void Tone(int hz, double seconds) override;
   void Bell() override;
   LocalTime Now() override;

@@ -1,0 +1,66 @@
+#include "browser/written_row.h"
+
+#include <string>
+
+#include "charset/romanize.h"
+#include "console/screen.h"
+#include "console/written_cells.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr int kTabStop = 8;
+
+}  // namespace
+
+void PlaceWritten(std::string_view written, std::string_view record,
+                  std::vector<WrittenPlace>& places) {
+  static thread_local std::vector<WrittenCell> cells;
+  SplitWritten(written, cells);
+  places.assign(cells.size(), {});
+  // Columns, as the console prints them: a tab runs to the next stop; what does not fit is cut.
+  int col = 1;
+  for (size_t i = 0; i < cells.size() && col <= kCols; ++i) {
+    const WrittenCell& c = cells[i];
+    if (c.width == 0) continue;
+    int width = c.width;
+    if (c.kind == WrittenCell::Kind::kByte && c.byte == '\t')
+      width = kTabStop - (col - 1) % kTabStop;
+    if (col + width - 1 > kCols) {
+      if (c.width == 1)
+        width = kCols + 1 - col;  // a tab's blanks up to the row's end
+      else
+        break;
+    }
+    places[i].col = col;
+    places[i].width = width;
+    col += width;
+  }
+  // Record characters: one for a character code page 437 has, the romanization's for a run of
+  // others.
+  size_t at = 0;
+  for (size_t i = 0; i < cells.size() && at < record.size();) {
+    if (cells[i].kind == WrittenCell::Kind::kByte) {
+      if (record[at] != char(cells[i].byte)) return;
+      places[i].from = int(at);
+      places[i].to = int(++at);
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < cells.size() && cells[j].kind != WrittenCell::Kind::kByte) ++j;
+    const std::string roman = Utf8ToCp437(
+        written.substr(cells[i].begin, cells[j - 1].end - cells[i].begin), CharUse::kText);
+    const size_t n = std::min(roman.size(), record.size() - at);
+    if (record.compare(at, n, roman, 0, n) != 0) return;
+    for (size_t k = i; k < j; ++k) {
+      places[k].from = int(at);
+      places[k].to = int(at + n);
+    }
+    at += n;
+    i = j;
+  }
+}
+
+}  // namespace ravelo

@@ -1,0 +1,86 @@
+#include "console/written_cells.h"
+
+#include <unicode/uchar.h>
+
+#include <cwchar>
+
+#include "charset/cp437.h"
+#include "charset/graphemes.h"
+#include "charset/utf8.h"
+#include "console/grapheme_pool.h"
+
+namespace ravelo {
+
+namespace {
+
+// A character that only steers other characters, acts on the terminal's idea of direction, or
+// takes no room: it is not shown (the terminal would act on it or show nothing).
+bool LeftOut(char32_t cp) {
+  if (cp == 0x200C || cp == 0x200D) return false;  // joiners go with what they join
+  return u_charType(UChar32(cp)) == U_FORMAT_CHAR || cp == 0x2028 || cp == 0x2029;
+}
+
+// The first characters of a cluster up to the pool's limit for one cell, cut at a character.
+std::string_view Kept(std::string_view s) {
+  if (s.size() <= GraphemePool::kMaxCharacterBytes) return s;
+  size_t keep = 0;
+  while (keep < s.size()) {
+    const utf8::Decoded d = utf8::Decode(s.substr(keep));
+    if (d.status != utf8::Status::kChar || keep + d.length > GraphemePool::kMaxCharacterBytes)
+      break;
+    keep += d.length;
+  }
+  return s.substr(0, keep);
+}
+
+WrittenCell CellOf(std::string_view cluster) {
+  WrittenCell cell;
+  const utf8::Decoded first = utf8::Decode(cluster);
+  const char32_t cp = first.status == utf8::Status::kChar ? first.cp : 0xFFFD;
+  if (cp < 0x80 && cluster.size() == 1) {
+    cell.byte = uint8_t(cp);
+    return cell;
+  }
+  if (cluster.size() == first.length) {
+    if (const auto b = cp437::FromUnicode(cp); b && *b >= 0x80) {
+      cell.byte = *b;
+      return cell;
+    }
+  }
+  if (LeftOut(cp)) {
+    cell.kind = WrittenCell::Kind::kLeftOut;
+    cell.width = 0;
+    return cell;
+  }
+  const int w = ::wcwidth(wchar_t(cp));
+  if (w < 0 || cp < 0x20 || (cp >= 0x7F && cp < 0xA0)) {
+    cell.kind = WrittenCell::Kind::kMark;
+    return cell;
+  }
+  cell.bytes = Kept(cluster);
+  if (w == 0) {
+    cell.kind = WrittenCell::Kind::kLoneMarks;
+    return cell;
+  }
+  cell.kind = WrittenCell::Kind::kText;
+  cell.width = uint8_t(w >= 2 ? 2 : 1);
+  return cell;
+}
+
+}  // namespace
+
+void SplitWritten(std::string_view utf8, std::vector<WrittenCell>& cells) {
+  cells.clear();
+  static thread_local std::vector<size_t> ends;
+  GraphemeEnds(utf8, ends);
+  size_t begin = 0;
+  for (size_t end : ends) {
+    WrittenCell cell = CellOf(utf8.substr(begin, end - begin));
+    cell.begin = begin;
+    cell.end = end;
+    cells.push_back(cell);
+    begin = end;
+  }
+}
+
+}  // namespace ravelo
