@@ -8,8 +8,14 @@ namespace ravelo {
 
 namespace {
 
+constexpr std::string_view kRightHalf = "\xFF";
+
 // Keeps the character of the cell, takes the colours in force.
 void Repaint(Console& con, int row, int col) {
+  if (!con.ReadCellText(row, col).empty() || con.CellIsWideTail(row, col)) {
+    con.Recolor(row, col);
+    return;
+  }
   const int ch = con.ReadCellChar(row, col);
   con.MoveCursor(row, col);
   con.PrintText(std::string(1, char(ch)));
@@ -42,10 +48,17 @@ void OpenPanel(Console& con, PopupPanel& panel, const PanelGeometry& g) {
   panel.chars.assign(size_t(cols * rows), 0);
   panel.foregrounds.assign(size_t(cols * rows), 0);
   panel.backgrounds.assign(size_t(cols * rows), 0);
+  panel.texts.assign(size_t(cols * rows), {});
+  panel.wide.assign(size_t(cols * rows), 0);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       const size_t i = size_t(r * cols + c);
       panel.chars[i] = int16_t(con.ReadCellChar(g.top + r, g.left + c));
+      if (con.CellIsWideTail(g.top + r, g.left + c))
+        panel.texts[i] = kRightHalf;
+      else
+        panel.texts[i] = con.ReadCellText(g.top + r, g.left + c);
+      panel.wide[i] = g.left + c < kCols && con.CellIsWideTail(g.top + r, g.left + c + 1);
       const int a = con.ReadCellAttribute(g.top + r, g.left + c);
       if (a < 128) {
         panel.foregrounds[i] = int16_t(a % 16);
@@ -68,6 +81,16 @@ void ClosePanel(Console& con, const PopupPanel& panel) {
       const size_t i = size_t(r * cols + c);
       con.MoveCursor(g.top + r, g.left + c);
       con.SetColors(panel.foregrounds[i], panel.backgrounds[i]);
+      const std::string& text = panel.texts[i];
+      if (text == kRightHalf) {
+        // Brought back by its left half; alone (that half lay outside) it is a blank.
+        if (c == 0) con.PrintText(" ");
+        continue;
+      }
+      if (!text.empty()) {
+        con.PutWritten(text, panel.wide[i] ? 2 : 1);
+        continue;
+      }
       con.PrintText(std::string(1, char(panel.chars[i])));
     }
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/palette.h"
@@ -42,6 +43,10 @@ struct PopupPanel {
   PanelGeometry geometry{};
   // Saved area, (D + 2) rows x (W + 3) columns, row-major from the top-left corner.
   std::vector<int16_t> chars, foregrounds, backgrounds;
+  // The cells' text as written, where they show one (empty elsewhere; "\xFF" for the right half
+  // of a wide character, which its left half brings back).
+  std::vector<std::string> texts;
+  std::vector<uint8_t> wide;  // the cell is the left half of a wide character
 };
 
 // Draws face and shadows without saving anything; leaves the face colours in force.

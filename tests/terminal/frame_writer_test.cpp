@@ -17,6 +17,7 @@ struct FakeTerminal {
   struct Shown {
     char ch = ' ';
     int fg = -1, bg = -1;  // -1: the terminal's own
+    std::string text;      // a character beyond ASCII, as UTF-8; ch is then '*'
   };
   int rows, cols;
   std::vector<std::vector<Shown>> cells;
@@ -27,7 +28,7 @@ struct FakeTerminal {
   FakeTerminal(int r, int c, bool bceOn) : rows(r), cols(c), bottom(r - 1), bce(bceOn) {
     cells.assign(size_t(r), std::vector<Shown>(size_t(c)));
   }
-  Shown Blank() const { return Shown{' ', -1, bce ? bg : -1}; }
+  Shown Blank() const { return Shown{' ', -1, bce ? bg : -1, {}}; }
 
   void Play(const std::string& s) {
     ++writes;
@@ -46,9 +47,19 @@ struct FakeTerminal {
         } else if (row + 1 < rows) {
           ++row;
         }
+      } else if (uint8_t(c) >= 0xC0) {
+        // UTF-8: a character of the CJK blocks is two columns wide here, others one.
+        const size_t n = uint8_t(c) >= 0xF0 ? 4 : uint8_t(c) >= 0xE0 ? 3 : 2;
+        const std::string text = s.substr(i, n);
+        i += n - 1;
+        const int width = n >= 3 && uint8_t(text[0]) >= 0xE3 ? 2 : 1;
+        ASSERT_LE(col + width, cols) << "a wide character past the last column";
+        cells[size_t(row)][size_t(col)] = Shown{'*', fg, bg, text};
+        if (width == 2) cells[size_t(row)][size_t(col + 1)] = Shown{'>', fg, bg, {}};
+        if (col + width < cols) col += width;
       } else {
         ASSERT_LT(col, cols) << "wrote past the last column";
-        cells[size_t(row)][size_t(col)] = Shown{c, fg, bg};
+        cells[size_t(row)][size_t(col)] = Shown{c, fg, bg, {}};
         if (col + 1 < cols) ++col;
       }
     }
@@ -296,6 +307,54 @@ TEST(FrameWriterTest, TheTerminalAlwaysShowsThePicture) {
         ASSERT_EQ(term.cells[size_t(termRows - 1)][size_t(termCols - 1)].ch, ' ');
       }
       ASSERT_NO_FATAL_FAILURE(ExpectShows(term, grid, p, fills));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ravelo
+
+namespace ravelo {
+namespace {
+
+// Cells of text as written go out as their UTF-8 bytes, a wide one moving the cursor two columns,
+// so that whatever is sent after them lands where the picture has it.
+TEST(FrameWriterTest, CharactersAsWrittenGoOutAsUtf8AndWideOnesTakeTwoColumns) {
+  GraphemePool pool;
+  const uint16_t zhe = pool.Intern("Ж"), ta = pool.Intern("田");
+  auto grid = [&](int shift) {
+    CellGrid g = View(1);
+    auto& row = g[3];
+    for (int c = 0; c < kCols; ++c) row[size_t(c)] = Cell{' ', kView};
+    // "Ж田x" from column shift, then "田" in the last two columns.
+    row[size_t(shift)] = Cell{'?', kView, zhe};
+    row[size_t(shift + 1)] = Cell{'?', kView, ta};
+    row[size_t(shift + 2)] = Cell{' ', kView, kWideTail};
+    row[size_t(shift + 3)] = Cell{'x', kView};
+    row[kCols - 2] = Cell{'?', kView, ta};
+    row[kCols - 1] = Cell{' ', kView, kWideTail};
+    return g;
+  };
+  for (bool bce : {true, false}) {
+    FakeTerminal term(kRows, kCols, bce);
+    FrameWriter w = MakeWriter(bce);
+    w.UseGraphemes(&pool);
+    w.SetScrollRows(23);
+    w.Cleared(kRows, kCols, Placement{});
+    for (int shift : {0, 5, 6, 0}) {
+      std::string out;
+      w.Frame(grid(shift), 23, 4, out);
+      term.Play(out);
+      const auto& row = term.cells[3];
+      EXPECT_EQ(row[size_t(shift)].text, "Ж") << shift;
+      EXPECT_EQ(row[size_t(shift + 1)].text, "田") << shift;
+      EXPECT_EQ(row[size_t(shift + 2)].ch, '>') << shift;
+      EXPECT_EQ(row[size_t(shift + 3)].ch, 'x') << shift;
+      EXPECT_EQ(row[kCols - 2].text, "田") << shift;
+      for (int c = shift + 4; c < kCols - 2; ++c)
+        EXPECT_EQ(row[size_t(c)].ch, ' ') << shift << " " << c;
+      // The rows around it are untouched by the wider characters.
+      EXPECT_EQ(term.cells[4][0].ch, 'l');
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "support/screen_helpers.h"
 
 namespace ravelo {
@@ -108,6 +110,50 @@ TEST_F(PanelTest, ClosingAPanelThatWasNeverOpenedChangesNothing) {
   const CellGrid before = con.Cells();
   ClosePanel(con, PopupPanel{});
   EXPECT_EQ(con.Cells(), before);
+}
+
+}  // namespace
+}  // namespace ravelo
+
+namespace ravelo {
+namespace {
+
+// Characters as written under a panel come back when it closes; a wide one that the panel's edge
+// cut in two comes back as blanks, never as half a character.
+TEST_F(PanelTest, CloseBringsBackCharactersAsWritten) {
+  const char* saved = std::setlocale(LC_CTYPE, nullptr);
+  const std::string before = saved ? saved : "C";
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+  const PanelGeometry& g = panels::kSingleSearch;
+  for (int shift : {1, 2}) {
+    for (int r = 1; r <= kRows; ++r) {
+      con.MoveCursor(r, shift);
+      con.PrintWritten(
+          "Жé田中x學é\xCC\x81Ω山川田中Жé田中x學éΩ山川田中Жé田中x學éΩ山川田中Жé田中x學éΩ");
+    }
+    const CellGrid was = con.Cells();
+    PopupPanel panel;
+    OpenPanel(con, panel, g);
+    ClosePanel(con, panel);
+    const CellGrid& now = con.Cells();
+    for (int r = 1; r <= kRows; ++r) {
+      for (int c = 1; c <= kCols; ++c) {
+        const Cell& a = At(was, r, c);
+        const Cell& b = At(now, r, c);
+        if (b.text == kWideTail) {
+          ASSERT_GT(c, 1);
+          EXPECT_NE(At(now, r, c - 1).text, kByteOnly) << r << "," << c;
+        }
+        const bool cut = (c == g.left || c == g.left + g.width + 2) ||
+                         (c == g.left - 1 || c == g.left + g.width + 3);
+        if (cut && b.ch == ' ' && b.text == kByteOnly) continue;
+        EXPECT_EQ(con.Graphemes().Bytes(b.text), con.Graphemes().Bytes(a.text)) << r << "," << c;
+        EXPECT_EQ(b.ch, a.ch) << r << "," << c;
+        EXPECT_EQ(b.attr, a.attr) << r << "," << c;
+      }
+    }
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 }  // namespace
