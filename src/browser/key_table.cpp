@@ -82,7 +82,7 @@ void Help(KeyContext& k) {
 }
 
 void Append(KeyContext& k) {
-  AppendBlock(k.con, k.view.bottomLine, k.delayFactor);
+  AppendBlock(k.con, k.view.bottomLine, k.delayFactor, k.view.written);
 }
 
 void NewSingleSearch(KeyContext& k) {

@@ -1,8 +1,11 @@
 #include "browser/written_row.h"
 
+#include <unicode/uchar.h>
+
 #include <string>
 
 #include "charset/romanize.h"
+#include "charset/utf8.h"
 #include "console/screen.h"
 #include "console/written_cells.h"
 
@@ -11,6 +14,14 @@ namespace ravelo {
 namespace {
 
 constexpr int kTabStop = 8;
+
+// A letter or a mark: the characters a word is made of, as the import's romanization sees one.
+bool InWord(std::string_view written, const WrittenCell& c) {
+  const utf8::Decoded d = utf8::Decode(written.substr(c.begin, c.end - c.begin));
+  if (d.status != utf8::Status::kChar) return false;
+  if (d.cp < 0x80) return (d.cp | 0x20) >= 'a' && (d.cp | 0x20) <= 'z';
+  return (U_GET_GC_MASK(UChar32(d.cp)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
 
 }  // namespace
 
@@ -37,19 +48,24 @@ void PlaceWritten(std::string_view written, std::string_view record,
     places[i].width = width;
     col += width;
   }
-  // Record characters: one for a character code page 437 has, the romanization's for a run of
-  // others.
+  // Record characters: one for a character code page 437 has, outside a word that the import
+  // romanizes whole; the romanization's for such a word, or for another character on its own.
   size_t at = 0;
   for (size_t i = 0; i < cells.size() && at < record.size();) {
-    if (cells[i].kind == WrittenCell::Kind::kByte) {
-      if (record[at] != char(cells[i].byte)) return;
-      places[i].from = int(at);
-      places[i].to = int(++at);
-      ++i;
+    size_t j = i + 1;
+    if (InWord(written, cells[i])) {
+      while (j < cells.size() && InWord(written, cells[j])) ++j;
+    }
+    bool own = true;  // every character of the piece is its own record character
+    for (size_t k = i; k < j; ++k) own = own && cells[k].kind == WrittenCell::Kind::kByte;
+    if (own) {
+      for (; i < j && at < record.size(); ++i) {
+        if (record[at] != char(cells[i].byte)) return;
+        places[i].from = int(at);
+        places[i].to = int(++at);
+      }
       continue;
     }
-    size_t j = i;
-    while (j < cells.size() && cells[j].kind != WrittenCell::Kind::kByte) ++j;
     const std::string roman = Utf8ToCp437(
         written.substr(cells[i].begin, cells[j - 1].end - cells[i].begin), CharUse::kText);
     const size_t n = std::min(roman.size(), record.size() - at);

@@ -42,7 +42,9 @@ WrittenCell CellOf(std::string_view cluster) {
     return cell;
   }
   if (cluster.size() == first.length) {
-    if (const auto b = cp437::FromUnicode(cp); b && *b >= 0x80) {
+    // Only a byte whose glyph is this very character: code page 437 gives Greek μ the glyph of
+    // the micro sign µ, and ß that of β.
+    if (const auto b = cp437::FromUnicode(cp); b && *b >= 0x80 && cp437::ToUnicode(*b) == cp) {
       cell.byte = *b;
       return cell;
     }

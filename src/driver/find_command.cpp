@@ -20,6 +20,7 @@
 #include "exchange/vcard.h"
 #include "output/saved_line.h"
 #include "records/record_file.h"
+#include "records/written_text.h"
 #include "search/entry_find.h"
 #include "ui/layout.h"
 
@@ -79,12 +80,15 @@ std::string Where(const std::string& folder) {
 
 // The lines of an entry, as --find prints them: the vCard and the mail query are
 // made of the same lines.
-std::vector<std::string> EntryLines(Console& con, const Entry& entry, bool utf8) {
+std::vector<std::string> EntryLines(Console& con, const Entry& entry, bool utf8,
+                                    WrittenText& written) {
   std::vector<std::string> lines;
   lines.reserve(size_t(entry.end - entry.first));
+  std::string line;
   for (int64_t n = entry.first; n < entry.end; ++n) {
     con.ReadRecord(kRecordFile, n);
-    lines.push_back(SavedLine(con.RecordBuffer(kRecordFile), utf8));
+    if (utf8) written.Line(n, line);
+    lines.push_back(SavedLine(con.RecordBuffer(kRecordFile), utf8, utf8 ? line : ""));
   }
   return lines;
 }
@@ -135,10 +139,16 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
           break;
       }
       about = dir + kRecordFileName;
-    } else if (std::string note = StaleRecordFileNote(cl.folder, program); !note.empty()) {
-      // Before the answers, which it puts in doubt; the screen says it on leaving.
-      std::fprintf(stderr, "ravelo: %s\n", note.c_str());
+    } else {
+      if (std::string note = StaleRecordFileNote(cl.folder, program); !note.empty()) {
+        // Before the answers, which it puts in doubt; the screen says it on leaving.
+        std::fprintf(stderr, "ravelo: %s\n", note.c_str());
+      }
+      RenewStaleWrittenText(con);
     }
+    // The lines as written, where the text was UTF-8.
+    WrittenText written(con);
+    written.Open();
     using Output = FindOptions::Output;
     const Output output = cl.find.output;
     std::string addresses;  // the mail query's lines, written after the line that counts them
@@ -147,10 +157,11 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
       if (cl.find.count) return true;
       writing = true;
       if (output == Output::kLines) {
-        std::string text;
+        std::string text, line;
         for (int64_t n = entry.first; n < entry.end; ++n) {
           con.ReadRecord(kRecordFile, n);
-          text += PrintedLine(con.RecordBuffer(kRecordFile), utf8);
+          if (utf8) written.Line(n, line);
+          text += PrintedLine(con.RecordBuffer(kRecordFile), utf8, utf8 ? line : "");
           text += '\n';
           if (text.size() >= kWriteBytes) {
             Write(text);
@@ -170,7 +181,7 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
       }
       // A vCard is UTF-8 in every locale.
       const std::vector<std::string> lines =
-          EntryLines(con, entry, utf8 || output == Output::kVCard);
+          EntryLines(con, entry, utf8 || output == Output::kVCard, written);
       if (output == Output::kVCard) {
         Write(VCardOf(FieldsOf(lines)));
       } else {

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "output/saved_line.h"
 #include "records/entry.h"
+#include "records/written_text.h"
 #include "ui/delay.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
@@ -37,7 +38,7 @@ void ShowNotice(Console& con, float delayFactor) {
 
 }  // namespace
 
-void AppendBlock(Console& con, int64_t bottomLine, float delayFactor) {
+void AppendBlock(Console& con, int64_t bottomLine, float delayFactor, WrittenText* written) {
   con.Tone(kToneHz, kToneTicks);
   ShowNotice(con, delayFactor);
 
@@ -52,8 +53,10 @@ void AppendBlock(Console& con, int64_t bottomLine, float delayFactor) {
       con.ReadRecord(kRecordFile, r);
       // In a UTF-8 locale a person reads OUTPUT as the screen showed it; otherwise it holds the
       // bytes.
-      con.WriteTextLine(kOutputFile,
-                        SavedLine(con.RecordBuffer(kRecordFile), con.TextFilesInUtf8()));
+      const bool utf8 = con.TextFilesInUtf8();
+      std::string line;
+      if (utf8 && written) written->Line(r, line);
+      con.WriteTextLine(kOutputFile, SavedLine(con.RecordBuffer(kRecordFile), utf8, line));
     }
     con.CloseFile(kOutputFile);
   }

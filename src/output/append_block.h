@@ -6,8 +6,11 @@
 namespace ravelo {
 
 class Console;
+class WrittenText;
 
-// Appends the entry around record bottomLine to "OUTPUT", after a tone and a notice.
-void AppendBlock(Console& con, int64_t bottomLine, float delayFactor);
+// Appends the entry around record bottomLine to "OUTPUT", after a tone and a notice; in a UTF-8
+// locale the lines as written where written has them.
+void AppendBlock(Console& con, int64_t bottomLine, float delayFactor,
+                 WrittenText* written = nullptr);
 
 }  // namespace ravelo

@@ -20,7 +20,18 @@ bool IsControl(uint8_t b) {
 
 }  // namespace
 
-std::string PrintedLine(std::string_view record, bool utf8) {
+std::string PrintedLine(std::string_view record, bool utf8, std::string_view written) {
+  if (utf8 && !written.empty()) {
+    std::string out;
+    out.reserve(written.size());
+    for (const char c : written) {
+      if (IsControl(uint8_t(c)))
+        cp437::AppendUtf8(out, cp437::ToUnicode(uint8_t(c)));
+      else
+        out += c;
+    }
+    return WithoutTrailingBlanks(std::move(out));
+  }
   std::string line = SavedLine(record, false);
   if (!utf8) {
     for (char& c : line)
@@ -42,7 +53,18 @@ std::string PrintedLine(std::string_view record, bool utf8) {
   return out;
 }
 
-std::string SavedLine(std::string_view record, bool utf8) {
+std::string SavedLine(std::string_view record, bool utf8, std::string_view written) {
+  if (utf8 && !written.empty()) {
+    std::string text;
+    text.reserve(written.size());
+    for (char c : written) {
+      if (uint8_t(c) < 32 || uint8_t(c) == 127)
+        text += cp437::ShownAsUtf8(std::string_view(&c, 1));
+      else
+        text += c;
+    }
+    return WithoutTrailingBlanks(std::move(text));
+  }
   // Trimmed after the conversion: a byte that shows as a blank is dropped with the blanks.
   return WithoutTrailingBlanks(utf8 ? cp437::ShownAsUtf8(record) : std::string(record));
 }

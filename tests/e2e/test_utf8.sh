@@ -61,15 +61,15 @@ keys -l "MULLER"
 keys Enter
 wait_counter "$jose"
 
-# Into the entry, then F10: its lines in UTF-8, romanized where code page 437 lacks them.
+# Into the entry, then F10: its lines in UTF-8, as written.
 press Down $((jose + 1))
 press Down $((jose + 2))
 press Down $((jose + 3))
-row 23 | grep -q "^Zoë Soren Orsted *$" || fail "romanization not shown"
+row 23 | grep -q "^Zoë Søren Ørsted *$" || fail "the line is not shown as written"
 keys F10
 wait_for 'APPENDING TEXT' 5
 wait_gone 'APPENDING TEXT' 5
-expected=$(printf "NAME: José Müller\r\nADDRESS:\r\n  Straße 5\r\nZoë Soren Orsted\r\n\r\n" | od -An -tx1)
+expected=$(printf "NAME: José Müller\r\nADDRESS:\r\n  Straße 5\r\nZoë Søren Ørsted\r\n\r\n" | od -An -tx1)
 [ "$(od -An -tx1 <"$WORK/OUTPUT")" = "$expected" ] || fail "OUTPUT in UTF-8 differs:
 $(od -An -c <"$WORK/OUTPUT")"
 
@@ -78,7 +78,7 @@ wait_for 'SEARCH: Enter text string' 5
 keys -l "Łukasz"
 keys Enter
 wait_counter "$lukasz"
-row 23 | grep -q '^NAME: Lukasz Nowak *$' || fail "Łukasz did not find Lukasz"
+row 23 | grep -q '^NAME: Łukasz Nowak *$' || fail "Łukasz did not find Łukasz"
 
 # Greek typed finds the romanized Greek, shown at the prompt as it is looked for.
 keys F2
@@ -87,11 +87,11 @@ keys -l "Παπαδόπουλος"
 wait_for 'Papadopoulos' 5
 keys Enter
 wait_counter "$greek"
-row 23 | grep -q '^NAME: Demetres Papadopoulos *$' || fail "Παπαδόπουλος did not find Papadopoulos"
-screen_colours | sed -n 23p | grep -q $'\e\\[95mPapadopoulos' || fail "the romanized hit is not in light magenta"
+row 23 | grep -q '^NAME: Δημήτρης Παπαδόπουλος *$' || fail "Παπαδόπουλος did not find Παπαδόπουλος"
+screen_colours | sed -n 23p | grep -q $'\e\\[95mΠαπαδόπουλος' || fail "the hit is not in light magenta"
 press Down $((greek + 1))
 press Down $((greek + 2))
-row 23 | grep -q '^  Ivan Petrovic Sidorov, wang wei *$' || fail "Cyrillic and Han not romanized"
+row 23 | grep -q '^  Иван Петрович Сидоров, 王伟 *$' || fail "Cyrillic and Han not shown as written"
 
 # An emoji has no Latin form: it finds nothing, neither the "?" of the first line nor its ⌂ (the
 # byte that stands for the emoji in the typed text).

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "records/record_file.h"
+#include "records/written_text.h"
 #include "support/as_nobody.h"
 #include "support/screen_helpers.h"
 
@@ -248,6 +250,36 @@ TEST(AppendBlock, WriteFailingMidBlockLeavesEarlierContentIntact) {
 
   EXPECT_FALSE(message.empty()) << "the failed write looked like success";
   EXPECT_EQ(f.dir.Read("OUTPUT"), earlier);
+}
+
+}  // namespace
+}  // namespace ravelo
+
+namespace ravelo {
+namespace {
+
+// A UTF-8 directory: F10 writes the lines as written in a UTF-8 locale, the record bytes in any
+// other, and the records alone where the record file has no text as written.
+TEST(AppendBlock, WritesTheLinesAsWrittenInAUtf8Locale) {
+  const std::string text =
+      "NAME: Григорий Кудряшов\nADDRESS: 東京都 \x1b[2J\nplain\tline  \nNAME: next\n";
+  const std::string asWritten =
+      "NAME: Григорий Кудряшов\r\nADDRESS: 東京都 \xE2\x86\x90[2J\r\nplain\tline\r\n";
+  for (bool utf8 : {true, false}) {
+    test::HeadlessConsole h;
+    h.keys.utf8Locale = utf8;
+    h.dir.Write(kSourceFileName, text);
+    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(h.con), ImportResult::kReady);
+    WrittenText written(h.con);
+    ASSERT_EQ(written.Open(), WrittenState::kUsable);
+    AppendBlock(h.con, 2, kFast, &written);
+    const std::string out = h.dir.Read("OUTPUT");
+    if (utf8) {
+      EXPECT_EQ(out, asWritten);
+    } else {
+      EXPECT_EQ(out.substr(0, 25), "NAME: Grigorij Kudrasov\r\n");
+    }
+  }
 }
 
 }  // namespace
