@@ -198,19 +198,19 @@ int Console::PrintWritten(std::string_view utf8, int lastCol) {
 }
 
 std::string_view Console::ReadCellText(int row, int col) const {
-  CheckRange(row, 1, kRows, "ReadCellChar");
+  CheckRange(row, 1, Rows(), "ReadCellChar");
   CheckRange(col, 1, kCols, "ReadCellChar");
   return pool_.Bytes(cells_[size_t(row - 1)][size_t(col - 1)].text);
 }
 
 bool Console::CellIsWideTail(int row, int col) const {
-  CheckRange(row, 1, kRows, "ReadCellChar");
+  CheckRange(row, 1, Rows(), "ReadCellChar");
   CheckRange(col, 1, kCols, "ReadCellChar");
   return cells_[size_t(row - 1)][size_t(col - 1)].text == kWideTail;
 }
 
 void Console::Recolor(int row, int col) {
-  CheckRange(row, 1, kRows, "ReadCellChar");
+  CheckRange(row, 1, Rows(), "ReadCellChar");
   CheckRange(col, 1, kCols, "ReadCellChar");
   Cell& cell = cells_[size_t(row - 1)][size_t(col - 1)];
   if (cell.attr != Attr()) {
