@@ -40,24 +40,24 @@ printf 'NAME: evil ←]0;pwned•←[2J\ttab♂♀∟▼⌂\n' | cmp -s - "$WORK
   fail "controls, UTF-8: $(od -c "$WORK/out")"
 echo "control bytes: glyphs in UTF-8, ? otherwise, TAB kept"
 
-# One entry of 2,000,000 lines: written as it is read, in little memory; --all refuses to hold
-# it, with one line and status 2.
+# One entry of 5,000,000 lines: written as it is read, in 200 MB of address space (collected
+# whole, it took more); --all refuses to hold it, with one line and status 2.
 h=$WORK/huge
 mkdir "$h"
-awk 'BEGIN { print "NAME: Everyone\r"; for (i = 1; i <= 2000000; i++) print "  member " i "\r" }' >"$h/RAVELO-D.TXT"
+awk 'BEGIN { print "NAME: Everyone\r"; for (i = 1; i <= 5000000; i++) print "  member " i "\r" }' >"$h/RAVELO-D.TXT"
 run --count --find everyone "$h"
 [ "$rc" = 0 ] && [ "$(cat "$WORK/out")" = 1 ] || fail "huge: count rc=$rc $(cat "$WORK/out")"
 set +e
-(ulimit -v 300000; exec "$RAVELO_BIN" --find everyone "$h") </dev/null 2>"$WORK/err" | wc -l >"$WORK/out"
+(ulimit -v 200000; exec "$RAVELO_BIN" --find everyone "$h") </dev/null 2>"$WORK/err" | wc -l >"$WORK/out"
 st=("${PIPESTATUS[@]}")
 set -e
-[ "${st[0]}" = 0 ] && [ "$(cat "$WORK/out")" = 2000001 ] ||
+[ "${st[0]}" = 0 ] && [ "$(cat "$WORK/out")" = 5000001 ] ||
   fail "huge: --find rc=${st[0]}, $(cat "$WORK/out") lines, $(cat "$WORK/err")"
 run --all everyone --all member "$h"
 [ "$rc" = 2 ] && [ "$(wc -l <"$WORK/err")" = 1 ] || fail "huge: --all rc=$rc $(cat "$WORK/err")"
-grep -q "^ravelo: RAVELO-D.RND: the entry from line 1 has 2000001 lines, more than" "$WORK/err" ||
+grep -q "^ravelo: RAVELO-D.RND: the entry from line 1 has 5000001 lines, more than" "$WORK/err" ||
   fail "huge: --all said $(cat "$WORK/err")"
-echo "one huge entry: written in under 300 MB of address space; --all refuses it, status 2"
+echo "one huge entry: written in under 200 MB of address space; --all refuses it, status 2"
 
 # A reader that stops after the first line: status 0, with SIGPIPE ignored and with it not.
 set +e
