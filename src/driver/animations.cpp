@@ -43,20 +43,23 @@ void IntroAnimation(Console& con, float delayFactor) {
 void ClosingCurtain(Console& con, float delayFactor) {
   const std::string row(kCols, ' ');
   const std::string piece(3, ' ');
-  // On a screen of more rows than 25 (--fill) the rows close in for longer; the sides are closed
-  // after 13 steps.
+  // Thirteen steps on a screen of any height (--fill), so that it takes as long: each closes a
+  // thirteenth of the way in from the top and from the bottom, one row each on 25.
   const int rows = con.Rows(), middle = (rows + 1) / 2;
-  for (int i = 1; i <= middle; ++i) {
+  int closed = 0;
+  for (int i = 1; i <= 13; ++i) {
     Pause(con, delayFactor, 45);
-    con.MoveCursor(i, 1);
-    con.PrintText(row);
-    con.MoveCursor(rows + 1 - i, 1);
-    con.PrintText(row);
-    const int k = std::min(i, 13);
-    for (int j = i; j <= rows - i; ++j) {
-      con.MoveCursor(j, 3 * k - 2);
+    const int reach = (i * middle + 12) / 13;
+    for (; closed < reach; ++closed) {
+      con.MoveCursor(closed + 1, 1);
+      con.PrintText(row);
+      con.MoveCursor(rows - closed, 1);
+      con.PrintText(row);
+    }
+    for (int j = reach; j <= rows - reach; ++j) {
+      con.MoveCursor(j, 3 * i - 2);
       con.PrintText(piece);
-      con.MoveCursor(j, 81 - 3 * k);
+      con.MoveCursor(j, 81 - 3 * i);
       con.PrintText(piece);
     }
   }

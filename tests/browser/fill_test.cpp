@@ -143,11 +143,21 @@ TEST(Fill, AResizeKeepsTheBottomRecordAndDrawsEverythingAgain) {
   EXPECT_EQ(RowText(grown.con, 100, 11, 16), "ravelo");
 }
 
-TEST(Fill, TheCurtainClosesOverEveryRow) {
-  FilledBrowser t;
-  t.Run(50, 1000, {key::kEsc});
-  ClosingCurtain(t.con, 0.001f);
-  for (int row = 1; row <= 50; ++row) EXPECT_EQ(RowText(t.con, row), std::string(80, ' ')) << row;
+// Over every row, in as many steps as on the screen of 25.
+TEST(Fill, TheCurtainClosesOverEveryRowInItsThirteenSteps) {
+  int steps[2] = {};
+  const int windows[2] = {0, kMaxRows};
+  for (int k = 0; k < 2; ++k) {
+    FilledBrowser t;
+    t.Run(windows[k], 1000, {key::kEsc});
+    const int before = t.keys.presents;
+    ClosingCurtain(t.con, 0.001f);
+    steps[k] = t.keys.presents - before;
+    for (int row = 1; row <= t.con.Rows(); ++row)
+      ASSERT_EQ(RowText(t.con, row), std::string(80, ' ')) << row;
+  }
+  EXPECT_EQ(steps[1], steps[0]);
+  EXPECT_GE(steps[0], 13);
 }
 
 }  // namespace
