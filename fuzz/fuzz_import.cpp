@@ -122,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ravelo::Console con(keys, dir);
     const auto result = ravelo::RemoveLeftoversAndOpenRecordFile(con);
     const std::string expected = ExpectedRecords(bytes);
-    if ((result == ravelo::ImportResult::kNoText) != bytes.empty()) std::abort();
+    // An empty text is there but holds nothing: its own message, and no import.
+    if ((result == ravelo::ImportResult::kEmptyText) != bytes.empty()) std::abort();
     con.CloseFile();
     std::ifstream in(dir / "RAVELO-D.RND", std::ios::binary);
     const std::string got((std::istreambuf_iterator<char>(in)), {});
