@@ -10,6 +10,7 @@
 #include "help/help_viewer.h"
 #include "output/append_block.h"
 #include "search/multi_search.h"
+#include "search/previous_hit.h"
 #include "search/single_search.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
@@ -85,33 +86,64 @@ void Append(KeyContext& k) {
   AppendBlock(k.con, k.view.bottomLine, k.delayFactor, k.view.written);
 }
 
-void NewSingleSearch(KeyContext& k) {
+// Remembers where a find put the view, for N; hit: the record found (for the multi-search the
+// first record of its entry), 0 for none.
+void NoteFind(BrowserView& v, int64_t hit) {
+  if (hit <= 0) return;
+  v.search.foundRecord = hit;
+  v.search.foundView = v.bottomLine;
+}
+
+void RunSingleSearch(KeyContext& k, ContinueSearch how) {
   BrowserView& v = k.view;
-  const ViewMove to =
-      SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kAsk, k.delayFactor);
-  v.search.lastKind = SearchKind::kSingle;
+  const ViewMove to = SingleSearch(k.con, v.search.text, v.bottomLine, how, k.delayFactor);
   MoveView(k.con, v, to);
+  NoteFind(v, to.value_or(0));
+}
+
+void RunMultiSearch(KeyContext& k, ContinueSearch how) {
+  BrowserView& v = k.view;
+  const ViewMove to = MultiSearch(k.con, v.search, v.bottomLine, how, k.delayFactor);
+  const int64_t entry = to ? FoundEntryFirst(k.con, v.search, *to) : 0;
+  AfterMultiSearch(k.con, v, to);
+  NoteFind(v, entry);
+}
+
+void NewSingleSearch(KeyContext& k) {
+  RunSingleSearch(k, ContinueSearch::kAsk);
+  k.view.search.lastKind = SearchKind::kSingle;
 }
 
 void NewMultiSearch(KeyContext& k) {
-  BrowserView& v = k.view;
-  AfterMultiSearch(k.con, v,
-                   MultiSearch(k.con, v.search, v.bottomLine, ContinueSearch::kAsk, k.delayFactor));
-  v.search.lastKind = SearchKind::kMulti;
+  RunMultiSearch(k, ContinueSearch::kAsk);
+  k.view.search.lastKind = SearchKind::kMulti;
 }
 
 void MoreSingleSearch(KeyContext& k) {
-  BrowserView& v = k.view;
-  MoveView(
-      k.con, v,
-      SingleSearch(k.con, v.search.text, v.bottomLine, ContinueSearch::kContinue, k.delayFactor));
+  RunSingleSearch(k, ContinueSearch::kContinue);
 }
 
 void MoreMultiSearch(KeyContext& k) {
+  RunMultiSearch(k, ContinueSearch::kContinue);
+}
+
+// N: the previous hit of the search Enter repeats.
+void PreviousSingle(KeyContext& k) {
   BrowserView& v = k.view;
-  AfterMultiSearch(
-      k.con, v,
-      MultiSearch(k.con, v.search, v.bottomLine, ContinueSearch::kContinue, k.delayFactor));
+  const int64_t from = PreviousFrom(k.con, v.search, v.bottomLine);
+  const ViewMove to = PreviousSingleSearch(k.con, v.search.text, v.bottomLine, from, k.delayFactor);
+  MoveView(k.con, v, to);
+  NoteFind(v, to.value_or(0));
+}
+
+void PreviousMulti(KeyContext& k) {
+  BrowserView& v = k.view;
+  const int64_t from = PreviousFrom(k.con, v.search, v.bottomLine);
+  int64_t entry = 0;
+  const ViewMove to =
+      PreviousMultiSearch(k.con, v.search, v.bottomLine, from, k.delayFactor, entry);
+  AfterMultiSearch(k.con, v, to);
+  NoteFind(v, entry);
 }
 
 // Built on first use: the key codes are strings set up with the program.
@@ -130,6 +162,8 @@ std::span<const KeyBinding> KeyTable() {
       {key::kF5, 'm', {}, NewMultiSearch, AfterKey::kEndCheck},
       {key::kEnter, 0, SearchKind::kSingle, MoreSingleSearch, AfterKey::kEndCheck},
       {key::kEnter, 0, SearchKind::kMulti, MoreMultiSearch, AfterKey::kEndCheck},
+      {"N", 0, SearchKind::kSingle, PreviousSingle, AfterKey::kEndCheck},
+      {"N", 0, SearchKind::kMulti, PreviousMulti, AfterKey::kEndCheck},
       {key::kCtrlL, 0, {}, Repaint, AfterKey::kRedraw},
   };
   return kTable;

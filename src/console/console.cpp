@@ -356,11 +356,21 @@ void Console::DrawLine(const LineState& line, LinePlace& at) {
   row_ = std::clamp(row_, 1, Rows());
 }
 
-std::string Console::EditLine() {
+std::string Console::EditLine(bool withHistory) {
   LineState line;
   LinePlace at{row_, col_, scrolls_, 0};
+  HistoryWalk walk(history_);
   for (;;) {
-    switch (EditLineKey(line, PollKey())) {
+    const std::string key = PollKey();
+    if (withHistory && (key == key::kUp || key == key::kDown)) {
+      std::string recalled;
+      if (key == key::kUp ? walk.Older(line.text, recalled) : walk.Newer(recalled)) {
+        SetLineText(line, recalled);
+        DrawLine(line, at);
+      }
+      continue;
+    }
+    switch (EditLineKey(line, key)) {
       case LineOutcome::kNone:
         break;
       case LineOutcome::kRedraw:
@@ -373,6 +383,7 @@ std::string Console::EditLine() {
         throw ConsoleError(msg::kBreak, "");
       case LineOutcome::kEnter:
         LineEnd();
+        if (withHistory) history_.Add(line.text);
         return line.text;
     }
   }
@@ -380,13 +391,13 @@ std::string Console::EditLine() {
 
 std::string Console::ReadLine(std::string_view prompt) {
   PrintText(prompt);
-  return EditLine();
+  return EditLine(true);
 }
 
 std::string Console::AskLine(std::string_view prompt) {
   for (;;) {
     PrintText(std::string(prompt) + "? ");
-    std::string answer = EditLine();
+    std::string answer = EditLine(false);
     if (!NeedsRedo(answer)) return answer;
     PrintLine("Redo from start");
   }

@@ -14,6 +14,7 @@
 #include "console/grapheme_pool.h"
 #include "console/idle_pace.h"
 #include "console/line_editor.h"
+#include "console/line_history.h"
 #include "console/screen.h"
 #include "files/file_stamp.h"
 #include "files/service_error.h"
@@ -92,8 +93,12 @@ class Console {
   // Esc while it runs).
   std::string KeyWaiting();
   void FlushKeyboard();
+  // The prompts' line input: ↑ and ↓ recall the texts given at any prompt of this run, and the
+  // text given joins them.
   std::string ReadLine(std::string_view prompt);
+  // A question's answer: no history.
   std::string AskLine(std::string_view prompt);
+  const LineHistory& History() const { return history_; }
 
   // Speaker, clock, random sequence.
   void Tone(int hz, double ticks);
@@ -180,7 +185,7 @@ class Console {
     size_t shown;
   };
   void DrawLine(const LineState& line, LinePlace& at);
-  std::string EditLine();
+  std::string EditLine(bool withHistory);
 
   Backend& backend_;
   // Held apart so that those who draw and read keys need not see how files are kept.
@@ -191,6 +196,7 @@ class Console {
   int fg_ = 7, bg_ = 0;
   bool dirty_ = true;
   IdlePace pace_;
+  LineHistory history_;
   int shownRow_ = 0, shownCol_ = 0;
   int64_t scrolls_ = 0;
   uint32_t random_ = 1;

@@ -134,6 +134,16 @@ LineOutcome EditLineKey(LineState& line, std::string_view key) {
   return outcome;
 }
 
+void SetLineText(LineState& line, std::string_view cp437) {
+  line.chars.clear();
+  for (char c : cp437) {
+    const auto b = uint8_t(c);
+    line.chars += b < 0x80 ? char32_t(b) : cp437::ToUnicode(b);
+  }
+  line.at = line.chars.size();
+  Spell(line);
+}
+
 bool NeedsRedo(std::string_view answer) {
   bool quoted = false;
   for (char c : answer) {

@@ -39,6 +39,10 @@ inline constexpr size_t kMaxLineChars = 2 * kMaxLineLength;
 // its code page 437 byte or in UTF-8.
 LineOutcome EditLineKey(LineState& line, std::string_view key);
 
+// Replaces the whole line with a text of code page 437 bytes (one recalled from the history), the
+// cursor at its end.
+void SetLineText(LineState& line, std::string_view cp437);
+
 // An answer to a one-value question must be typed again when it holds a comma outside quotes.
 bool NeedsRedo(std::string_view answer);
 

@@ -63,6 +63,18 @@ class EntryFinder {
     }
   }
 
+  EntryFinder(Console& con, const SearchState& search)
+      : con_(con),
+        state_(ors_, ands_),
+        scanner_(con, kRecordFile, filter_, kRecordLength, kEntryMark.size()),
+        length_(con.FileLength(kRecordFile)) {
+    state_.mode = search.mode;
+    ors_ = search.orTerms;
+    ands_ = search.andTerms;
+    test_.emplace(state_);
+    skipEntries_ = BuildEntryFilter(*test_, filter_);
+  }
+
   int64_t Run(const EntryTaker& take) {
     int64_t found = 0;
     if (!test_ && !CanMatch(text_.Compared()))
@@ -155,6 +167,10 @@ class EntryFinder {
 
 int64_t FindEntries(Console& con, const EntryQuery& query, const EntryTaker& take) {
   return EntryFinder(con, query).Run(take);
+}
+
+int64_t FindEntries(Console& con, const SearchState& search, const EntryTaker& take) {
+  return EntryFinder(con, search).Run(take);
 }
 
 }  // namespace ravelo

@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "records/entry.h"
+#include "search/search_state.h"
 
 namespace ravelo {
 
@@ -33,5 +34,9 @@ using EntryTaker = std::function<bool(const Entry& entry)>;
 // Returns how many entries were found (and taken). Throws a ConsoleError when
 // the file turns out to be cut short or grown while it is read.
 int64_t FindEntries(Console& con, const EntryQuery& query, const EntryTaker& take);
+
+// The same over the multi-search's terms and mode as they stand (terms in slots 1 to each count),
+// tested as F5 tests an entry.
+int64_t FindEntries(Console& con, const SearchState& search, const EntryTaker& take);
 
 }  // namespace ravelo

@@ -38,6 +38,11 @@ struct SearchState {
   TermSet& andTerms;
   SearchMode mode = SearchMode::kNone;
   SearchKind lastKind = SearchKind::kNone;
+  // The last find: the record that held the text, or the first record of the entry that passed,
+  // and the bottom line the view was given for it. While the view stays there, N goes back from
+  // the find itself rather than from the bottom row.
+  int64_t foundRecord = 0;
+  int64_t foundView = -1;
 };
 
 }  // namespace ravelo

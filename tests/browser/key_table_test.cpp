@@ -30,9 +30,20 @@ TEST(KeyTable, LessKeysActAsTheKeyTheyStandFor) {
   EXPECT_NE(FindKeyBinding("n", SearchKind::kSingle), FindKeyBinding("n", SearchKind::kMulti));
 }
 
+TEST(KeyTable, NGoesBackOnlyAfterASearchAndMindsItsCase) {
+  EXPECT_EQ(FindKeyBinding("N", SearchKind::kNone), nullptr);
+  for (SearchKind kind : {SearchKind::kSingle, SearchKind::kMulti}) {
+    const KeyBinding* back = FindKeyBinding("N", kind);
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(back, FindKeyBinding(key::kEnter, kind));
+    EXPECT_EQ(back->then, AfterKey::kEndCheck);
+  }
+  EXPECT_NE(FindKeyBinding("N", SearchKind::kSingle), FindKeyBinding("N", SearchKind::kMulti));
+}
+
 TEST(KeyTable, LessKeysMindTheirCaseAndTheOldLettersStay) {
   // Other cases and neighbours of the aliases are no keys.
-  for (const char* k : {"Q", "N", "J", "K", "B", "?", "x"}) {
+  for (const char* k : {"Q", "J", "K", "B", "?", "x"}) {
     EXPECT_EQ(StandsFor(k), k);
     EXPECT_EQ(FindKeyBinding(k, SearchKind::kSingle), nullptr) << k;
   }

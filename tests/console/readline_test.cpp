@@ -35,8 +35,8 @@ TEST_F(ReadLineTest, EditingKeys) {
       {{"a", "b", "c", key::kLeft, key::kLeft, key::kEnd, "d"}, "abcd"},
       {{"a", "b", "c", key::kHome, key::kRight, key::kCtrlEnd}, "a"},
       {{"a", "b", key::kEsc, "z"}, "z"},
-      {{key::kF1, key::kUp, "q"}, "q"},  // other keys are ignored
-      {{"\xa4", "\""}, "\xa4\""},        // code page 437 bytes and quotes as typed
+      {{key::kF1, key::kPageUp, "q"}, "q"},  // other keys are ignored
+      {{"\xa4", "\""}, "\xa4\""},            // code page 437 bytes and quotes as typed
   };
   for (const auto& c : cases) {
     for (const auto& k : c.script) keys.script.push_back(k);

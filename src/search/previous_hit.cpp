@@ -1,0 +1,185 @@
+#include "search/previous_hit.h"
+
+#include <algorithm>
+
+#include "charset/fold.h"
+#include "charset/query.h"
+#include "charset/romanize.h"
+#include "console/console.h"
+#include "search/block_scan.h"
+#include "search/entry_find.h"
+#include "search/literal_filter.h"
+#include "search/record_scanner.h"
+#include "search/scan_driver.h"
+#include "search/scan_watch.h"
+#include "ui/layout.h"
+#include "ui/not_found.h"
+#include "ui/palette.h"
+#include "ui/panel.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr std::string_view kSingleBusy = " SEARCHING... ";
+constexpr std::string_view kMultiBusy = " Multi-SEARCHING... ";
+constexpr int kSingleBusyCol = panels::kSingleSearch.left + 15;
+constexpr int kMultiBusyCol = panels::kMultiSearch.left + 15;
+constexpr int kMessageRow = FaceRow(panels::kSingleSearch, 1);
+static_assert(kMessageRow == FaceRow(panels::kMultiSearch, 1));
+constexpr std::string_view kTextNotFound =
+    " text string not found...                              ";
+constexpr std::string_view kTermsNotFound =
+    " text strings not found...                             ";
+static_assert(kTextNotFound.size() == 55 && kTermsNotFound.size() == 55);
+
+// Every record that holds the text, in the scan's order: from `from` to the end, then from record
+// 1 to the one before `from`. The last of each stretch is kept; the scan never stops early.
+class LastHits : public ScanTest {
+ public:
+  LastHits(Console& con, std::string_view text, int64_t from)
+      : con_(con), text_(text), from_(from) {}
+
+  bool NextRead(RecordScanner& scanner, int64_t from, int64_t limit, int64_t& next) override {
+    next = text_.empty() ? from : scanner.NextHit(from, limit);
+    return text_.empty() ? from < limit : next < limit;
+  }
+
+  bool Take(int64_t& n, bool pastEnd) override {
+    if (pastEnd) return false;
+    FoldInto(con_.RecordBuffer(kRecordFile), folded_);
+    const size_t at = FindFolded(folded_, text_);
+    if (at == std::string_view::npos) return false;
+    (n < from_ ? before : after) = {n, int(at) + 1};
+    return false;
+  }
+
+  struct Hit {
+    int64_t record = 0;
+    int pos = 0;
+  };
+  Hit before, after;
+
+ private:
+  Console& con_;
+  std::string_view text_;
+  const int64_t from_;
+  std::string folded_;
+};
+
+// The entry's joined text, as the multi-search tests it.
+std::string EntryText(Console& con, const Entry& entry) {
+  std::string text;
+  for (int64_t n = entry.first; n < entry.end; ++n) {
+    con.ReadRecord(kRecordFile, n);
+    CollectEntryRecord(con.RecordBuffer(kRecordFile), text);
+  }
+  return text;
+}
+
+void ShowBusy(Console& con, int col, std::string_view text, ColorPair colors) {
+  con.SetColors(colors.fg, colors.bg);
+  con.MoveCursor(kMessageRow, col);
+  con.PrintText(text);
+  con.LineEnd();
+  con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
+}
+
+}  // namespace
+
+int64_t PreviousTextRecord(Console& con, std::string_view foldedText, int64_t from, int& pos) {
+  pos = 0;
+  if (!CanMatch(foldedText)) return 0;
+  from = std::max<int64_t>(from, 1);
+  LiteralFilter filter;
+  filter.Add(foldedText, true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
+  LastHits hits(con, foldedText, from);
+  ScanWatch watch(con, kMessageRow, panels::kSingleSearch.left, kSearchingNotice);
+  ScanRecords(con, filter, 0, from - 1, hits, &watch);
+  const LastHits::Hit& hit = hits.before.record > 0 ? hits.before : hits.after;
+  pos = hit.pos;
+  return hit.record;
+}
+
+Entry PreviousPassingEntry(Console& con, const SearchState& search, int64_t from, int& hitPosition,
+                           int64_t& textLength) {
+  Entry before, after;
+  FindEntries(con, search, [&](const Entry& e) {
+    (e.first < from ? before : after) = e;
+    return true;
+  });
+  const Entry found = before.Empty() ? after : before;
+  hitPosition = 0;
+  textLength = 0;
+  if (!found.Empty()) {
+    const std::string text = EntryText(con, found);
+    EntryMatcher(search).Passes(text, hitPosition);
+    textLength = int64_t(text.size());
+  }
+  return found;
+}
+
+int64_t PreviousFrom(Console& con, const SearchState& search, int64_t bottomLine) {
+  if (search.foundRecord > 0 && bottomLine == search.foundView) return search.foundRecord;
+  if (search.lastKind == SearchKind::kMulti) return EntryHolding(con, bottomLine).first;
+  return bottomLine;
+}
+
+int64_t FoundEntryFirst(Console& con, const SearchState& search, int64_t bottomLine) {
+  const int64_t top = bottomLine - (ViewRows(con) - 1);
+  if (top >= 1 && StartsEntryAt(con, top)) {
+    const Entry entry = EntryHolding(con, top);
+    const std::string text = EntryText(con, entry);
+    int hitPosition = 0;
+    if (EntryMatcher(search).Passes(text, hitPosition) &&
+        2 * int64_t(hitPosition) < int64_t(text.size()))
+      return entry.first;
+  }
+  const Entry entry = EntryHolding(con, bottomLine);
+  int hitPosition = 0;
+  return EntryMatcher(search).Passes(EntryText(con, entry), hitPosition) ? entry.first : 0;
+}
+
+ViewMove PreviousSingleSearch(Console& con, const Query& text, int64_t bottomLine, int64_t from,
+                              float delayFactor) {
+  PopupPanel panel;
+  OpenPanel(con, panel, panels::kSingleSearch);
+  ShowBusy(con, kSingleBusyCol, kSingleBusy, kSingleTagColors);
+  ViewMove to;
+  try {
+    int pos = 0;
+    if (const int64_t hit = PreviousTextRecord(con, text.Compared(), from, pos); hit > 0) to = hit;
+    if (!to) {
+      con.ReadRecord(kRecordFile, bottomLine);
+      ShowNotFound(con, kMessageRow, panels::kSingleSearch.left, kTextNotFound, delayFactor);
+    }
+  } catch (const ScanStopped&) {
+    con.ReadRecord(kRecordFile, bottomLine);  // Esc: the view stays, without a message
+  }
+  ClosePanel(con, panel);
+  return to;
+}
+
+ViewMove PreviousMultiSearch(Console& con, const SearchState& search, int64_t bottomLine,
+                             int64_t from, float delayFactor, int64_t& foundFirst) {
+  PopupPanel panel;
+  OpenPanel(con, panel, panels::kMultiSearch);
+  ShowBusy(con, kMultiBusyCol, kMultiBusy, kMultiBusyColors);
+  int hitPosition = 0;
+  int64_t length = 0;
+  const Entry found = PreviousPassingEntry(con, search, from, hitPosition, length);
+  ViewMove to;
+  foundFirst = 0;
+  if (found.Empty()) {
+    con.ReadRecord(kRecordFile, bottomLine);
+    ShowNotFound(con, kMessageRow, panels::kMultiSearch.left, kTermsNotFound, delayFactor);
+  } else {
+    to = 2 * int64_t(hitPosition) < length ? found.first + (ViewRows(con) - 1) : found.Last();
+    foundFirst = found.first;
+    con.ReadRecord(kRecordFile, found.Last());
+  }
+  ClosePanel(con, panel);
+  return to;
+}
+
+}  // namespace ravelo
