@@ -6,6 +6,8 @@
 #include "charset/query.h"
 #include "charset/romanize.h"
 #include "console/console.h"
+#include "records/key_query.h"
+#include "records/search_keys_file.h"
 #include "search/block_scan.h"
 #include "search/entry_find.h"
 #include "search/literal_filter.h"
@@ -140,6 +142,23 @@ int64_t FoundEntryFirst(Console& con, const SearchState& search, int64_t bottomL
   return EntryMatcher(search).Passes(EntryText(con, entry), hitPosition) ? entry.first : 0;
 }
 
+// The same over the search keys beside the record file, which compare the text as written and
+// its spellings as Enter does where they are.
+int64_t PreviousInKeys(SearchKeys& keys, const Query& text, int64_t from) {
+  if (!CanMatch(text.Compared())) return 0;
+  const KeyQuery q = MakeKeyQuery(text.Shown());
+  auto last = [&](int64_t first, int64_t limit) {
+    limit = std::min(limit, keys.Lines() + 1);
+    int64_t found = 0;
+    for (int64_t h = keys.NextHolding(first, limit, q.folded, q.asWritten); h < limit;
+         h = keys.NextHolding(h + 1, limit, q.folded, q.asWritten))
+      found = h;
+    return found;
+  };
+  const int64_t before = last(1, from);
+  return before > 0 ? before : last(std::max<int64_t>(from, 1), INT64_MAX);
+}
+
 ViewMove PreviousSingleSearch(Console& con, const Query& text, int64_t bottomLine, int64_t from,
                               float delayFactor) {
   PopupPanel panel;
@@ -148,7 +167,11 @@ ViewMove PreviousSingleSearch(Console& con, const Query& text, int64_t bottomLin
   ViewMove to;
   try {
     int pos = 0;
-    if (const int64_t hit = PreviousTextRecord(con, text.Compared(), from, pos); hit > 0) to = hit;
+    SearchKeys keys(con);
+    const int64_t hit = keys.Open() == KeysState::kUsable
+                            ? PreviousInKeys(keys, text, from)
+                            : PreviousTextRecord(con, text.Compared(), from, pos);
+    if (hit > 0) to = hit;
     if (!to) {
       con.ReadRecord(kRecordFile, bottomLine);
       ShowNotFound(con, kMessageRow, panels::kSingleSearch.left, kTextNotFound, delayFactor);
