@@ -1,5 +1,7 @@
-# Shared helpers for the end-to-end tests: a private tmux server at 80 x 25 running ravelo.
-# Each test script sources this file, then calls start_ravelo and the checks below.
+# Shared helpers for the end-to-end tests: a tmux server on a socket of the test's own, at 80 x 25,
+# and a temporary folder of its own, so that tests run side by side (run.sh); waits for what the
+# screen, a file or a process shows. Each test script sources this file, then calls start_shell
+# (or browse_sample) and the checks below.
 set -euo pipefail
 
 : "${RAVELO_BIN:?RAVELO_BIN must name the built ravelo}"
