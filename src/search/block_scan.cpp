@@ -158,11 +158,12 @@ void EntryScan::DropEntry() {
 // it: it ends with the file. True when it passes; else it is dropped.
 bool EntryScan::LastEntryPasses(int64_t n) {
   int hitPosition = 0;
-  const Entry last{blockStart_, n};
-  if (blockStart_ > 0 && !last.Empty() && EntryPasses(hitPosition)) {
+  // A read past the end holds no "NAME:", so an open entry began before n and is never empty.
+  if (blockStart_ > 0 && EntryPasses(hitPosition)) {
+    const Entry last{blockStart_, n};
     Place(hitPosition, last);
     // The entry's last record, so that the browser does not take the view back one record.
-    con_.ReadRecord(kRecordFile, n - 1);
+    con_.ReadRecord(kRecordFile, last.Last());
     return true;
   }
   DropEntry();
