@@ -80,7 +80,7 @@ double LiteralFilter::Commonness(std::string_view literal, bool caseless) {
 }
 
 void LiteralFilter::Add(std::string_view literal, bool caseless, int id, LookUp lookUp) {
-  std::string text = caseless ? Folded(literal) : std::string(literal);
+  std::string text(literal);
   const size_t at = lookUp == LookUp::kRarest ? RarestPlace(text, caseless) : 0;
   literals_.push_back({std::move(text), caseless, id, at});
   const Literal& l = literals_.back();

@@ -25,8 +25,8 @@ class LiteralFilter {
   // common they are, so that the filter stops at few places (a caseless byte counts as common as
   // all the bytes that fold to it together).
   enum class LookUp { kStart, kRarest };
-  // literal: folded when caseless (it is folded here too). id, 0 to 63: handed back with each
-  // match.
+  // literal: folded already when caseless, as the searches fold what they look for once. id, 0 to
+  // 63: handed back with each match.
   void Add(std::string_view literal, bool caseless, int id, LookUp lookUp = LookUp::kStart);
   bool Empty() const { return literals_.empty(); }
   // Where kRarest looks a literal up (folded when caseless), from its start.

@@ -41,7 +41,7 @@ TEST(LiteralFilter, FindsEveryPlaceInEitherCaseOnlyForLetters) {
 
 TEST(LiteralFilter, ShortLiteralsAndBytesAboveAscii) {
   LiteralFilter f;
-  f.Add("\x82t", true, 1);  // "ét", folded to "et" when it is added
+  f.Add(Folded("\x82t"), true, 1);  // "ét", folded to "et" as a search gives it
   f.Add("q", true, 2);
   f.Add("\x91", true, 3);  // æ: Æ folds to it
   std::string data(70, ' ');
@@ -90,13 +90,12 @@ TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
       if (rng() % 2) text = data.substr(rng() % data.size(), text.size());  // as the data spells it
       const auto lookUp =
           rng() % 2 ? LiteralFilter::LookUp::kRarest : LiteralFilter::LookUp::kStart;
+      if (caseless) text = Folded(text);
       wide.Add(text, caseless, id, lookUp);
       scalar.Add(text, caseless, id, lookUp);
-      const std::string stored = caseless ? Folded(text) : text;
-      const size_t at = lookUp == LiteralFilter::LookUp::kRarest
-                            ? LiteralFilter::RarestPlace(stored, caseless)
-                            : 0;
-      lits.push_back({stored, caseless, at});
+      const size_t at =
+          lookUp == LiteralFilter::LookUp::kRarest ? LiteralFilter::RarestPlace(text, caseless) : 0;
+      lits.push_back({text, caseless, at});
     }
     // The place of a literal is where its looked-up bytes lie.
     std::map<size_t, uint64_t> places;
