@@ -373,7 +373,12 @@ bool Folder::Commit(TempFile& temp, int fd, const std::string& target, const cha
       Name(temp, name);
       from = temp.name();
     }
-    if (::renameat(dirFd, from.c_str(), dirFd, target.c_str()) != 0) FailWithErrno(errno, where);
+    if (::renameat(dirFd, from.c_str(), dirFd, target.c_str()) != 0) {
+      // Read-only since the file got its hidden name: it is browsed as it is, and the name,
+      // which cannot go now, is a leftover that a later start removes.
+      if (CannotWrite(errno)) return false;
+      FailWithErrno(errno, where);
+    }
     temp.ForgetName();
   } catch (...) {
     temp.RemoveName();

@@ -359,6 +359,35 @@ TEST_F(FolderTest, ReadOnlyFilesAndFoldersAreReadByAnotherUser) {
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"RAVELO-D.RND", "RAVELO-D.TXT"}));
 }
 
+// A folder that turns read-only while the import runs: the finished file is kept without its
+// name and read through the number it was kept as. An unnamed one leaves nothing in the folder; a
+// hidden name, which cannot go then, is a leftover that a later start removes.
+TEST_F(FolderTest, AFolderThatTurnsReadOnlyDuringTheImportKeepsTheFileUnnamed) {
+  if (Root()) {
+    ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+  }
+  for (bool named : {false, true}) {
+    SCOPED_TRACE(named ? "named temporary file" : "unnamed temporary file");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    EXPECT_TRUE(InChildAsNobody([&] {
+      HeadlessBackend keys;
+      Console other(keys, dir.path());
+      other.UseNamedTempFiles(named);
+      other.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+      other.SetRecordText(3, "kept");
+      other.WriteNextRecord(3);
+      if (::chmod(dir.path().c_str(), 0555) != 0) return false;
+      other.CommitFile(3, 1);
+      other.ReadRecord(1, 1);
+      return other.IsUnnamed(1) && other.RecordBuffer(1).starts_with("kept ");
+    }));
+    ::chmod(dir.path().c_str(), 0755);
+    if (!named) {
+      EXPECT_TRUE(dir.Names().empty());
+    }
+  }
+}
+
 // A named temporary file (where there are no unnamed ones) is held locked while its import lives;
 // a later start removes it once no live import holds it, and leaves other users' files alone.
 TEST_F(FolderTest, LaterStartRemovesTheLeftoversOfKilledImportsOnly) {
