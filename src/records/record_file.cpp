@@ -236,10 +236,12 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
     // between the two leaves a file as written that names no record file there, never a record
     // file with another one's text.
     written->Finish(*con.Stamp(kBuildFile));
-    con.CommitFile(kWrittenBuildFile);
+    // Kept open, as the record file is: what is read is what was built, also where the folder
+    // cannot be written and the files have no name.
+    con.CommitFile(kWrittenBuildFile, kWrittenFile);
   }
   keys.Finish(*con.Stamp(kBuildFile));
-  con.CommitFile(kKeysBuildFile);
+  con.CommitFile(kKeysBuildFile, kKeysFile);
   con.CloseFile(kSourceFile);
   // File 1 was opened on the empty (or missing) file that the commit replaces: it becomes the
   // finished file itself, never the name opened again, which another program could have taken

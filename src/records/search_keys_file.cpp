@@ -87,7 +87,8 @@ SearchKeys::~SearchKeys() {
 KeysState SearchKeys::Open() {
   if (usable_) con_.CloseFile(kKeysFile);
   usable_ = false;
-  con_.OpenRecordFile(kKeysFileName, kKeysFile, 1);
+  // An import leaves the file it built open: that one is read, not its name.
+  if (!con_.IsOpen(kKeysFile)) con_.OpenRecordFile(kKeysFileName, kKeysFile, 1);
   const std::optional<FileStamp> own = con_.Stamp(kKeysFile);
   if (!own) {
     con_.CloseFile(kKeysFile);

@@ -81,7 +81,8 @@ void WrittenTextWriter::Finish(const FileStamp& records) {
 WrittenState WrittenText::Open() {
   usable_ = false;
   block_ = UINT64_MAX;
-  con_.OpenRecordFile(kWrittenFileName, kWrittenFile, 1);
+  // An import leaves the file it built open: that one is read, not its name.
+  if (!con_.IsOpen(kWrittenFile)) con_.OpenRecordFile(kWrittenFileName, kWrittenFile, 1);
   const std::optional<FileStamp> own = con_.Stamp(kWrittenFile);
   if (!own) {
     con_.CloseFile(kWrittenFile);

@@ -77,6 +77,15 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   [ ! -s "$WORK/err" ] || fail "share: said $(cat "$WORK/err")"
   [ "$(find "$share" -printf '%p %s %m %T@\n')" = "$before" ] || fail "share changed: $(ls -la "$share")"
   echo "read-only share: browsed by nobody twice at once, nothing made in it"
+  # A UTF-8 text there: the lines as written are built beside the unnamed records and read too.
+  greek=$WORK/greek
+  mkdir "$greek"
+  printf 'NAME: \xce\x94\xce\xb7\xce\xbc\xce\xae\xcf\x84\xcf\x81\xce\xb7\xcf\x82 Papadopoulos\r\n' >"$greek/RAVELO-D.TXT"
+  chmod 555 "$greek"
+  got=$($as_nobody env LC_ALL=C.UTF-8 "$RAVELO_BIN" --find papadopoulos "$greek")
+  [ "$got" = "NAME: Δημήτρης Papadopoulos" ] || fail "read-only share, UTF-8: '$got'"
+  [ "$(ls -A "$greek")" = RAVELO-D.TXT ] || fail "read-only share, UTF-8: $(ls -A "$greek")"
+  echo "read-only share, UTF-8 text: --find prints the line as written"
 else
   skipped "read-only share" "needs root and setpriv to browse as another user"
 fi
