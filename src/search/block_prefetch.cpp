@@ -28,6 +28,7 @@ BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filt
   // from the scan's heap and goes back to it, not to a heap of each helper's own.
   const size_t bytes = size_t(recordsPerBlock_ * len_);
   for (Slot& s : slots_) s.block.matches.reserve(size_t(recordsPerBlock_));
+  ownBytes_.resize(bytes);
   buffers_.resize(size_t(threads));
   scratch_.resize(size_t(threads));
   for (int h = 0; h < threads; ++h) {
@@ -68,6 +69,18 @@ void BlockPrefetch::Take(int64_t r, FilteredBlock& out) {
       taken_ = k;
       handedOut_ = std::max(handedOut_, k);
       work_.notify_all();
+    }
+    if (handedOut_ == k) {
+      // No helper has got to it (they may be slow to start, or waiting for the processor on a
+      // busy machine): the scan reads it itself rather than wait.
+      handedOut_ = k + 1;
+      lock.unlock();
+      Fill(base_ + k * recordsPerBlock_, out, ownBytes_);
+      lock.lock();
+      if (out.error || out.got < out.asked) endBlock_ = endBlock_ < 0 ? k : std::min(endBlock_, k);
+      taken_ = k + 1;
+      work_.notify_one();
+      break;
     }
     Slot& slot = slots_[size_t(k % size)];
     ready_.wait(lock, [&] { return slot.index == k || (endBlock_ >= 0 && k > endBlock_); });

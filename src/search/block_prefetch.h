@@ -21,7 +21,7 @@ namespace ravelo {
 struct ScanSpread {
   int threads = 0;              // helpers beside the scan's own thread; 0: it reads alone
   int64_t blockBytes = 128000;  // records read and filtered at once: about 128 KB stays in cache
-  int aloneBlocks = 8;          // blocks read alone first: a short scan never starts a thread
+  int aloneBlocks = 32;         // blocks read alone first (4 MB): a short scan never starts one
 };
 // From the machine's cores (one helper fewer than cores, at most 8).
 ScanSpread& ProgramScanSpread();
@@ -45,7 +45,8 @@ class BlockPrefetch {
 
   // The block that holds record r: blocks follow one another from the record the helpers were
   // last started at, which is r when r lies behind the blocks in hand or far beyond them.
-  // Blocks before r are dropped. Throws what the read of the block threw.
+  // Blocks before r are dropped. A block no helper has begun is read here. Throws what the read
+  // of the block threw.
   void Take(int64_t r, FilteredBlock& out);
 
  private:
@@ -73,6 +74,7 @@ class BlockPrefetch {
   // Each helper's read buffer and the block it fills, made by the scan's own thread.
   std::vector<std::vector<char>> buffers_;
   std::vector<FilteredBlock> scratch_;
+  std::vector<char> ownBytes_;  // the scan's own read buffer, for a block no helper has begun
   std::vector<std::jthread> threads_;
 };
 
