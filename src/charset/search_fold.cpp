@@ -62,16 +62,41 @@ std::string_view FoldOfChar(char32_t c, char (&scratch)[4]) {
   return {scratch, EncodeUtf8(c, scratch)};
 }
 
+namespace {
+
+// ASCII folds to at most one byte: its own, a small letter's, or none (a control), -1.
+struct AsciiFolds {
+  std::array<int16_t, 128> of;
+  AsciiFolds() {
+    char scratch[4];
+    for (int b = 0; b < 128; ++b) {
+      const std::string_view f = FoldOfChar(char32_t(b), scratch);
+      of[size_t(b)] = f.empty() ? int16_t(-1) : int16_t(uint8_t(f[0]));
+    }
+  }
+};
+
+}  // namespace
+
 void AppendSearchFold(std::string_view utf8, std::string& out, std::vector<uint32_t>* from) {
+  static const AsciiFolds ascii;
   char scratch[4];
   for (size_t i = 0; i < utf8.size();) {
-    const auto b = uint8_t(utf8[i]);
-    if (b < 0x80) {
-      // ASCII folds to at most one byte: its own, a small letter's, or none (a control).
-      const std::string_view f = FoldOfChar(b, scratch);
-      out += f;
-      Note(from, f.size(), i);
-      ++i;
+    if (uint8_t(utf8[i]) < 0x80) {
+      // A run of ASCII, the most of every directory, by the table straight into out.
+      size_t end = i;
+      while (end < utf8.size() && uint8_t(utf8[end]) < 0x80) ++end;
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      char* o = out.data() + at;
+      for (size_t k = i; k < end; ++k) {
+        const int16_t f = ascii.of[uint8_t(utf8[k])];
+        if (f < 0) continue;
+        *o++ = char(f);
+        if (from) from->push_back(uint32_t(k));
+      }
+      out.resize(size_t(o - out.data()));
+      i = end;
       continue;
     }
     const utf8::Decoded d = utf8::Decode(utf8.substr(i));

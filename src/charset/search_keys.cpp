@@ -114,9 +114,19 @@ bool IsApostrophe(char32_t c) {
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += char(c);
-    return;
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | ((c >> 18) & 0x07));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
   }
-  icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(out);
 }
 
 // One run of the line: a word of one script, or what lies between words.
@@ -166,14 +176,16 @@ enum class Way {
 class Spellers {
  public:
   // The romanization of a word by the ICU transliterator id, cached.
-  const std::string& Form(const std::string& id, const std::u32string& chars) {
-    std::string key = id;
-    key += '\0';
+  const std::string& Form(std::string_view id, const std::u32string& chars) {
+    // The ids are few: each is known by its number, which keeps the cache's keys short.
+    auto idAt = ids_.find(id);
+    if (idAt == ids_.end()) idAt = ids_.emplace(std::string(id), char(ids_.size())).first;
+    std::string key(1, idAt->second);
     for (char32_t c : chars) AppendUtf8(key, c);
     auto it = forms_.find(key);
     if (it != forms_.end()) return it->second;
     if (forms_.size() >= kMaxCached) forms_.clear();
-    return forms_.emplace(std::move(key), Transliterate(id, chars)).first->second;
+    return forms_.emplace(std::move(key), Transliterate(std::string(id), chars)).first->second;
   }
 
  private:
@@ -203,6 +215,7 @@ class Spellers {
 
   std::map<std::string, std::unique_ptr<icu::Transliterator>> transliterators_;
   std::unordered_map<std::string, std::string> forms_;
+  std::map<std::string, char, std::less<>> ids_;
 };
 
 Spellers& TheSpellers() {
@@ -440,11 +453,13 @@ bool AllAscii(std::string_view s) {
   return true;
 }
 
-std::string WithApostrophes(std::string_view utf8, bool keep) {
+// The spelling with each apostrophe as ' (keep) or left out; had is set when it held one.
+std::string WithApostrophes(std::string_view utf8, bool keep, bool& had) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {
     const utf8::Decoded d = utf8::Decode(utf8.substr(i));
     if (d.status == utf8::Status::kChar && IsApostrophe(d.cp)) {
+      had = true;
       if (keep) out += '\'';
     } else {
       out += utf8.substr(i, d.length);
@@ -472,7 +487,9 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
   // Every key made so far, to leave out one that repeats another.
   std::vector<std::string> made;
   made.emplace_back(std::string_view(out).substr(start));
+  // Returns whether a spelling had an apostrophe, so that a key without it is worth making.
   auto addKey = [&](Way way, size_t k, bool apostrophes) {
+    bool hadApostrophe = false;
     const size_t sepAt = w.Size();
     const size_t sourcesAt = sources ? sources->begin.size() : 0;
     w.Separator();
@@ -480,8 +497,8 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
     std::string form;
     for (const Segment& s : segs) {
       if (s.word && (Spell(s, way, k, form) || Spell(s, Way::kAnyLatin, 0, form))) {
-        w.Spelled(apostrophes ? WithApostrophes(form, true) : WithApostrophes(form, false), s.begin,
-                  s.end);
+        const std::string spelled = WithApostrophes(form, apostrophes, hadApostrophe);
+        w.Spelled(spelled, s.begin, s.end);
       } else {
         w.Written(s.begin, s.end);
       }
@@ -494,16 +511,16 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
           sources->begin.resize(sourcesAt);
           sources->end.resize(sourcesAt);
         }
-        return;
+        return hadApostrophe;
       }
     }
     made.push_back(key);
+    return hadApostrophe;
   };
   auto addWay = [&](Way way) {
     const size_t n = Spellings(segs, way);
     for (size_t k = 0; k < n; ++k) {
-      addKey(way, k, true);
-      addKey(way, k, false);
+      if (addKey(way, k, true)) addKey(way, k, false);
     }
   };
   if (latinLetters) addWay(Way::kSpelledOut);
