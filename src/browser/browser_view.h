@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "browser/date_line.h"
+#include "search/filtered_view.h"
 #include "search/search_state.h"
 #include "search/terms.h"
 
@@ -23,6 +25,11 @@ struct BrowserView {
   DateLineMemo date;
   // The lines as written, in a UTF-8 locale where the record file has them; otherwise null.
   WrittenText* written = nullptr;
+  // While only some entries are shown (&): the view, the row on its bottom (bottomLine then is the
+  // record that row shows), and the status text of the whole directory.
+  std::optional<FilteredView> filter;
+  int64_t filterBottom = 0;
+  std::string wholeStatus;
 };
 
 }  // namespace ravelo

@@ -1,5 +1,6 @@
 #include "browser/key_loop.h"
 
+#include "browser/filter_keys.h"
 #include "browser/key_table.h"
 #include "browser/render.h"
 #include "browser/status_rows.h"
@@ -25,10 +26,18 @@ void EndCheck(Console& con, BrowserView& v) {
 
 // The whole screen for its present rows: the view, the menu and counter, the status text; the
 // clock and the date follow at once from IdlePoll.
+void Redraw(Console& con, BrowserView& v) {
+  if (v.filter)
+    RedrawFiltered(con, *v.filter, v.filterBottom, v.bottomLine, HighlightsOf(v.search), v.written);
+  else
+    RedrawView(con, v.bottomLine, HighlightsOf(v.search), v.written);
+}
+
 void DrawWholeScreen(Console& con, BrowserView& v) {
   v.bottomLine = std::max(v.bottomLine, FirstBottomLine(con));
+  if (v.filter) v.filterBottom = std::max(v.filterBottom, FirstBottomLine(con));
   StatusRows(con, v.bottomLine, v.statusText);
-  RedrawView(con, v.bottomLine, HighlightsOf(v.search));
+  Redraw(con, v);
   v.lastSecond = -1;
 }
 
@@ -58,14 +67,17 @@ std::string WaitForKeyWithClock(Console& con, BrowserView& v) {
 
 bool DispatchKey(Console& con, BrowserView& v, std::string_view key, float delayFactor) {
   AfterKey then = AfterKey::kEndCheck;
-  if (const KeyBinding* b = FindKeyBinding(key, v.search.lastKind)) {
+  const KeyBinding* b = key == FilterKey().code ? &FilterKey() : nullptr;
+  if (!b && v.filter) b = FindFilterBinding(key, v.search.lastKind);
+  if (!b) b = FindKeyBinding(key, v.search.lastKind);
+  if (b) {
     KeyContext context{con, v, delayFactor};
     b->action(context);
     then = b->then;
   }
   if (then == AfterKey::kLeave) return false;
-  if (then == AfterKey::kEndCheck) EndCheck(con, v);
-  RedrawView(con, v.bottomLine, HighlightsOf(v.search), v.written);
+  if (then == AfterKey::kEndCheck && !v.filter) EndCheck(con, v);
+  Redraw(con, v);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "charset/fold.h"
 #include "console/console.h"
 #include "records/written_text.h"
+#include "search/filtered_view.h"
 #include "ui/palette.h"
 
 namespace ravelo {
@@ -126,6 +127,24 @@ void RedrawView(Console& con, int64_t bottomLine, const Highlights& h, WrittenTe
     DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h, WrittenLine(written, r));
   }
   PrintCounter(con, bottomLine);
+  con.SetColors(kViewColors.fg, kViewColors.bg);
+}
+
+void RedrawFiltered(Console& con, const FilteredView& view, int64_t bottomRow, int64_t counter,
+                    const Highlights& h, WrittenText* written) {
+  static const std::string kEmpty(kRecordLength, '\0');
+  con.SetColors(kViewColors.fg, kViewColors.bg);
+  con.MoveCursor(1, 1);
+  for (int64_t row = bottomRow - (ViewRows(con) - 1); row <= bottomRow; ++row) {
+    const int64_t r = view.RecordAt(row);
+    if (r == 0) {
+      DrawRecordHighlighted(con, kEmpty, h);
+      continue;
+    }
+    con.ReadRecord(kRecordFile, r);
+    DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h, WrittenLine(written, r));
+  }
+  PrintCounter(con, counter);
   con.SetColors(kViewColors.fg, kViewColors.bg);
 }
 

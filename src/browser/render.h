@@ -13,6 +13,7 @@
 namespace ravelo {
 
 class Console;
+class FilteredView;
 class WrittenText;
 
 // Section labels, matched with their case as written; "EDUCATION" has no colon so that it is
@@ -52,6 +53,11 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
 // row as written where written (when given) has the line.
 void RedrawView(Console& con, int64_t bottomLine, const Highlights& h,
                 WrittenText* written = nullptr);
+
+// The same for a filtered view: its rows bottomRow - 22 to bottomRow, the rows past its last
+// empty, and the counter on counter (the record number of the bottom row).
+void RedrawFiltered(Console& con, const FilteredView& view, int64_t bottomRow, int64_t counter,
+                    const Highlights& h, WrittenText* written = nullptr);
 
 // Record n's line as written, valid until the next call; empty when there is none (or no
 // written).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "charset/cp437.h"
 #include "charset/romanize.h"
@@ -307,6 +308,7 @@ bool Console::FitRows() {
 // ---- keyboard --------------------------------------------------------------------------------
 
 std::string Console::PollKey() {
+  if (!unread_.empty()) return std::exchange(unread_, std::string());
   const PollWait wait = pace_.Next(dirty_);
   // The backend sends it before the poll sleeps.
   HandOver();
@@ -317,6 +319,7 @@ std::string Console::PollKey() {
 
 std::string Console::KeyWaiting() {
   // What changed (a long search's notice) goes out now: nothing sleeps here to send it.
+  if (!unread_.empty()) return std::exchange(unread_, std::string());
   HandOver();
   backend_.Flush();
   return backend_.KeyWaiting();
@@ -356,17 +359,41 @@ void Console::DrawLine(const LineState& line, LinePlace& at) {
   row_ = std::clamp(row_, 1, Rows());
 }
 
-std::string Console::EditLine(bool withHistory) {
+std::string Console::EditLine(bool withHistory, LineWatch* watch) {
   LineState line;
   LinePlace at{row_, col_, scrolls_, 0};
   HistoryWalk walk(history_);
+  bool working = watch != nullptr;
+  if (watch) watch->Changed(line.text);
+  auto changed = [&]() {
+    if (!watch) return;
+    watch->Changed(line.text);
+    working = true;
+  };
   for (;;) {
-    const std::string key = PollKey();
+    std::string key;
+    if (working) {
+      // A key that waits goes first; the work goes on only while none does.
+      key = KeyWaiting();
+      if (key.empty()) {
+        const int row = row_, col = col_, fg = fg_, bg = bg_;
+        working = watch->Work();
+        row_ = row;
+        col_ = col;
+        fg_ = fg;
+        bg_ = bg;
+        Touch();
+        continue;
+      }
+    } else {
+      key = PollKey();
+    }
     if (withHistory && (key == key::kUp || key == key::kDown)) {
       std::string recalled;
       if (key == key::kUp ? walk.Older(line.text, recalled) : walk.Newer(recalled)) {
         SetLineText(line, recalled);
         DrawLine(line, at);
+        changed();
       }
       continue;
     }
@@ -375,6 +402,7 @@ std::string Console::EditLine(bool withHistory) {
         break;
       case LineOutcome::kRedraw:
         DrawLine(line, at);
+        changed();
         break;
       case LineOutcome::kFull:
         backend_.Bell();
@@ -392,6 +420,11 @@ std::string Console::EditLine(bool withHistory) {
 std::string Console::ReadLine(std::string_view prompt) {
   PrintText(prompt);
   return EditLine(true);
+}
+
+std::string Console::ReadLine(std::string_view prompt, LineWatch& watch) {
+  PrintText(prompt);
+  return EditLine(true, &watch);
 }
 
 std::string Console::AskLine(std::string_view prompt) {

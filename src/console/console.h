@@ -22,6 +22,17 @@
 namespace ravelo {
 
 class FileTable;
+
+// What a prompt does beside the typing (a count of what the typed text finds).
+class LineWatch {
+ public:
+  virtual ~LineWatch() = default;
+  // The line now reads text.
+  virtual void Changed(const std::string& text) = 0;
+  // One piece of the work, while no key waits; false once nothing is left to do, and the prompt
+  // then sleeps until a key. It may print; the line's cursor and colours are put back after it.
+  virtual bool Work() = 0;
+};
 class RecordBytesReader;
 
 class Console {
@@ -92,10 +103,15 @@ class Console {
   // A key that is already waiting, else "" at once: no pacing, no sleep (a long search looks for
   // Esc while it runs).
   std::string KeyWaiting();
+  // The next PollKey or KeyWaiting returns this key first (one a long count saw and left).
+  void UnreadKey(std::string key) { unread_ = std::move(key); }
   void FlushKeyboard();
   // The prompts' line input: ↑ and ↓ recall the texts given at any prompt of this run, and the
   // text given joins them.
   std::string ReadLine(std::string_view prompt);
+  // The same with work beside the typing: watch hears of every change of the line and works
+  // between keys; a key that comes never waits for it.
+  std::string ReadLine(std::string_view prompt, LineWatch& watch);
   // A question's answer: no history.
   std::string AskLine(std::string_view prompt);
   const LineHistory& History() const { return history_; }
@@ -185,7 +201,7 @@ class Console {
     size_t shown;
   };
   void DrawLine(const LineState& line, LinePlace& at);
-  std::string EditLine(bool withHistory);
+  std::string EditLine(bool withHistory, LineWatch* watch = nullptr);
 
   Backend& backend_;
   // Held apart so that those who draw and read keys need not see how files are kept.
@@ -197,6 +213,7 @@ class Console {
   bool dirty_ = true;
   IdlePace pace_;
   LineHistory history_;
+  std::string unread_;
   int shownRow_ = 0, shownCol_ = 0;
   int64_t scrolls_ = 0;
   uint32_t random_ = 1;

@@ -13,6 +13,7 @@
 #include "search/block_scan.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
+#include "search/scan_watch.h"
 #include "search/search_state.h"
 #include "ui/layout.h"
 
@@ -25,6 +26,7 @@ constexpr const char* kChanged = "RAVELO-D.RND changed while it was read";
 // longer than this (a file without "NAME:", a huge sparse one) is refused, not held. Real entries
 // have tens of lines.
 constexpr int64_t kMaxEntryLines = 1 << 18;
+constexpr int64_t kStopEvery = 256;
 
 SearchMode ModeOf(const EntryQuery& q) {
   if (q.all.empty()) return SearchMode::kOr;
@@ -75,7 +77,8 @@ class EntryFinder {
     skipEntries_ = BuildEntryFilter(*test_, filter_);
   }
 
-  int64_t Run(const EntryTaker& take) {
+  int64_t Run(const EntryTaker& take, const std::function<bool()>& stop = {}) {
+    int64_t tested = 0;
     int64_t found = 0;
     if (!test_ && !CanMatch(text_.Compared()))
       return found;  // a typed character without a spelling
@@ -83,6 +86,8 @@ class EntryFinder {
     // The first entry (the header block, unless record 1 holds "NAME:") starts at record 1, and
     // each later one where the one before it ended.
     for (int64_t first = 1;;) {
+      // Asked now and then, not at every entry: it may look at the keyboard.
+      if (stop && tested++ % kStopEvery == 0 && stop()) throw ScanStopped{};
       // Forgets the hits of the entries before, and has the scan ahead begin at record 1.
       scanner_.NextHit(first, first + 1);
       const int64_t next = scanner_.NextMark(first + 1);
@@ -167,6 +172,11 @@ class EntryFinder {
 
 int64_t FindEntries(Console& con, const EntryQuery& query, const EntryTaker& take) {
   return EntryFinder(con, query).Run(take);
+}
+
+int64_t FindEntries(Console& con, const EntryQuery& query, const EntryTaker& take,
+                    const std::function<bool()>& stop) {
+  return EntryFinder(con, query).Run(take, stop);
 }
 
 int64_t FindEntries(Console& con, const SearchState& search, const EntryTaker& take) {

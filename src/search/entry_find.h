@@ -34,6 +34,9 @@ using EntryTaker = std::function<bool(const Entry& entry)>;
 // Returns how many entries were found (and taken). Throws a ConsoleError when
 // the file turns out to be cut short or grown while it is read.
 int64_t FindEntries(Console& con, const EntryQuery& query, const EntryTaker& take);
+// The same, asking stop now and then whether to go on; throws ScanStopped when it says stop.
+int64_t FindEntries(Console& con, const EntryQuery& query, const EntryTaker& take,
+                    const std::function<bool()>& stop);
 
 // The same over the multi-search's terms and mode as they stand (terms in slots 1 to each count),
 // tested as F5 tests an entry.

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# N back to the previous hit, and the prompts' history with the arrow keys.
+# N back to the previous hit, the prompts' history with the arrow keys, and the filtered view:
+# the count as letters are typed, only the entries that hold the text, narrowing, and Esc back
+# to the whole directory with the same record at the bottom.
 source "$(dirname "$0")/lib.sh"
 
 browse_sample
@@ -28,6 +30,55 @@ wait_for '^.{19}hydrology *$' 5
 keys Enter
 wait_counter 33
 [ "$first_after" != 33 ] || fail "the third Enter did not move"
+
+# & with the count as the text grows: "hydro" and "hydrology" hold 6, "hydrologyx" none.
+keys Home
+wait_counter 23
+keys '&'
+wait_for 'FILTER: Show only entries holding:' 5
+wait_for 'or <Enter> only for the whole directory' 5
+keys -l "hydrology"
+wait_for '^ {19} *6 entries hold it' 5
+keys -l "x"
+wait_for 'no entry holds it' 5
+keys BSpace
+wait_for '6 entries hold it' 5
+keys Enter
+wait_for '6 entries holding hydrology' 5
+wait_gone 'FILTER:' 5
+row 1 | grep -q '^NAME: Professor Albertine Quillfeather' || fail "the view does not start with the first entry held"
+screen | sed -n 1,23p | grep -q 'Ink-Pennyworth' && fail "an entry without the text is shown"
+wait_counter 36
+keys End
+wait_counter 179
+keys PageUp
+wait_counter 115
+bottom=$(row 23)
+
+# Narrowing: & professor leaves one entry.
+keys '&'
+wait_for 'FILTER:' 5
+keys -l "professor"
+wait_for '1 entry holds it' 5
+keys Enter
+wait_for '1 entry holding hydrology & professor' 5
+
+# Esc goes back to the whole directory; Esc there leaves.
+keys Escape
+wait_for 'ravelo - staff directory browser' 5
+keys '&'
+wait_for 'FILTER:' 5
+keys -l "hydrology"
+keys Enter
+wait_for '6 entries holding hydrology' 5
+keys End
+wait_counter 179
+keys PageUp
+wait_counter 115
+keys Escape
+wait_for 'ravelo - staff directory browser' 5
+wait_counter 115
+[ "$(row 23)" = "$bottom" ] || fail "Esc did not keep the bottom record at the bottom"
 
 keys Escape
 wait_for '^rc=0$' 10

@@ -1,0 +1,139 @@
+#include "search/filter_dialog.h"
+
+#include <string_view>
+
+#include "console/console.h"
+#include "search/entry_find.h"
+#include "search/scan_watch.h"
+#include "ui/layout.h"
+#include "ui/not_found.h"
+#include "ui/palette.h"
+#include "ui/panel.h"
+
+namespace ravelo {
+
+namespace {
+
+constexpr std::string_view kTitle = " FILTER: Show only entries holding:                    ";
+constexpr std::string_view kTitleTag = " FILTER:";
+constexpr std::string_view kNotFound = " text string not found...                              ";
+static_assert(kTitle.size() == 55 && kNotFound.size() == 55);
+constexpr size_t kFaceWidth = 55;
+constexpr size_t kStatusWidth = 37;
+
+constexpr PanelGeometry kPanel = panels::kSingleSearch;
+constexpr int kLeft = kPanel.left;
+constexpr int kTitleRow = FaceRow(kPanel, 0);
+constexpr int kCountRow = FaceRow(kPanel, 1);
+constexpr int kInputRow = FaceRow(kPanel, 2);
+
+std::string Entries(int64_t n) {
+  return n == 1 ? "1 entry" : std::to_string(n) + " entries";
+}
+
+void PrintCountRow(Console& con, std::string text) {
+  text.resize(kFaceWidth, ' ');
+  con.SetColors(kDialogPromptFg, kPanelFaceColors.bg);
+  con.MoveCursor(kCountRow, kLeft);
+  con.PrintText(text);
+}
+
+// The count of what is typed, worked out between keys.
+class CountWatch : public LineWatch {
+ public:
+  CountWatch(Console& con, const std::vector<std::string>& earlier) : con_(con), texts_(earlier) {
+    texts_.emplace_back();
+  }
+
+  void Changed(const std::string& text) override { texts_.back() = text; }
+
+  bool Work() override {
+    if (texts_.back().empty()) {
+      PrintCountRow(con_, "   or <Enter> only for the whole directory");
+      return false;
+    }
+    const std::optional<int64_t> n = CountHolding(con_, texts_, [this]() {
+      std::string key = con_.KeyWaiting();
+      if (key.empty()) return false;
+      con_.UnreadKey(std::move(key));
+      return true;
+    });
+    if (!n) return true;  // a key came: it goes first, and the count starts again after it
+    PrintCountRow(con_, "   " + (*n == 0 ? std::string("no entry") : Entries(*n)) +
+                            (*n > 1 ? " hold it" : " holds it"));
+    return false;
+  }
+
+ private:
+  Console& con_;
+  std::vector<std::string> texts_;
+};
+
+EntryQuery QueryOf(const std::vector<std::string>& texts) {
+  EntryQuery q;
+  q.all = texts;
+  return q;
+}
+
+}  // namespace
+
+std::optional<int64_t> CountHolding(Console& con, const std::vector<std::string>& texts,
+                                    const std::function<bool()>& stop) {
+  try {
+    return FindEntries(
+        con, QueryOf(texts), [](const Entry&) { return true; }, stop);
+  } catch (const ScanStopped&) {
+    return std::nullopt;
+  }
+}
+
+FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& texts) {
+  FilteredView view;
+  view.texts = texts;
+  FindEntries(con, QueryOf(texts), [&](const Entry& e) {
+    view.Add(e);
+    return true;
+  });
+  return view;
+}
+
+std::string FilterStatus(const FilteredView& view) {
+  std::string s = Entries(view.Entries()) + " holding ";
+  for (size_t i = 0; i < view.texts.size(); ++i) s += (i ? " & " : "") + view.texts[i];
+  s.resize(kStatusWidth, ' ');
+  return s;
+}
+
+FilterAnswer FilterDialog(Console& con, const std::vector<std::string>& earlier, float delayFactor,
+                          FilteredView& view) {
+  PopupPanel panel;
+  OpenPanel(con, panel, kPanel);
+  con.SetColors(kDialogPromptFg, kPanelFaceColors.bg);
+  con.MoveCursor(kTitleRow, kLeft);
+  con.PrintText(kTitle);
+  con.SetColors(kSingleTagColors.fg, kSingleTagColors.bg);
+  con.MoveCursor(kTitleRow, kLeft);
+  con.PrintText(kTitleTag);
+  PrintCountRow(con, "");
+  con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
+  con.MoveCursor(kInputRow, kLeft);
+  CountWatch watch(con, earlier);
+  const std::string text = con.ReadLine("", watch);
+  FilterAnswer answer = FilterAnswer::kWhole;
+  if (!text.empty()) {
+    std::vector<std::string> texts = earlier;
+    texts.push_back(text);
+    FilteredView made = BuildFilteredView(con, texts);
+    if (made.Entries() == 0) {
+      ShowNotFound(con, kCountRow, kLeft, kNotFound, delayFactor);
+      answer = FilterAnswer::kNothing;
+    } else {
+      view = std::move(made);
+      answer = FilterAnswer::kView;
+    }
+  }
+  ClosePanel(con, panel);
+  return answer;
+}
+
+}  // namespace ravelo

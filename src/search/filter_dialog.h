@@ -1,0 +1,39 @@
+// The filter prompt (&): "Show only entries holding:", with the number of entries that hold what
+// is typed so far, and the filtered view it makes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "search/filtered_view.h"
+
+namespace ravelo {
+
+class Console;
+
+// The entries that hold every text, tested as the multi-search tests an entry with AND terms;
+// texts as typed. stop, when given, is asked now and then and ends the count early (nullopt).
+std::optional<int64_t> CountHolding(Console& con, const std::vector<std::string>& texts,
+                                    const std::function<bool()>& stop = {});
+// The view of those entries; it keeps the texts.
+FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& texts);
+
+// Row 25's status text for a view: how many entries, holding what.
+std::string FilterStatus(const FilteredView& view);
+
+enum class FilterAnswer {
+  kWhole,    // no text given: back to the whole directory
+  kNothing,  // no entry holds it: the not-found message was shown, the view stays
+  kView,     // view holds the entries that hold every earlier text and the new one
+};
+
+// Asks for a text in a panel, counting as it is typed the entries that hold it and every earlier
+// text; then builds the view. The count never holds a key up: a key that comes while it runs
+// stops it, and it starts again with the text the key made.
+FilterAnswer FilterDialog(Console& con, const std::vector<std::string>& earlier, float delayFactor,
+                          FilteredView& view);
+
+}  // namespace ravelo
