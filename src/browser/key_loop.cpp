@@ -13,7 +13,7 @@ namespace ravelo {
 namespace {
 
 Highlights HighlightsOf(const SearchState& s) {
-  return {s.text.Compared(), s.orTerms.Used(), s.andTerms.Used()};
+  return {s.text.Compared(), s.orTerms.Used(), s.andTerms.Used(), s.text.Shown()};
 }
 
 // The last read went past the end of the file: step back onto the file, but never above the

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/status_rows.h"
 #include "browser/written_row.h"
 #include "charset/fold.h"
+#include "charset/search_keys.h"
 #include "console/console.h"
+#include "console/written_cells.h"
+#include "records/key_query.h"
 #include "records/written_text.h"
 #include "search/filtered_view.h"
 #include "ui/palette.h"
@@ -36,6 +40,35 @@ void Repaint(Console& con, const std::vector<WrittenPlace>& places, Match m) {
   const int row = con.CursorRow();
   for (const WrittenPlace& p : places) {
     if (p.col == 0 || p.from == p.to || p.to <= m.pos - 1 || p.from >= m.pos - 1 + m.len) continue;
+    for (int c = p.col; c < p.col + p.width && c <= kCols; ++c) con.Recolor(row, c);
+  }
+}
+
+// Where the search keys of the line as written hold the typed text: the bytes [from, to) of the
+// characters as written that gave it; from == to when they do not.
+std::pair<uint32_t, uint32_t> KeyHit(std::string_view written, std::string_view typed) {
+  static thread_local std::string keys;
+  static thread_local KeySources sources;
+  const KeyQuery q = MakeKeyQuery(typed);
+  if (q.folded.empty()) return {0, 0};
+  keys.clear();
+  sources.begin.clear();
+  sources.end.clear();
+  AppendSearchKeys(written, keys, &sources);
+  const size_t at = FindInKeys(keys, q.folded, q.asWritten);
+  if (at == std::string::npos || at + q.folded.size() > sources.end.size()) return {0, 0};
+  return {sources.begin[at], sources.end[at + q.folded.size() - 1]};
+}
+
+// Colours the characters as written that lie in bytes [from, to).
+void RepaintWritten(Console& con, std::string_view written, const std::vector<WrittenPlace>& places,
+                    std::pair<uint32_t, uint32_t> bytes) {
+  static thread_local std::vector<WrittenCell> cells;
+  SplitWritten(written, cells);
+  const int row = con.CursorRow();
+  for (size_t i = 0; i < cells.size() && i < places.size(); ++i) {
+    const WrittenPlace& p = places[i];
+    if (p.col == 0 || cells[i].end <= bytes.first || cells[i].begin >= bytes.second) continue;
     for (int c = p.col; c < p.col + p.width && c <= kCols; ++c) con.Recolor(row, c);
   }
 }
@@ -107,6 +140,15 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
     con.SetColors(kSearchTextFg);
     show({int(p) + 1, int(h.searchText.size())});
     con.SetColors(kViewColors.fg);
+  } else if (!written.empty() && h.searchTyped != kNoSearchText) {
+    // Found by a spelling of the line, or in its own script: the characters that gave it.
+    if (const auto bytes = KeyHit(written, h.searchTyped); bytes.first < bytes.second) {
+      if (!placed) PlaceWritten(written, record, places);
+      placed = true;
+      con.SetColors(kSearchTextFg);
+      RepaintWritten(con, written, places, bytes);
+      con.SetColors(kViewColors.fg);
+    }
   }
   con.SetColors(kOrTermFg);
   for (const Query& t : h.orTerms)

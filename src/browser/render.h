@@ -26,6 +26,9 @@ struct Highlights {
   std::string_view searchText = kNoSearchText;
   std::span<const Query> orTerms;
   std::span<const Query> andTerms;
+  // The same as typed: a line as written whose record lacks it is highlighted where its search
+  // keys hold it.
+  std::string_view searchTyped = kNoSearchText;
 };
 
 // A text found in a record: 1-based position and length; pos 0 means not found.

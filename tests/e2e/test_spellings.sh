@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A UTF-8 directory searched by the spellings people type: F2 "Kudryashov" finds "Григорий
-# Кудряшов" and Enter goes on to the next spelling's hit, wrapping; F5 with the AND terms
+# Кудряшов", shown as written with his surname highlighted; F5 with the AND terms
 # "kudryashov" and "moskva" finds his entry; --find "莫" finds only the entry that holds 莫 (not
 # "Mo Yan Smith"), "mueller" and "strasse" find "Müller" of "Hauptstraße", "Park" finds 박영수.
 source "$(dirname "$0")/lib.sh"
@@ -39,7 +39,11 @@ wait_for 'SEARCH: Enter text string' 5
 keys -l "Kudryashov"
 keys Enter
 wait_counter "$kudryashov"
-row 23 | grep -q '^NAME: ' || fail "row 23 is not his NAME: line: $(row 23)"
+row 23 | grep -q '^NAME: Григорий Кудряшов *$' || fail "row 23 is not his NAME: line: $(row 23)"
+# The spelling matched his surname: the cells of Кудряшов as written are in light magenta.
+screen_colours | sed -n 23p | grep -q $'\e\\[95mКудряшов\e\\[97m' ||
+  fail "the highlight is not on Кудряшов:
+$(screen_colours | sed -n 23p | cat -v)"
 
 keys F5
 wait_for 'Multi-SEARCH' 5
