@@ -1,0 +1,112 @@
+// The filtered view (&) and the count the filter prompt shows as a text is typed, over a
+// directory of a million lines, beside grep -i -c over the same text; and the memory a view of
+// every entry keeps.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "console/console.h"
+#include "console/headless_backend.h"
+#include "search/filter_dialog.h"
+
+namespace ravelo {
+namespace {
+
+constexpr int kLines = 1000000;
+
+const char* kWords[] = {"analysis", "systems",  "teaching", "department", "research", "course",
+                        "software", "networks", "theory",   "laboratory", "student",  "project",
+                        "methods",  "design",   "data",     "computing",  "modelling"};
+
+struct Directory {
+  std::filesystem::path dir, text;
+};
+
+// Entries of eight to sixteen lines; one entry in about a hundred holds "hydrology".
+const Directory& Generated() {
+  static Directory d = [] {
+    Directory d;
+    d.dir = std::filesystem::temp_directory_path() /
+            ("ravelo-filter-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(d.dir);
+    std::mt19937 rng(11);
+    std::ofstream rnd(d.dir / "RAVELO-D.RND", std::ios::binary);
+    std::ofstream txt(d.dir / "RAVELO-D.TXT", std::ios::binary);
+    auto put = [&](std::string l) {
+      l.resize(80, ' ');
+      rnd << l;
+      txt << l << "\n";
+    };
+    for (int n = 0; n < kLines;) {
+      put("NAME: Person " + std::to_string(n));
+      ++n;
+      const int body = 7 + int(rng() % 9);
+      for (int i = 0; i < body && n < kLines; ++i, ++n) {
+        std::string l = i == 2 && rng() % 100 == 0 ? "RESEARCH: hydrology " : "  ";
+        while (l.size() < 40 + rng() % 30)
+          l += std::string(kWords[rng() % std::size(kWords)]) + " ";
+        put(l.substr(0, 80));
+      }
+    }
+    d.text = d.dir / "RAVELO-D.TXT";
+    return d;
+  }();
+  return d;
+}
+
+struct Session {
+  HeadlessBackend keys;
+  Console con{keys, Generated().dir};
+  Session() { con.OpenRecordFile("RAVELO-D.RND", 1, 80); }
+};
+
+// What the prompt shows after the last key: the count of entries holding the text.
+void BM_FilterCount(benchmark::State& state) {
+  Session s;
+  for (auto _ : state) benchmark::DoNotOptimize(CountHolding(s.con, {"hydrology"}));
+}
+
+// Enter at the prompt: the view of those entries.
+void BM_FilterView(benchmark::State& state) {
+  Session s;
+  for (auto _ : state) benchmark::DoNotOptimize(BuildFilteredView(s.con, {"hydrology"}).Rows());
+}
+
+// A text every entry holds: the largest view, and the bytes it keeps.
+void BM_FilterViewOfEveryEntry(benchmark::State& state) {
+  Session s;
+  int64_t entries = 0;
+  for (auto _ : state) {
+    const FilteredView v = BuildFilteredView(s.con, {"name:"});
+    entries = v.Entries();
+    benchmark::DoNotOptimize(v.Rows());
+  }
+  state.counters["entries"] = double(entries);
+}
+
+void BM_GrepCount(benchmark::State& state) {
+  const std::string cmd = "grep -i -c hydrology '" + Generated().text.string() + "' > /dev/null";
+  for (auto _ : state) benchmark::DoNotOptimize(std::system(cmd.c_str()));
+}
+
+BENCHMARK(BM_FilterCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterViewOfEveryEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrepCount)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace ravelo
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(ravelo::Generated().dir, ec);
+  return 0;
+}
