@@ -339,6 +339,11 @@ void Console::DrawLine(const LineState& line, LinePlace& at) {
   row_ = at.row;
   col_ = at.col;
   Touch();
+  if (backend_.Utf8Locale()) {
+    DrawLineAsWritten(line, at);
+    follow();
+    return;
+  }
   const std::string& text = line.text;
   const size_t draw = std::max(at.shown, text.size());
   for (size_t i = 0; i < draw; ++i) {
@@ -357,6 +362,68 @@ void Console::DrawLine(const LineState& line, LinePlace& at) {
     col_ = int(t % kCols) + 1;
   }
   row_ = std::clamp(row_, 1, Rows());
+}
+
+// The line as typed, a character a cell and a wide one in two, wrapping as text does; a wide
+// character that would end in column 81 starts the next row. The cursor goes before the
+// character it stands on.
+void Console::DrawLineAsWritten(const LineState& line, LinePlace& at) {
+  std::string utf8;
+  size_t cursorByte = 0;
+  for (size_t i = 0; i < line.chars.size(); ++i) {
+    if (i == line.at) cursorByte = utf8.size();
+    cp437::AppendUtf8(utf8, line.chars[i]);
+  }
+  if (line.at >= line.chars.size()) cursorByte = utf8.size();
+  static thread_local std::vector<WrittenCell> cells;
+  SplitWritten(utf8, cells);
+  size_t drawn = 0;  // columns
+  int cursorRow = row_, cursorCol = col_;
+  int64_t scrollsAtCursor = scrolls_;
+  bool cursorSet = false;
+  auto put = [&](const WrittenCell& c) {
+    if (c.width == 2 && col_ == kCols) {
+      Put(' ');
+      ++drawn;
+    }
+    if (col_ > kCols) LineEnd();
+    if (c.kind == WrittenCell::Kind::kByte)
+      Put(c.byte);
+    else if (c.kind == WrittenCell::Kind::kText)
+      PutWritten(c.bytes, c.width);
+    else if (c.kind == WrittenCell::Kind::kLoneMarks)
+      PutWritten(std::string(kMarkBase) + std::string(c.bytes), 1);
+    else
+      PutWritten(kUnshowableMark, 1);
+    drawn += c.width;
+  };
+  for (const WrittenCell& c : cells) {
+    if (c.width == 0) continue;
+    if (!cursorSet && c.begin >= cursorByte) {
+      if (col_ > kCols || (c.width == 2 && col_ == kCols)) {
+        cursorRow = row_ + 1;
+        cursorCol = 1;
+      } else {
+        cursorRow = row_;
+        cursorCol = col_;
+      }
+      scrollsAtCursor = scrolls_;
+      cursorSet = true;
+    }
+    put(c);
+  }
+  if (!cursorSet) {
+    cursorRow = row_;
+    cursorCol = col_;  // behind the last character; column 81 is pending
+    scrollsAtCursor = scrolls_;
+  }
+  // Blanks over what a longer line drew before.
+  for (size_t i = drawn; i < at.shown; ++i) Put(' ');
+  at.shown = drawn;
+  // Scrolling after the cursor's place was found moved its row up with the text.
+  cursorRow -= int(scrolls_ - scrollsAtCursor);
+  row_ = std::clamp(cursorRow, 1, Rows());
+  col_ = cursorCol;
 }
 
 std::string Console::EditLine(bool withHistory, LineWatch* watch) {
@@ -412,6 +479,8 @@ std::string Console::EditLine(bool withHistory, LineWatch* watch) {
       case LineOutcome::kEnter:
         LineEnd();
         if (withHistory) history_.Add(line.text);
+        lastLineAsWritten_.clear();
+        for (char32_t c : line.chars) cp437::AppendUtf8(lastLineAsWritten_, c);
         return line.text;
     }
   }

@@ -115,6 +115,8 @@ class Console {
   // A question's answer: no history.
   std::string AskLine(std::string_view prompt);
   const LineHistory& History() const { return history_; }
+  // The last line ReadLine or AskLine gave, as it was typed (UTF-8), before its romanization.
+  const std::string& LastLineAsWritten() const { return lastLineAsWritten_; }
 
   // Speaker, clock, random sequence.
   void Tone(int hz, double ticks);
@@ -201,6 +203,7 @@ class Console {
     size_t shown;
   };
   void DrawLine(const LineState& line, LinePlace& at);
+  void DrawLineAsWritten(const LineState& line, LinePlace& at);
   std::string EditLine(bool withHistory, LineWatch* watch = nullptr);
 
   Backend& backend_;
@@ -220,6 +223,7 @@ class Console {
   std::optional<float> loopRate_;
   int dateDay_ = -1;  // the day that dateText_ is the text of
   std::string dateText_;
+  std::string lastLineAsWritten_;
 };
 
 }  // namespace ravelo

@@ -1,8 +1,10 @@
 #include "console/line_editor.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "charset/cp437.h"
+#include "charset/graphemes.h"
 #include "charset/romanize.h"
 #include "charset/utf8.h"
 #include "console/keys.h"
@@ -21,6 +23,42 @@ void Spell(LineState& line) {
           : std::min(line.text.size(),
                      RomanizeToCp437(std::u32string_view(line.chars).substr(0, at), CharUse::kTyped)
                          .size());
+}
+
+// Where the line's user-perceived characters start, as indexes into its code points, and its
+// length last: a base and the marks typed after it go together.
+std::vector<size_t> Boundaries(const std::u32string& chars) {
+  std::string utf8;
+  std::vector<size_t> at;  // the byte offset of each code point
+  at.reserve(chars.size() + 1);
+  for (char32_t c : chars) {
+    at.push_back(utf8.size());
+    cp437::AppendUtf8(utf8, c);
+  }
+  at.push_back(utf8.size());
+  std::vector<size_t> ends;
+  GraphemeEnds(utf8, ends);
+  std::vector<size_t> bounds{0};
+  size_t cp = 0;
+  for (size_t end : ends) {
+    while (cp < chars.size() && at[cp] < end) ++cp;
+    if (cp > bounds.back()) bounds.push_back(cp);
+  }
+  if (bounds.back() != chars.size()) bounds.push_back(chars.size());
+  return bounds;
+}
+
+// The character boundary before at (0 when none), and the one after it (the length when none).
+size_t Before(const std::u32string& chars, size_t at) {
+  size_t before = 0;
+  for (size_t b : Boundaries(chars))
+    if (b < at) before = b;
+  return before;
+}
+size_t After(const std::u32string& chars, size_t at) {
+  for (size_t b : Boundaries(chars))
+    if (b > at) return b;
+  return chars.size();
 }
 
 // The characters of a key that types some: a code page 437 byte, or UTF-8 (several at once when
@@ -76,11 +114,14 @@ LineOutcome EditKey(LineState& line, std::string_view key) {
       case ctrl::kReturn:
         return LineOutcome::kEnter;
       case ctrl::kBackspace:
-        // At the start of the line it takes the character under the cursor.
+        // One character as the user sees it, its marks with it; at the start of the line it
+        // takes the character under the cursor.
         if (at > 0) {
-          chars.erase(--at, 1);
+          const size_t from = Before(chars, at);
+          chars.erase(from, at - from);
+          at = from;
         } else if (!chars.empty()) {
-          chars.erase(0, 1);
+          chars.erase(0, After(chars, 0));
         }
         return LineOutcome::kRedraw;
       case ctrl::kEsc:
@@ -93,13 +134,13 @@ LineOutcome EditKey(LineState& line, std::string_view key) {
   }
   if (key[0] != '\0') return Type(line, Characters(key));
   if (key == key::kDel) {
-    if (at < chars.size()) chars.erase(at, 1);
+    if (at < chars.size()) chars.erase(at, After(chars, at) - at);
   } else if (key == key::kLeft) {
-    if (at > 0) --at;
+    if (at > 0) at = Before(chars, at);
   } else if (key == key::kRight) {
     // Past the end it types a blank.
     if (at < chars.size()) {
-      ++at;
+      at = After(chars, at);
     } else if (line.text.size() < kMaxLineLength) {
       chars += U' ';
       ++at;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "console/keys.h"
 #include "support/screen_helpers.h"
 
@@ -105,6 +107,84 @@ TEST_F(ReadLineTest, PromptIsPrinted) {
   con.MoveCursor(3, 1);
   EXPECT_EQ(con.ReadLine("> "), "1");
   EXPECT_EQ(RowText(con, 3, 1, 3), "> 1");
+}
+
+}  // namespace
+}  // namespace ravelo
+
+namespace ravelo {
+namespace {
+
+// In a UTF-8 locale the line shows as typed, one character a cell (two for a wide one), while
+// what it gives is romanized as ever; Backspace, Del, Left and Right take a character as the
+// user sees it, its marks with it.
+struct ReadLineAsWritten : ::testing::Test {
+  void SetUp() override {
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+    keys.utf8Locale = true;
+  }
+  void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
+  // Row 5 from column 10: text as written in [..], right halves as '>'.
+  std::string Shown(int cols) {
+    std::string s;
+    for (int c = 10; c < 10 + cols; ++c) {
+      if (con.CellIsWideTail(5, c))
+        s += '>';
+      else if (!con.ReadCellText(5, c).empty())
+        s += "[" + std::string(con.ReadCellText(5, c)) + "]";
+      else
+        s += char(con.ReadCellChar(5, c));
+    }
+    return s;
+  }
+  HeadlessBackend keys;
+  Console con{keys, "."};
+};
+
+TEST_F(ReadLineAsWritten, ShowsWhatIsTypedAndEditsWholeCharacters) {
+  const std::string e = "e\xCC\x81";  // e and a combining acute, typed as two keys
+  struct Case {
+    const char* what;
+    std::vector<std::string> script;
+    std::string gives, shown;
+  } cases[] = {
+      // α and π are code page 437 characters: their cells hold the byte, shown as the glyph.
+      {"Greek as typed", {"Παπ"}, "Pap", "[Π]\xE0\xE3 "},
+      {"Han, two cells each", {"田", "中"}, "tian zhong", "[田]>[中]> "},
+      {"Backspace takes the base with its mark",
+       {"a", "e", "\xCC\x81", key::kBackspace},
+       "a",
+       "a "},
+      {"Left steps over the mark",
+       {"a", "e", "\xCC\x81", key::kLeft, key::kIns, "x"},
+       "ax\x82",
+       "ax[" + e + "] "},
+      {"Del takes the character under the cursor",
+       {"田", "中", key::kHome, key::kDel},
+       "zhong",
+       "[中]>  "},
+  };
+  for (const Case& c : cases) {
+    con.ClearScreen();
+    keys.script.clear();
+    for (const auto& k : c.script) keys.script.push_back(k);
+    con.MoveCursor(5, 10);
+    keys.script.push_back(key::kEnter);
+    EXPECT_EQ(con.ReadLine(""), c.gives) << c.what;
+    EXPECT_EQ(Shown(int(std::string_view(c.shown).size())).substr(0, c.shown.size()), c.shown)
+        << c.what;
+  }
+}
+
+TEST_F(ReadLineAsWritten, AWideCharacterThatWouldEndPastTheRowStartsTheNext) {
+  con.MoveCursor(5, 78);
+  keys.Keys({"ab", "田", key::kEnter});
+  con.ReadLine("");
+  EXPECT_EQ(con.ReadCellChar(5, 80), ' ');
+  EXPECT_FALSE(con.CellIsWideTail(5, 80));
+  EXPECT_EQ(con.ReadCellText(6, 1), "田");
+  EXPECT_TRUE(con.CellIsWideTail(6, 2));
+  EXPECT_EQ(con.LastLineAsWritten(), "ab田");
 }
 
 }  // namespace

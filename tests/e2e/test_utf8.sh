@@ -80,11 +80,11 @@ keys Enter
 wait_counter "$lukasz"
 row 23 | grep -q '^NAME: Łukasz Nowak *$' || fail "Łukasz did not find Łukasz"
 
-# Greek typed finds the romanized Greek, shown at the prompt as it is looked for.
+# Greek typed finds the Greek name, and the prompt shows it as typed.
 keys F2
 wait_for 'SEARCH: Enter text string' 5
 keys -l "Παπαδόπουλος"
-wait_for 'Papadopoulos' 5
+wait_for ' Παπαδόπουλος *$' 5
 keys Enter
 wait_counter "$greek"
 row 23 | grep -q '^NAME: Δημήτρης Παπαδόπουλος *$' || fail "Παπαδόπουλος did not find Παπαδόπουλος"

@@ -56,6 +56,23 @@ wait_gone 'APPENDING TEXT' 5
 expected=$(printf 'NAME: Григорий Кудряшов\r\nADDRESS:\r\n  Москва\r\n\r\n' | od -An -tx1)
 [ "$(od -An -tx1 <"$WORK/OUTPUT")" = "$expected" ] || fail "OUTPUT is not as written:
 $(od -An -c <"$WORK/OUTPUT")"
+
+# The prompt shows what is typed as written; Backspace takes é, its mark with it.
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l "田中 Кудé"
+wait_for ' 田中 Кудé *$' 5
+keys BSpace
+wait_for ' 田中 Куд *$' 5
+# The cursor stands behind it: four columns for 田中, one for the blank, three for Куд.
+prompt_col=$(screen | grep -n ' 田中 Куд *$' | head -1 | cut -d: -f1)
+start=$(screen | sed -n "${prompt_col}p" | sed 's/田中.*//' | wc -c)
+[ "$(tm display -p -t e2e '#{cursor_x}')" = "$((start - 1 + 8))" ] ||
+  fail "the cursor is at $(tm display -p -t e2e '#{cursor_x}'), not behind Куд"
+keys Escape
+wait_gone ' 田中 Куд *$' 5
+keys Enter
+wait_gone 'SEARCH: Enter text string' 5
 keys Escape
 wait_for '^rc=0$' 10
 
