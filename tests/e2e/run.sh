@@ -10,9 +10,10 @@
 #   # e2e: timing
 #
 # --group parallel runs only the others, --group timing only these (the test command runs the
-# two at different moments); NAMEs pick scripts (test_mouse, mouse, or a part of names: fault). RAVELO_E2E_JOBS sets how
-# many run at once. Each result is printed as it comes, a failure with the script's whole log;
-# the last line sums up, and any failure makes the status non-zero.
+# two at different moments); NAMEs pick scripts (test_mouse, mouse, or a part of names: fault).
+# RAVELO_E2E_JOBS sets how many run at once. Each result is printed as it comes: a failure with
+# the script's whole log, a success with the checks it had to skip. The last line sums up, and any
+# failure makes the status non-zero.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 group=all
@@ -85,6 +86,8 @@ report() {
   took=$(printf '%d.%d s' $((ms / 1000)) $((ms % 1000 / 100)))
   if [ "$rc" -eq 0 ]; then
     printf 'ok   %-32s %8s\n' "$name" "$took"
+    # A check the script could not make here says so (see scripts/skipped.sh).
+    grep -E '^[^ ].*: skipped, ' "$logs/$name.log" | sed 's/^/    /' || true
     passed=$((passed + 1))
   else
     [ "$rc" -eq 124 ] && rc="killed after $limit s"
