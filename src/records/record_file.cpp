@@ -69,6 +69,12 @@ std::string_view WholeCharacters(std::string_view s) {
   return s;
 }
 
+size_t CodePoints(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (uint8_t(c) & 0xC0) != 0x80;
+  return n;
+}
+
 bool AllAscii(std::string_view s) {
   for (char c : s)
     if (uint8_t(c) >= 0x80) return false;
@@ -104,7 +110,9 @@ void CopyLines(Console& con, const TextFormat& format, WrittenTextWriter* writte
       AppendLineKeys(text.substr(0, kRecordLength), lineKeys);
     } else {
       text = WholeCharacters(text);
-      text = text.substr(0, GraphemePrefix(text, kRecordLength));
+      // A line of at most 80 code points has at most 80 characters: no need to find them.
+      if (CodePoints(text) > kRecordLength)
+        text = text.substr(0, GraphemePrefix(text, kRecordLength));
       if (written) written->Add(text);
       AppendLineKeys(text, lineKeys);
     }
