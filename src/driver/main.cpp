@@ -88,6 +88,8 @@ constexpr const char* kHelpText =
     "                 as typed text is\n"
     "  RAVELO-D.RND   the record file: built once, then only read\n"
     "  RAVELO-D.KEY   the search keys of its records, built with it\n"
+    "  RAVELO-D.UTF   a UTF-8 text's lines as written, built with it: shown, and\n"
+    "                 written by F10 and --find, in a UTF-8 locale\n"
     "  OUTPUT         F10 appends to it; it is never read\n"
     "Any directory with a line is browsed; in a folder that cannot be written the\n"
     "text is imported into a file without a name, which goes when ravelo ends.\n\n"
