@@ -12,6 +12,7 @@
 
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "search/entry_find.h"
 #include "search/filter_dialog.h"
 
 namespace ravelo {
@@ -89,6 +90,15 @@ void BM_FilterViewOfEveryEntry(benchmark::State& state) {
   state.counters["entries"] = double(entries);
 }
 
+// The same entries found by the line test of --find, for comparison.
+void BM_FindCount(benchmark::State& state) {
+  Session s;
+  EntryQuery q;
+  q.text = "hydrology";
+  for (auto _ : state)
+    benchmark::DoNotOptimize(FindEntries(s.con, q, [](const Entry&) { return true; }));
+}
+
 void BM_GrepCount(benchmark::State& state) {
   const std::string cmd = "grep -i -c hydrology '" + Generated().text.string() + "' > /dev/null";
   for (auto _ : state) benchmark::DoNotOptimize(std::system(cmd.c_str()));
@@ -97,6 +107,7 @@ void BM_GrepCount(benchmark::State& state) {
 BENCHMARK(BM_FilterCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterViewOfEveryEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrepCount)->Unit(benchmark::kMillisecond);
 
 }  // namespace
