@@ -189,3 +189,44 @@ TEST_F(ReadLineAsWritten, AWideCharacterThatWouldEndPastTheRowStartsTheNext) {
 
 }  // namespace
 }  // namespace ravelo
+
+namespace ravelo {
+namespace {
+
+// Work that never ends (a count that a key always interrupts) holds no key up: the keys are read
+// as they come, each change is told, and the work runs only between them, its cursor put back.
+struct EndlessWork : LineWatch {
+  Console& con;
+  std::vector<std::string> seen;
+  int works = 0;
+  explicit EndlessWork(Console& c) : con(c) {}
+  void Changed(const std::string& text) override { seen.push_back(text); }
+  bool Work() override {
+    ++works;
+    con.MoveCursor(1, 1);
+    con.SetColors(4, 7);
+    con.PrintText("count " + std::to_string(works));
+    return true;
+  }
+};
+
+TEST(ReadLineWatchTest, KeysGoFirstAndTheWorkRunsBetweenThem) {
+  HeadlessBackend keys;
+  Console con{keys, "."};
+  EndlessWork work(con);
+  // Typed ahead, as a terminal holds them: the empty ones are moments without a key.
+  for (const std::string& k :
+       std::vector<std::string>{"a", "", "b", "", "", key::kBackspace, key::kEnter})
+    keys.TypeAhead(k);
+  con.SetColors(0, 7);
+  con.MoveCursor(5, 10);
+  EXPECT_EQ(con.ReadLine("", work), "a");
+  EXPECT_EQ(work.seen, (std::vector<std::string>{"", "a", "ab", "a"}));
+  EXPECT_EQ(work.works, 3);  // one for each empty poll
+  EXPECT_EQ(test::RowText(con, 1, 1, 7), "count 3");
+  EXPECT_EQ(test::RowText(con, 5, 10, 11), "a ");
+  EXPECT_EQ(con.History().At(0), "a");
+}
+
+}  // namespace
+}  // namespace ravelo
