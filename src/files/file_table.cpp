@@ -1,7 +1,6 @@
 #include "files/file_table.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "charset/control_codes.h"
+#include "files/locked_append.h"
 #include "files/service_error.h"
 
 namespace ravelo {
@@ -26,9 +26,6 @@ constexpr int64_t kLastOffset = INT64_MAX - 2 * int64_t(kWindowBytes);
 // How often a read looks whether another program changed the record file's length.
 constexpr double kSizeCheckSeconds = 0.1;
 constexpr int kReadsPerClockLook = 16;
-// How long an append waits for another instance's append to the same file.
-constexpr double kLockWaitSeconds = 10;
-constexpr useconds_t kLockPollMicros = 10000;
 
 double SteadyNow() {
   using namespace std::chrono;
@@ -69,13 +66,6 @@ int64_t ChangeTime(const struct stat& st) {
   return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-// fsync that tolerates files that cannot be synced (pipes, /dev/full and the like): 0 or the
-// errno.
-int SyncError(int fd) {
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) return errno;
-  return 0;
-}
-
 void SyncFd(int fd, const char* where) {
   if (const int err = SyncError(fd)) FailWithErrno(err, where);
 }
@@ -87,64 +77,6 @@ void FlushRecords(int fd, RecordFile& r, const char* where) {
   WriteAllAt(fd, data.data(), data.size(), off_t(r.pendingAt), where);
   data.clear();
   data.swap(r.pending);  // keeps its capacity for the next records
-}
-
-// Where an append's bytes went: [start, end) of the file, one run unless split.
-struct Appended {
-  int64_t start = -1;
-  int64_t end = -1;
-  bool split = false;  // another writer's bytes came between two of our writes
-};
-
-// Takes the exclusive lock that two instances appending to one file hold in turn: 0 or the errno.
-// The wait is bounded, so that someone holding the lock for ever cannot freeze the program.
-int LockForAppend(int fd) {
-  const double until = SteadyNow() + kLockWaitSeconds;
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return 0;  // a file system without locks: append as before
-    if (SteadyNow() >= until) return EWOULDBLOCK;
-    ::usleep(kLockPollMicros);
-  }
-}
-
-// Appends data, in one write unless the file takes less: 0 or the errno.
-int AppendAll(int fd, std::string_view data, Appended& ours) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    // With O_APPEND the offset ends up right after the bytes just written.
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at < 0) {
-      ours.split = true;  // not a file with places: nothing will be taken back
-    } else {
-      const int64_t from = int64_t(at) - n;
-      if (ours.start < 0)
-        ours.start = from;
-      else if (from != ours.end)
-        ours.split = true;
-      ours.end = at;
-    }
-    data.remove_prefix(size_t(n));
-  }
-  return 0;
-}
-
-// Takes our bytes back out of a regular file after a failed append, but only while they are the
-// last ones in it: bytes that another writer appended after them are never removed. Empty when
-// the file is as it was, else a note for the message.
-std::string TakeBack(int fd, const Appended& ours, const std::string& entry) {
-  if (ours.start < 0 || ours.end <= ours.start) return {};
-  const std::string kept = " (" + std::to_string(ours.end - ours.start) +
-                           " bytes of the entry stay at the end of " + entry;
-  struct stat st {};
-  if (ours.split || ::fstat(fd, &st) != 0 || int64_t(st.st_size) != ours.end)
-    return kept + ": another program appended after them)";
-  if (::ftruncate(fd, off_t(ours.start)) != 0) return kept + ": " + std::strerror(errno) + ")";
-  return {};
 }
 
 void RefreshIfChanged(int fd, RecordFile& r) {
@@ -378,34 +310,10 @@ void FileTable::OpenTextAppend(std::string_view name, int number) {
   open_.emplace(number, std::move(f));
 }
 
-namespace {
-
-// Writes the lines kept for an appended file at once and closes it. A regular file is locked
-// for the append, so that another instance's entry never lands inside ours, and stays locked
-// until a failure has taken back what it wrote. The fsync reports what the writes did, so a close
-// after it has nothing left to report about our bytes.
-void CloseAppend(UniqueFd fd, TextAppend& a, const std::string& entry, const char* where) {
-  struct stat st {};
-  const bool regular = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
-  Appended ours;
-  int err = 0;
-  if (!a.out.empty()) {
-    if (regular) err = LockForAppend(fd.get());
-    if (err == 0) err = AppendAll(fd.get(), a.out, ours);
-    if (err == 0) err = SyncError(fd.get());
-  }
-  a.out.clear();
-  const std::string note = err != 0 && regular ? TakeBack(fd.get(), ours, entry) : std::string();
-  if (const int closed = fd.Close(); err == 0) err = closed;
-  if (err != 0) throw ConsoleError(ErrnoMessage(err) + note, where);
-}
-
-}  // namespace
-
 void FileTable::Close(OpenFile& f, const char* where) {
   UniqueFd fd = std::move(f.fd);
   if (auto* a = std::get_if<TextAppend>(&f.kind))
-    return CloseAppend(std::move(fd), *a, f.entry, where);
+    return CloseAppend(std::move(fd), a->out, f.entry, where);
   if (auto* r = std::get_if<RecordFile>(&f.kind)) {
     // A file being built that will not be committed goes, name and all (with its TempFile).
     if (r->building) return;
