@@ -16,8 +16,11 @@ namespace {
 
 constexpr PanelGeometry kWindow = panels::kHelpWindow;
 constexpr int kLeft = kWindow.left;
-constexpr int kTop = kWindow.top;
-constexpr int kHeight = kWindow.depth;  // text rows; the key line is the row below them
+// The face's rows from its top are the text; its last row, below them, is the key line.
+constexpr int kTextRows = kWindow.depth;
+constexpr int kKeyLineRow = FaceRow(kWindow, kTextRows);
+// A help line fills the face from its left column to its right one.
+static_assert(kHelpLineWidth == kWindow.width + 1);
 // While it is set up the window is full blocks; each row keeps the background in force.
 constexpr PanelFace kBlockFace{char(219), kHelpBlockFg, std::nullopt};
 
@@ -40,9 +43,9 @@ void HighlightBrackets(Console& con, int row, const std::string& line) {
 }
 
 void DrawTextRows(Console& con, const std::vector<std::string>& lines, int topLine) {
-  for (int k = 1; k <= kHeight; ++k) {
-    const int row = kTop + k - 1;
-    const std::string& line = lines[size_t(topLine + k - 2)];
+  for (int k = 0; k < kTextRows; ++k) {
+    const int row = FaceRow(kWindow, k);
+    const std::string& line = lines[size_t(topLine - 1 + k)];
     con.MoveCursor(row, kLeft);
     con.PrintLine(line);
     HighlightBrackets(con, row, line);
@@ -62,14 +65,14 @@ std::string WaitForKey(Console& con) {
 
 void HelpViewer(Console& con, int background) {
   const std::vector<std::string> lines = HelpLines();
-  const int lastTopLine = int(lines.size()) - kHeight + 1;
+  const int lastTopLine = int(lines.size()) - kTextRows + 1;
 
   con.SetColors(kHelpTextColors.fg, kHelpTextColors.bg);
   DrawPanel(con, kWindow, kBlockFace);
   con.SetColors(kHelpTextColors.fg, kHelpTextColors.bg);
 
   con.SetColors(kHelpKeyLineFg);
-  con.MoveCursor(kTop + kHeight, kLeft);
+  con.MoveCursor(kKeyLineRow, kLeft);
   con.PrintText(kKeyLine);
 
   con.SetColors(kHelpTextColors.fg);
@@ -88,9 +91,9 @@ void HelpViewer(Console& con, int background) {
     } else if (k == key::kUp) {
       helpTopLine -= 1;
     } else if (k == key::kPageUp) {
-      helpTopLine -= kHeight;
+      helpTopLine -= kTextRows;
     } else if (k == key::kPageDown) {
-      helpTopLine += kHeight;
+      helpTopLine += kTextRows;
     }
     if (helpTopLine < 1) helpTopLine = 1;
     if (helpTopLine > lastTopLine) helpTopLine = lastTopLine;
