@@ -59,4 +59,14 @@ constexpr Decoded Decode(std::string_view s) {
   return {Status::kChar, length, cp};
 }
 
+// Whether s is valid UTF-8 from its first byte to its last.
+constexpr bool IsValid(std::string_view s) {
+  while (!s.empty()) {
+    const Decoded d = Decode(s);
+    if (d.status != Status::kChar) return false;
+    s.remove_prefix(d.length);
+  }
+  return true;
+}
+
 }  // namespace ravelo::utf8

@@ -51,23 +51,14 @@ void Flush() {
 // A text from the command line as the record bytes it stands for: valid UTF-8, in any locale, as
 // a prompt takes typed text (romanized where code page 437 lacks a character); any other bytes as
 // they are, the code page 437 bytes of the records.
-bool ValidUtf8(std::string_view s) {
-  while (!s.empty()) {
-    const utf8::Decoded d = utf8::Decode(s);
-    if (d.status != utf8::Status::kChar) return false;
-    s.remove_prefix(d.length);
-  }
-  return true;
-}
-
 std::string SearchText(const std::string& arg) {
-  return ValidUtf8(arg) ? Utf8ToCp437(arg, CharUse::kTyped) : arg;
+  return utf8::IsValid(arg) ? Utf8ToCp437(arg, CharUse::kTyped) : arg;
 }
 
 EntryQuery QueryOf(const FindOptions& f) {
   EntryQuery q;
   q.text = SearchText(f.text);
-  if (ValidUtf8(f.text)) q.written = f.text;
+  if (utf8::IsValid(f.text)) q.written = f.text;
   for (const std::string& t : f.all) q.all.push_back(SearchText(t));
   for (const std::string& t : f.any) q.any.push_back(SearchText(t));
   q.either = f.either;

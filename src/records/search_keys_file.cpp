@@ -7,7 +7,7 @@
 #include "charset/search_fold.h"
 #include "charset/search_keys.h"
 #include "console/console.h"
-#include "records/written_text.h"
+#include "records/companion_file.h"
 #include "ui/layout.h"
 
 namespace ravelo {
@@ -20,15 +20,9 @@ constexpr size_t kChunk = 1 << 18;
 // Written once this much is gathered.
 constexpr size_t kFlushAt = 1 << 16;
 
-void PutWord(std::string& out, uint64_t v) {
-  for (int i = 0; i < 8; ++i) out += char(uint8_t(v >> (8 * i)));
-}
-
-uint64_t GetWord(const char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | uint8_t(p[i]);
-  return v;
-}
+// The file's own words in the trailer: the line count, the index's offset.
+constexpr size_t kTrailerWords = 2;
+static_assert(CompanionTrailerSize(kTrailerWords) == kKeysTrailerSize);
 
 std::string_view WithoutTrailingBlanks(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -62,18 +56,7 @@ void SearchKeysWriter::Flush() {
 
 void SearchKeysWriter::Finish(const FileStamp& records) {
   Flush();
-  std::string tail;
-  for (uint64_t at : index_) PutWord(tail, at);
-  std::string trailer(kMagic);
-  PutWord(trailer, lines_);
-  PutWord(trailer, offset_);
-  PutWord(trailer, records.device);
-  PutWord(trailer, records.inode);
-  PutWord(trailer, uint64_t(records.size));
-  PutWord(trailer, uint64_t(records.modified));
-  PutWord(trailer, WrittenTrailerCheck(trailer));
-  tail += trailer;
-  con_.AppendBytes(kKeysBuildFile, tail);
+  con_.AppendBytes(kKeysBuildFile, CompanionTail(index_, kMagic, {lines_, offset_}, records));
 }
 
 SearchKeys::~SearchKeys() {
@@ -87,32 +70,14 @@ SearchKeys::~SearchKeys() {
 KeysState SearchKeys::Open() {
   if (usable_) con_.CloseFile(kKeysFile);
   usable_ = false;
-  // An import leaves the file it built open: that one is read, not its name.
-  if (!con_.IsOpen(kKeysFile)) con_.OpenRecordFile(kKeysFileName, kKeysFile, 1);
-  const std::optional<FileStamp> own = con_.Stamp(kKeysFile);
-  if (!own) {
-    con_.CloseFile(kKeysFile);
-    return KeysState::kNone;
-  }
-  const std::optional<FileStamp> records = con_.Stamp(kRecordFile);
-  const int64_t size = own->size;
-  char t[kKeysTrailerSize];
-  const bool whole = size >= int64_t(kKeysTrailerSize) &&
-                     con_.ReadRecordBytes(kKeysFile, size - int64_t(kKeysTrailerSize) + 1, t,
-                                          sizeof t) == sizeof t;
-  auto word = [&](int i) { return GetWord(t + 8 * i); };
-  const bool sealed = whole && std::string_view(t, 8) == kMagic &&
-                      word(7) == WrittenTrailerCheck(std::string_view(t, kKeysTrailerSize - 8));
-  const FileStamp named{word(3), word(4), int64_t(word(5)), int64_t(word(6))};
-  if (!sealed || !records || !(named == *records)) {
-    con_.CloseFile(kKeysFile);
-    return KeysState::kStale;
-  }
-  lines_ = word(1);
-  indexAt_ = word(2);
+  const CompanionTrailer t = OpenCompanion(con_, kKeysFile, kKeysFileName, kMagic, kTrailerWords);
+  if (t.state == CompanionTrailer::State::kNone) return KeysState::kNone;
+  if (t.state == CompanionTrailer::State::kStale) return KeysState::kStale;
+  lines_ = t.words[0];
+  indexAt_ = t.words[1];
   const uint64_t blocks = (lines_ + kKeysBlockLines - 1) / kKeysBlockLines;
-  const bool fits = lines_ == uint64_t(records->size / kRecordLength) &&
-                    indexAt_ + blocks * 8 + kKeysTrailerSize == uint64_t(size);
+  const bool fits = lines_ == uint64_t(t.records.size / kRecordLength) &&
+                    indexAt_ + blocks * 8 + kKeysTrailerSize == uint64_t(t.size);
   if (!fits) {
     con_.CloseFile(kKeysFile);
     return KeysState::kStale;

@@ -2,6 +2,7 @@
 
 #include "charset/utf8.h"
 #include "console/console.h"
+#include "records/companion_file.h"
 #include "ui/layout.h"
 
 namespace ravelo {
@@ -11,33 +12,11 @@ namespace {
 constexpr std::string_view kMagic = "RAVELOW1";
 constexpr uint64_t kFlagUtf8 = 1;
 
-void PutWord(std::string& out, uint64_t v) {
-  for (int i = 0; i < 8; ++i) out += char(uint8_t(v >> (8 * i)));
-}
-
-uint64_t GetWord(const char* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | uint8_t(p[i]);
-  return v;
-}
-
-bool ValidUtf8(std::string_view s) {
-  while (!s.empty()) {
-    const utf8::Decoded d = utf8::Decode(s);
-    if (d.status != utf8::Status::kChar) return false;
-    s.remove_prefix(d.length);
-  }
-  return true;
-}
+// The file's own words in the trailer: the flags, the line count, the index's offset.
+constexpr size_t kTrailerWords = 3;
+static_assert(CompanionTrailerSize(kTrailerWords) == kWrittenTrailerSize);
 
 }  // namespace
-
-uint64_t WrittenTrailerCheck(std::string_view bytes) {
-  // FNV-1a: a sealed trailer tells a file cut or written over at its end from a whole one.
-  uint64_t h = 0xcbf29ce484222325ULL;
-  for (char c : bytes) h = (h ^ uint8_t(c)) * 0x100000001b3ULL;
-  return h;
-}
 
 void WrittenTextWriter::Add(std::string_view utf8Line) {
   bytes_.append(utf8Line);
@@ -63,55 +42,29 @@ void WrittenTextWriter::WriteBlock() {
 
 void WrittenTextWriter::Finish(const FileStamp& records) {
   WriteBlock();
-  std::string tail;
-  for (uint64_t at : index_) PutWord(tail, at);
-  std::string trailer(kMagic);
-  PutWord(trailer, utf8_ ? kFlagUtf8 : 0);
-  PutWord(trailer, lines_);
-  PutWord(trailer, offset_);
-  PutWord(trailer, records.device);
-  PutWord(trailer, records.inode);
-  PutWord(trailer, uint64_t(records.size));
-  PutWord(trailer, uint64_t(records.modified));
-  PutWord(trailer, WrittenTrailerCheck(trailer));
-  tail += trailer;
-  con_.AppendBytes(kWrittenBuildFile, tail);
+  con_.AppendBytes(
+      kWrittenBuildFile,
+      CompanionTail(index_, kMagic, {utf8_ ? kFlagUtf8 : 0, lines_, offset_}, records));
 }
 
 WrittenState WrittenText::Open() {
   usable_ = false;
   block_ = UINT64_MAX;
-  // An import leaves the file it built open: that one is read, not its name.
-  if (!con_.IsOpen(kWrittenFile)) con_.OpenRecordFile(kWrittenFileName, kWrittenFile, 1);
-  const std::optional<FileStamp> own = con_.Stamp(kWrittenFile);
-  if (!own) {
-    con_.CloseFile(kWrittenFile);
-    return WrittenState::kNone;
-  }
-  const std::optional<FileStamp> records = con_.Stamp(kRecordFile);
-  const int64_t size = own->size;
-  char t[kWrittenTrailerSize];
-  const bool whole = size >= int64_t(kWrittenTrailerSize) &&
-                     con_.ReadRecordBytes(kWrittenFile, size - int64_t(kWrittenTrailerSize) + 1, t,
-                                          sizeof t) == sizeof t;
-  auto word = [&](int i) { return GetWord(t + 8 * i); };
-  const bool sealed = whole && std::string_view(t, 8) == kMagic &&
-                      word(8) == WrittenTrailerCheck(std::string_view(t, kWrittenTrailerSize - 8));
-  const FileStamp named{word(4), word(5), int64_t(word(6)), int64_t(word(7))};
-  if (!sealed || !records || !(named == *records)) {
-    con_.CloseFile(kWrittenFile);
-    return WrittenState::kStale;
-  }
-  lines_ = word(2);
-  indexAt_ = word(3);
+  const CompanionTrailer t =
+      OpenCompanion(con_, kWrittenFile, kWrittenFileName, kMagic, kTrailerWords);
+  if (t.state == CompanionTrailer::State::kNone) return WrittenState::kNone;
+  if (t.state == CompanionTrailer::State::kStale) return WrittenState::kStale;
+  const uint64_t flags = t.words[0];
+  lines_ = t.words[1];
+  indexAt_ = t.words[2];
+  const uint64_t size = uint64_t(t.size);
   blocks_ = (lines_ + kWrittenBlockLines - 1) / kWrittenBlockLines;
-  const bool fits = lines_ == uint64_t(records->size / kRecordLength) &&
-                    indexAt_ <= uint64_t(size) &&
-                    (uint64_t(size) - indexAt_ - kWrittenTrailerSize) / 8 == blocks_ &&
-                    uint64_t(size) - indexAt_ - kWrittenTrailerSize == blocks_ * 8;
-  if (word(1) != kFlagUtf8 || !fits) {
+  const bool fits = lines_ == uint64_t(t.records.size / kRecordLength) && indexAt_ <= size &&
+                    (size - indexAt_ - kWrittenTrailerSize) / 8 == blocks_ &&
+                    size - indexAt_ - kWrittenTrailerSize == blocks_ * 8;
+  if (flags != kFlagUtf8 || !fits) {
     con_.CloseFile(kWrittenFile);
-    return word(1) == 0 && sealed ? WrittenState::kNone : WrittenState::kStale;
+    return flags == 0 ? WrittenState::kNone : WrittenState::kStale;
   }
   usable_ = true;
   return WrittenState::kUsable;
@@ -155,7 +108,7 @@ bool WrittenText::Line(int64_t n, std::string& out) {
   out.resize(to - from);
   if (con_.ReadRecordBytes(kWrittenFile, int64_t(dataAt_ + from) + 1, out.data(), out.size()) !=
           out.size() ||
-      !ValidUtf8(out)) {
+      !utf8::IsValid(out)) {
     out.clear();
     return false;
   }

@@ -87,7 +87,4 @@ class WrittenText {
   std::vector<uint32_t> ends_;
 };
 
-// The check that seals the trailer.
-uint64_t WrittenTrailerCheck(std::string_view bytes);
-
 }  // namespace ravelo
