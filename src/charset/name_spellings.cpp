@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "charset/cp437.h"
+
 namespace ravelo {
 
 namespace {
@@ -215,23 +217,7 @@ std::span<const std::string_view> Look(const Table& t, std::string_view key) {
 
 std::string Utf8(std::u32string_view s) {
   std::string out;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
+  for (char32_t c : s) cp437::AppendUtf8(out, c);
   return out;
 }
 

@@ -5,11 +5,14 @@
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <span>
 #include <unordered_map>
 
+#include "charset/cp437.h"
 #include "charset/name_spellings.h"
 #include "charset/search_fold.h"
 #include "charset/utf8.h"
@@ -111,24 +114,6 @@ bool IsApostrophe(char32_t c) {
   }
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | ((c >> 18) & 0x07));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 // One run of the line: a word of one script, or what lies between words.
 struct Segment {
   uint32_t begin, end;  // bytes of the line
@@ -181,7 +166,7 @@ class Spellers {
     auto idAt = ids_.find(id);
     if (idAt == ids_.end()) idAt = ids_.emplace(std::string(id), char(ids_.size())).first;
     std::string key(1, idAt->second);
-    for (char32_t c : chars) AppendUtf8(key, c);
+    for (char32_t c : chars) cp437::AppendUtf8(key, c);
     auto it = forms_.find(key);
     if (it != forms_.end()) return it->second;
     if (forms_.size() >= kMaxCached) forms_.clear();
@@ -261,50 +246,25 @@ std::string WithoutSpaces(std::string s) {
 }
 
 // German and Nordic letters as they are spelled without them.
+struct SpelledLetter {
+  char32_t letter;
+  std::u32string_view spelling;
+};
+constexpr SpelledLetter kSpelledLetters[] = {
+    {U'ä', U"ae"}, {U'æ', U"ae"}, {U'Ä', U"Ae"}, {U'Æ', U"Ae"}, {U'ö', U"oe"},
+    {U'ø', U"oe"}, {U'Ö', U"Oe"}, {U'Ø', U"Oe"}, {U'ü', U"ue"}, {U'Ü', U"Ue"},
+    {U'ß', U"ss"}, {U'å', U"aa"}, {U'Å', U"Aa"}, {U'þ', U"th"}, {U'Þ', U"Th"},
+};
+
 std::u32string SpelledOut(std::u32string_view chars) {
   std::u32string out;
   for (char32_t c : chars) {
-    switch (c) {
-      case U'ä':
-      case U'æ':
-        out += U"ae";
-        break;
-      case U'Ä':
-      case U'Æ':
-        out += U"Ae";
-        break;
-      case U'ö':
-      case U'ø':
-        out += U"oe";
-        break;
-      case U'Ö':
-      case U'Ø':
-        out += U"Oe";
-        break;
-      case U'ü':
-        out += U"ue";
-        break;
-      case U'Ü':
-        out += U"Ue";
-        break;
-      case U'ß':
-        out += U"ss";
-        break;
-      case U'å':
-        out += U"aa";
-        break;
-      case U'Å':
-        out += U"Aa";
-        break;
-      case U'þ':
-        out += U"th";
-        break;
-      case U'Þ':
-        out += U"Th";
-        break;
-      default:
-        out += c;
-    }
+    const auto* it = std::find_if(std::begin(kSpelledLetters), std::end(kSpelledLetters),
+                                  [c](const SpelledLetter& l) { return l.letter == c; });
+    if (it != std::end(kSpelledLetters))
+      out += it->spelling;
+    else
+      out += c;
   }
   return out;
 }
@@ -319,7 +279,7 @@ bool IsSerbianOrBelarusian(std::u32string_view chars) {
 std::string Unpointed(std::u32string_view chars) {
   std::string s;
   for (char32_t c : chars)
-    if (!IsMark(c)) AppendUtf8(s, c);
+    if (!IsMark(c)) cp437::AppendUtf8(s, c);
   return s;
 }
 
