@@ -1,5 +1,8 @@
 #include "records/key_query.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "charset/cp437.h"
 #include "charset/search_fold.h"
 #include "charset/search_keys.h"
@@ -11,14 +14,8 @@ namespace {
 
 // Valid UTF-8 holding a character past ASCII: bytes of code page 437 rarely are.
 bool IsUtf8Text(std::string_view s) {
-  bool multiByte = false;
-  for (size_t i = 0; i < s.size();) {
-    const utf8::Decoded d = utf8::Decode(s.substr(i));
-    if (d.status != utf8::Status::kChar) return false;
-    multiByte |= d.length > 1;
-    i += d.length;
-  }
-  return multiByte;
+  return std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) >= 0x80; }) &&
+         utf8::IsValid(s);
 }
 
 }  // namespace
