@@ -1,7 +1,5 @@
 #include "browser/written_row.h"
 
-#include <unicode/uchar.h>
-
 #include <string>
 
 #include "charset/romanize.h"
@@ -18,9 +16,7 @@ constexpr int kTabStop = 8;
 // A letter or a mark: the characters a word is made of, as the import's romanization sees one.
 bool InWord(std::string_view written, const WrittenCell& c) {
   const utf8::Decoded d = utf8::Decode(written.substr(c.begin, c.end - c.begin));
-  if (d.status != utf8::Status::kChar) return false;
-  if (d.cp < 0x80) return (d.cp | 0x20) >= 'a' && (d.cp | 0x20) <= 'z';
-  return (U_GET_GC_MASK(UChar32(d.cp)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+  return d.status == utf8::Status::kChar && IsWordChar(d.cp);
 }
 
 }  // namespace

@@ -44,12 +44,6 @@ std::optional<uint8_t> ByteFor(char32_t c, CharUse use) {
   return std::nullopt;
 }
 
-bool IsWordChar(char32_t c) {
-  if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-  if (c > 0x10FFFF) return false;
-  return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
-}
-
 // A combining mark or an invisible format character (a joiner, a byte-order mark): nothing of
 // its own to show.
 bool ShowsNothing(char32_t c) {
@@ -173,6 +167,12 @@ void Emit(std::u32string_view chars, CharUse use, std::string& out) {
 }
 
 }  // namespace
+
+bool IsWordChar(char32_t c) {
+  if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+  if (c > 0x10FFFF) return false;
+  return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
+}
 
 std::string RomanizeToCp437(std::u32string_view chars, CharUse use, size_t limit) {
   std::string out;

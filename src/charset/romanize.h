@@ -25,6 +25,9 @@ inline bool CanMatch(std::string_view typed) {
   return typed.find(kUnmatchable) == std::string_view::npos;
 }
 
+// A letter or a mark: the characters a word is made of, which the romanization takes whole.
+bool IsWordChar(char32_t c);
+
 // Characters as code page 437 bytes, cut after limit bytes:
 // - a character that code page 437 has (and that use allows) stays its byte;
 // - a word (a run of letters and marks) of a non-Latin script that holds a character code page

@@ -14,6 +14,7 @@
 
 #include "charset/cp437.h"
 #include "charset/name_spellings.h"
+#include "charset/romanize.h"
 #include "charset/search_fold.h"
 #include "charset/utf8.h"
 
@@ -83,12 +84,6 @@ Script ScriptOf(char32_t c) {
     default:
       return Script::kOther;
   }
-}
-
-bool IsWordChar(char32_t c) {
-  if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
-  if (c > 0x10FFFF) return false;
-  return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_M_MASK)) != 0;
 }
 
 bool IsMark(char32_t c) {
