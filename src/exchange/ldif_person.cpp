@@ -49,7 +49,7 @@ std::vector<std::string> TextLines(std::string_view value, bool dollarLines = fa
     std::string t(Trimmed(l));
     // A value must not start an entry of its own in the directory.
     for (size_t at = t.find(kEntryMark); at != std::string::npos; at = t.find(kEntryMark, at))
-      t.insert(at + kEntryMark.size() - 1, " ");
+      t.insert(at + kEntryMark.size() - 1, 1, ' ');
     if (!t.empty()) kept.push_back(std::move(t));
   }
   return kept;
