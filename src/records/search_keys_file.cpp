@@ -83,6 +83,8 @@ KeysState SearchKeys::Open() {
     return KeysState::kStale;
   }
   usable_ = true;
+  chunkLength_ = 0;
+  knownRecord_ = 0;
   return KeysState::kUsable;
 }
 
@@ -92,28 +94,49 @@ size_t SearchKeys::Read(uint64_t at, char* out, size_t size) {
   return con_.ReadRecordBytes(kKeysFile, int64_t(at) + 1, out, size);
 }
 
-uint64_t SearchKeys::Offset(int64_t n) {
-  const uint64_t i = uint64_t(n - 1);
-  char w[8];
-  if (con_.ReadRecordBytes(kKeysFile, int64_t(indexAt_ + (i / kKeysBlockLines) * 8) + 1, w, 8) != 8)
-    return UINT64_MAX;
-  uint64_t at = GetWord(w);
-  // Past the records of the block before n.
-  size_t skip = i % kKeysBlockLines;
-  while (skip > 0) {
+std::string_view SearchKeys::Held(uint64_t at, bool fresh) {
+  if (fresh || at < chunkAt_ || at >= chunkAt_ + chunkLength_) {
     chunk_.resize(kChunk);
-    const size_t got = Read(at, chunk_.data(), chunk_.size());
-    if (got == 0) return UINT64_MAX;
-    const char* p = chunk_.data();
-    const char* end = p + got;
-    while (skip > 0) {
+    chunkAt_ = at;
+    chunkLength_ = Read(at, chunk_.data(), chunk_.size());
+  }
+  if (at < chunkAt_ || at >= chunkAt_ + chunkLength_) return {};
+  return std::string_view(chunk_.data() + (at - chunkAt_), size_t(chunkAt_ + chunkLength_ - at));
+}
+
+uint64_t SearchKeys::Offset(int64_t n) {
+  const uint64_t block = uint64_t(n - 1) / kKeysBlockLines;
+  int64_t record = 0;
+  uint64_t at = 0;
+  // A walk of fewer than a block's records costs less than a read of the index.
+  if (knownRecord_ > 0 && n >= knownRecord_ &&
+      (n - knownRecord_ < int64_t(kKeysBlockLines) ||
+       uint64_t(knownRecord_ - 1) / kKeysBlockLines == block)) {
+    record = knownRecord_;
+    at = knownAt_;
+  } else {
+    char w[8];
+    if (con_.ReadRecordBytes(kKeysFile, int64_t(indexAt_ + block * 8) + 1, w, 8) != 8)
+      return UINT64_MAX;
+    record = int64_t(block * kKeysBlockLines) + 1;
+    at = GetWord(w);
+  }
+  while (record < n) {
+    const std::string_view piece = Held(at);
+    if (piece.empty()) return UINT64_MAX;
+    const char* p = piece.data();
+    const char* end = p + piece.size();
+    while (record < n) {
       const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
       if (!nl) break;
       p = nl + 1;
-      --skip;
+      ++record;
     }
-    at += uint64_t(p - chunk_.data());
+    // Short of n, the piece's last record goes on past it.
+    at += record < n ? piece.size() : uint64_t(p - piece.data());
   }
+  knownRecord_ = n;
+  knownAt_ = at;
   return at;
 }
 
@@ -122,16 +145,18 @@ int64_t SearchKeys::NextHolding(int64_t from, int64_t limit, std::string_view fo
   limit = std::min<int64_t>(limit, int64_t(lines_) + 1);
   if (!usable_ || from < 1 || from >= limit) return limit;
   if (folded.empty()) return from;
-  chunkLength_ = 0;
   uint64_t at = Offset(from);
   if (at == UINT64_MAX) return limit;
   int64_t record = from;  // the record whose keys start at `at`
-  chunk_.resize(kChunk);
   while (record < limit) {
-    const size_t got = Read(at, chunk_.data(), chunk_.size());
-    // Only whole records: the piece ends after its last line feed.
-    const std::string_view piece(chunk_.data(), got);
-    const size_t lastNl = piece.rfind('\n');
+    // Only whole records: the piece ends after its last line feed. A piece held whose rest holds
+    // no whole record is read afresh from `at`.
+    std::string_view piece = Held(at);
+    size_t lastNl = piece.rfind('\n');
+    if (lastNl == std::string_view::npos && chunkAt_ != at) {
+      piece = Held(at, true);
+      lastNl = piece.rfind('\n');
+    }
     if (lastNl == std::string_view::npos) return limit;  // a record longer than a piece, or the end
     const std::string_view whole = piece.substr(0, lastNl + 1);
     size_t cursor = 0;  // the start of `record`'s keys in whole
@@ -140,17 +165,27 @@ int64_t SearchKeys::NextHolding(int64_t from, int64_t limit, std::string_view fo
       const size_t hit = whole.find(folded, from_);
       if (hit == std::string_view::npos) break;
       record += int64_t(std::count(whole.begin() + long(cursor), whole.begin() + long(hit), '\n'));
-      if (record >= limit) return limit;
       cursor = whole.rfind('\n', hit);
       cursor = cursor == std::string_view::npos ? 0 : cursor + 1;
+      if (record >= limit) {
+        knownRecord_ = record;
+        knownAt_ = at + cursor;
+        return limit;
+      }
       const size_t recordEnd = whole.find('\n', hit);
       if (!asWritten ||
-          whole.substr(cursor, hit - cursor).find(kKeySeparator) == std::string_view::npos)
+          whole.substr(cursor, hit - cursor).find(kKeySeparator) == std::string_view::npos) {
+        // The next search goes on from the record after this one.
+        knownRecord_ = record + 1;
+        knownAt_ = at + recordEnd + 1;
         return record;
+      }
       from_ = recordEnd + 1;  // the first key alone: on to the next record
     }
     record += int64_t(std::count(whole.begin() + long(cursor), whole.end(), '\n'));
     at += whole.size();
+    knownRecord_ = record;
+    knownAt_ = at;
   }
   return limit;
 }
@@ -158,26 +193,16 @@ int64_t SearchKeys::NextHolding(int64_t from, int64_t limit, std::string_view fo
 bool SearchKeys::Keys(int64_t n, std::string& out) {
   out.clear();
   if (!usable_ || n < 1 || uint64_t(n) > lines_) return false;
-  uint64_t at = nextAt_;
-  if (n != nextRecord_) {
-    chunkLength_ = 0;
-    at = Offset(n);
-    if (at == UINT64_MAX) return false;
-  }
+  uint64_t at = Offset(n);
+  if (at == UINT64_MAX) return false;
   for (;;) {
-    if (at < chunkAt_ || at >= chunkAt_ + chunkLength_) {
-      chunk_.resize(kChunk);
-      chunkAt_ = at;
-      chunkLength_ = Read(at, chunk_.data(), chunk_.size());
-      if (chunkLength_ == 0) return false;
-    }
-    const std::string_view piece =
-        std::string_view(chunk_.data(), chunkLength_).substr(size_t(at - chunkAt_));
+    const std::string_view piece = Held(at);
+    if (piece.empty()) return false;
     const size_t nl = piece.find('\n');
     out += piece.substr(0, nl);
     if (nl != std::string_view::npos) {
-      nextRecord_ = n + 1;
-      nextAt_ = at + nl + 1;
+      knownRecord_ = n + 1;
+      knownAt_ = at + nl + 1;
       return true;
     }
     at += piece.size();

@@ -72,20 +72,26 @@ class SearchKeys {
   bool Keys(int64_t n, std::string& out);
 
  private:
-  // Where the keys of record n start, or UINT64_MAX when the file is damaged there.
+  // Where the keys of record n start, or UINT64_MAX when the file is damaged there: walked on from
+  // the last place known when n lies a little after it, else from n's block in the index. The
+  // place found is kept as the last known.
   uint64_t Offset(int64_t n);
+  // The bytes from `at` to the end of the piece held, read afresh when `at` lies outside it (or
+  // always, when fresh); empty past the keys.
+  std::string_view Held(uint64_t at, bool fresh = false);
   size_t Read(uint64_t at, char* out, size_t size);
 
   Console& con_;
   bool usable_ = false;
   uint64_t lines_ = 0, indexAt_ = 0;
+  // One piece of the file, read once and kept: a scan that goes on from a hit, or reads record
+  // after record, reads the file again only past its end.
   std::string chunk_;
-  // The bytes of the file from chunkAt_ that chunk_ holds, for Keys: 0 when it holds none.
   uint64_t chunkAt_ = 0;
   size_t chunkLength_ = 0;
-  // Where the keys of the record after the last that Keys read start.
-  int64_t nextRecord_ = 0;
-  uint64_t nextAt_ = 0;
+  // The last place known: the keys of record knownRecord_ start at knownAt_ (0: none known).
+  int64_t knownRecord_ = 0;
+  uint64_t knownAt_ = 0;
 };
 
 }  // namespace ravelo

@@ -74,6 +74,54 @@ TEST_F(SearchKeysFileTest, RecordsOfManyBlocksAreFoundByNumber) {
   EXPECT_EQ(keys.NextHolding(257, 300, SearchFolded("plain 257"), false), 257);
 }
 
+// The scan keeps the piece it read and where it is: searches and reads in any order, near and
+// far, across blocks and pieces, give what the file itself holds.
+TEST_F(SearchKeysFileTest, SearchesAndReadsInAnyOrderGiveWhatTheFileHolds) {
+  std::string text;
+  // About 700 KB of keys: several pieces of the file are read.
+  for (int i = 1; i <= 9000; ++i) {
+    text += (i % 13 == 0 ? "Юрчук " : "plain ") + std::to_string(i) + " " +
+            std::string(size_t(40 + i % 29), char('a' + i % 26)) + "\n";
+  }
+  ASSERT_EQ(Import(text), KeysState::kUsable);
+  const std::string file = dir.Read(kKeysFileName);
+  std::vector<std::string> lines;
+  for (size_t at = 0; int64_t(lines.size()) < keys.Lines(); at = file.find('\n', at) + 1)
+    lines.push_back(file.substr(at, file.find('\n', at) - at));
+  const std::string folded = SearchFolded("yurchuk");
+  auto expected = [&](int64_t from, int64_t limit) {
+    for (int64_t n = from; n < limit && n <= keys.Lines(); ++n)
+      if (lines[size_t(n - 1)].find(folded) != std::string::npos) return n;
+    return std::min<int64_t>(limit, keys.Lines() + 1);
+  };
+  const std::vector<std::pair<int64_t, int64_t>> searches = {
+      {1, 9001},    {14, 9001},   {27, 40},     {8990, 9001}, {3, 4000}, {256, 258},
+      {257, 9001},  {260, 261},   {5000, 9001}, {5001, 5100}, {1, 2},    {4000, 9001},
+      {8999, 9001}, {6000, 6013}, {6000, 6014}, {100, 9001}};
+  std::string k;
+  for (const auto& [from, limit] : searches) {
+    SCOPED_TRACE(std::to_string(from) + " to " + std::to_string(limit));
+    const int64_t hit = keys.NextHolding(from, limit, folded, false);
+    EXPECT_EQ(hit, expected(from, limit));
+    // A read right after, and one far off, between the searches.
+    for (int64_t n : {hit, hit + 1, (hit * 7919) % 9000 + 1}) {
+      if (n > keys.Lines()) continue;
+      ASSERT_TRUE(keys.Keys(n, k));
+      EXPECT_EQ(k, lines[size_t(n - 1)]) << n;
+    }
+  }
+  // Every hit in turn, as --find counts them.
+  std::vector<int64_t> all;
+  for (int64_t n = 1; n <= keys.Lines(); ++n)
+    if (lines[size_t(n - 1)].find(folded) != std::string::npos) all.push_back(n);
+  EXPECT_EQ(Holding("yurchuk"), all);
+  // Record after record, as a scan of entries reads them.
+  for (int64_t n = 1; n <= keys.Lines(); n += 1 + n % 3) {
+    ASSERT_TRUE(keys.Keys(n, k));
+    ASSERT_EQ(k, lines[size_t(n - 1)]) << n;
+  }
+}
+
 TEST_F(SearchKeysFileTest, KeysOfAnotherRecordFileOrCutShortAreStale) {
   ASSERT_EQ(Import("Zoë\r\nplain\r\n"), KeysState::kUsable);
   const std::string whole = dir.Read(kKeysFileName);
