@@ -11,9 +11,9 @@ namespace ravelo {
 namespace {
 
 // The character break rules do not depend on the language: the root locale's iterator, made
-// once.
+// once a thread, as an iterator holds the text it walks.
 icu::BreakIterator* CharacterBreaks() {
-  static const std::unique_ptr<icu::BreakIterator> it = [] {
+  thread_local const std::unique_ptr<icu::BreakIterator> it = [] {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::BreakIterator> made(
         icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));

@@ -142,7 +142,8 @@ class Romanizer {
 };
 
 Romanizer& TheRomanizer() {
-  static Romanizer romanizer;
+  // One a thread: an import romanizes on every core, and a transliterator serves one at a time.
+  thread_local Romanizer romanizer;
   return romanizer;
 }
 

@@ -199,7 +199,8 @@ class Spellers {
 };
 
 Spellers& TheSpellers() {
-  static Spellers spellers;
+  // One a thread: an import makes keys on every core, and a transliterator serves one at a time.
+  thread_local Spellers spellers;
   return spellers;
 }
 

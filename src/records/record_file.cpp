@@ -1,12 +1,14 @@
 #include "records/record_file.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "charset/graphemes.h"
-#include "charset/romanize.h"
 #include "console/console.h"
+#include "records/import_lines.h"
 #include "records/search_keys_file.h"
 #include "records/text_format.h"
 #include "records/written_text.h"
@@ -54,70 +56,101 @@ bool NextLine(Console& con, const TextFormat& format, std::string& line) {
   return true;
 }
 
-// Of a line cut at a number of bytes, the characters that are whole.
-std::string_view WholeCharacters(std::string_view s) {
-  size_t start = s.size();
-  for (size_t back = 0; back < 4 && start > 0; ++back) {
-    const auto b = uint8_t(s[start - 1]);
-    if (b < 0x80) break;
-    --start;
-    if (b >= 0xC0) {  // the lead byte of the last character: is it whole?
-      const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-      return s.size() - start >= need ? s : s.substr(0, start);
-    }
-  }
-  return s;
-}
-
-size_t CodePoints(std::string_view s) {
-  size_t n = 0;
-  for (char c : s) n += (uint8_t(c) & 0xC0) != 0x80;
-  return n;
-}
-
-bool AllAscii(std::string_view s) {
-  for (char c : s)
-    if (uint8_t(c) >= 0x80) return false;
-  return true;
-}
-
 void WriteRecord(Console& con, std::string_view text) {
   con.SetRecordText(kBuildFile, text);
   con.WriteNextRecord(kBuildFile);
 }
 
-// Each line becomes a record; a UTF-8 line (its BOM dropped) goes into code page 437 for it and is
-// kept as written beside it, cut at 80 characters as the record is. SetRecordText cuts the record
-// at the record length and pads it with blanks. The search keys are made of what the view shows:
-// the line as written, or the record.
-void CopyLines(Console& con, const TextFormat& format, WrittenTextWriter* written,
-               SearchKeysWriter& keys) {
-  std::string line, record, lineKeys;
-  for (bool first = true; NextLine(con, format, line); first = false) {
-    lineKeys.clear();
-    if (!format.utf8) {
-      WriteRecord(con, line);
-      AppendRecordKeys(std::string_view(line).substr(0, kRecordLength), lineKeys);
-      keys.Add(lineKeys);
-      continue;
-    }
-    std::string_view text = line;
-    if (first && format.startsWithBom && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    record = Utf8ToCp437(text, CharUse::kText, kRecordLength);
-    WriteRecord(con, record);
-    if (AllAscii(text)) {
-      if (written) written->Add({});  // the record is the line as written
-      AppendLineKeys(text.substr(0, kRecordLength), lineKeys);
-    } else {
-      text = WholeCharacters(text);
-      // A line of at most 80 code points has at most 80 characters: no need to find them.
-      if (CodePoints(text) > kRecordLength)
-        text = text.substr(0, GraphemePrefix(text, kRecordLength));
-      if (written) written->Add(text);
-      AppendLineKeys(text, lineKeys);
-    }
-    keys.Add(lineKeys);
+// Lines are taken a block at a time, of at most this many lines or bytes, so that the import's
+// memory stays bounded whatever the text.
+constexpr size_t kBlockLines = 8192;
+constexpr size_t kBlockBytes = size_t(2) << 20;
+// A text of this size or more is worked on every core.
+constexpr int64_t kHelpersFrom = 256 << 10;
+// An import that takes longer than this shows how far it has got.
+constexpr double kProgressAfter = 0.1;
+
+// How far the import has got, as a percentage of the text's bytes, under the line that says it
+// runs; nothing for an import that is over at once.
+class ImportProgress {
+ public:
+  ImportProgress(Console& con, int64_t textBytes)
+      : con_(con),
+        total_(textBytes),
+        start_(con.MonotonicSeconds()),
+        row_(con.CursorRow()),
+        col_(con.CursorCol()) {}
+
+  void Read(int64_t bytes) {
+    done_ += bytes;
+    const double now = con_.MonotonicSeconds();
+    if (now - start_ < kProgressAfter || now - shownAt_ < kProgressAfter) return;
+    shownAt_ = now;
+    // Lines cut at what a record keeps count less than they hold: never 100 before the end.
+    Show(total_ > 0 ? std::min<int64_t>(99, done_ * 100 / total_) : 0);
   }
+
+  void Finish() {
+    if (shown_ >= 0) Show(100);
+  }
+
+ private:
+  void Show(int64_t percent) {
+    if (percent == shown_) return;
+    shown_ = percent;
+    con_.MoveCursor(row_, col_);
+    std::string text = std::to_string(percent) + " % done";
+    text.insert(0, 10 - text.size(), ' ');
+    con_.PrintText(text);
+    con_.MoveCursor(row_, col_);
+    con_.Present();
+  }
+
+  Console& con_;
+  int64_t total_, done_ = 0;
+  double start_, shownAt_ = 0;
+  int row_, col_;
+  int64_t shown_ = -1;
+};
+
+// Each line becomes a record (SetRecordText cuts it at the record length and pads it with
+// blanks), its text as written and its keys beside it. The lines of a large text are worked on
+// every core, a block at a time, and written in their order.
+void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
+               WrittenTextWriter* written, SearchKeysWriter& keys) {
+  std::vector<ImportedLine> block(kBlockLines);
+  std::optional<ImportWorkers> workers;
+  ImportProgress progress(con, textBytes);
+  const int64_t lineEnd = format.unixLineEnds ? 1 : 2;
+  bool first = true, more = true;
+  while (more) {
+    size_t lines = 0, bytes = 0;
+    while (lines < block.size() && bytes < kBlockBytes &&
+           (more = NextLine(con, format, block[lines].line))) {
+      std::string& line = block[lines].line;
+      if (first && format.utf8 && format.startsWithBom && line.starts_with("\xEF\xBB\xBF"))
+        line.erase(0, 3);
+      first = false;
+      bytes += line.size();
+      ++lines;
+    }
+    const std::span<ImportedLine> taken(block.data(), lines);
+    // A small text is worked here alone: its import starts no helpers.
+    if (!workers && textBytes >= kHelpersFrom) workers.emplace(ImportHelpers());
+    if (workers) {
+      workers->Run(taken, format.utf8);
+    } else {
+      for (ImportedLine& l : taken) ImportLine(l, format.utf8);
+    }
+    for (const ImportedLine& l : taken) {
+      WriteRecord(con, l.record);
+      // A code page 437 text has no text as written: the file, where kept, says so.
+      if (written && format.utf8) written->Add(l.written);
+      keys.Add(l.keys);
+    }
+    progress.Read(int64_t(bytes) + int64_t(lines) * lineEnd);
+  }
+  progress.Finish();
 }
 
 }  // namespace
@@ -206,6 +239,7 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
     con.CloseFile();
     return missing ? ImportResult::kNoText : ImportResult::kEmptyText;
   }
+  const int64_t textBytes = con.FileLength(kSourceFile);
   con.CloseFile(kSourceFile);
   Doing("read RAVELO-D.TXT", folder, [&] { con.OpenTextInput(kSourceFileName, kSourceFile); });
 
@@ -235,7 +269,7 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
   con.RemoveLeftovers(kKeysFileName);
   con.OpenTempRecordFile(kKeysFileName, kKeysBuildFile, 1);
   SearchKeysWriter keys(con);
-  CopyLines(con, format, written ? &*written : nullptr, keys);
+  CopyLines(con, format, textBytes, written ? &*written : nullptr, keys);
   // A text cut short or rewritten by another program while it was read would give a record
   // file of neither version: nothing is committed, and the next start imports it again.
   con.CheckTextUnchanged(kSourceFile);

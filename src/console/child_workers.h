@@ -1,0 +1,33 @@
+// Work done in helper processes: each is a copy of this one, made by fork, that answers the
+// requests it is sent with what job makes of them, until it is sent no more. Processes, not
+// threads, because ICU runs every rule-based transliteration of a process under one lock.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ravelo {
+
+class ChildWorkers {
+ public:
+  using Job = std::function<void(std::string_view request, std::string& answer)>;
+  // Up to count helpers (fewer where the system refuses more).
+  ChildWorkers(int count, Job job);
+  ~ChildWorkers();
+  ChildWorkers(const ChildWorkers&) = delete;
+  ChildWorkers& operator=(const ChildWorkers&) = delete;
+
+  int Count() const { return int(fds_.size()); }
+  // Sends helper i a request; false when it has gone (its answer is then not to be asked).
+  bool Send(int i, std::string_view request);
+  // The answer of helper i to its last request; false when it has gone.
+  bool Receive(int i, std::string& answer);
+
+ private:
+  std::vector<int> fds_;
+  std::vector<int> pids_;
+};
+
+}  // namespace ravelo

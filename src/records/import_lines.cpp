@@ -1,0 +1,145 @@
+#include "records/import_lines.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "charset/graphemes.h"
+#include "charset/romanize.h"
+#include "records/search_keys_file.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+
+namespace {
+
+// The lines a helper takes at a time: enough that taking them costs nothing beside their work.
+constexpr size_t kShare = 32;
+
+// Of a line cut at a number of bytes, the characters that are whole.
+std::string_view WholeCharacters(std::string_view s) {
+  size_t start = s.size();
+  for (size_t back = 0; back < 4 && start > 0; ++back) {
+    const auto b = uint8_t(s[start - 1]);
+    if (b < 0x80) break;
+    --start;
+    if (b >= 0xC0) {  // the lead byte of the last character: is it whole?
+      const size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      return s.size() - start >= need ? s : s.substr(0, start);
+    }
+  }
+  return s;
+}
+
+size_t CodePoints(std::string_view s) {
+  size_t n = 0;
+  for (char c : s) n += (uint8_t(c) & 0xC0) != 0x80;
+  return n;
+}
+
+bool AllAscii(std::string_view s) {
+  for (char c : s)
+    if (uint8_t(c) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+// A UTF-8 line goes into code page 437 for its record and is kept as written beside it, cut at
+// 80 characters as the record is. The search keys are made of what the view shows: the line as
+// written, or the record.
+void ImportLine(ImportedLine& l, bool utf8) {
+  l.keys.clear();
+  l.written.clear();
+  if (!utf8) {
+    l.record = l.line;
+    AppendRecordKeys(std::string_view(l.line).substr(0, kRecordLength), l.keys);
+    return;
+  }
+  std::string_view text = l.line;
+  l.record = Utf8ToCp437(text, CharUse::kText, kRecordLength);
+  if (AllAscii(text)) {
+    AppendLineKeys(text.substr(0, kRecordLength), l.keys);
+    return;
+  }
+  text = WholeCharacters(text);
+  // A line of at most 80 code points has at most 80 characters: no need to find them.
+  if (CodePoints(text) > kRecordLength) text = text.substr(0, GraphemePrefix(text, kRecordLength));
+  l.written.assign(text);
+  AppendLineKeys(text, l.keys);
+}
+
+int ImportHelpers() {
+  const int cores = int(std::thread::hardware_concurrency());
+  return std::clamp(cores - 1, 0, 15);
+}
+
+namespace {
+
+void PutPiece(std::string& out, std::string_view s) {
+  const auto n = uint32_t(s.size());
+  out.append(reinterpret_cast<const char*>(&n), sizeof n);
+  out.append(s);
+}
+
+// The next piece of in, which it leaves out; false when in does not hold one whole.
+bool TakePiece(std::string_view& in, std::string& out) {
+  uint32_t n = 0;
+  if (in.size() < sizeof n) return false;
+  std::memcpy(&n, in.data(), sizeof n);
+  in.remove_prefix(sizeof n);
+  if (in.size() < n) return false;
+  out.assign(in.substr(0, n));
+  in.remove_prefix(n);
+  return true;
+}
+
+// A helper's work: the character set, then the lines; the answer, each line's three results.
+void ServeLines(std::string_view request, std::string& answer) {
+  if (request.empty()) return;
+  const bool utf8 = request[0] == 'u';
+  request.remove_prefix(1);
+  ImportedLine l;
+  while (TakePiece(request, l.line)) {
+    ImportLine(l, utf8);
+    PutPiece(answer, l.record);
+    PutPiece(answer, l.written);
+    PutPiece(answer, l.keys);
+  }
+}
+
+}  // namespace
+
+ImportWorkers::ImportWorkers(int helpers) : children_(helpers, ServeLines) {}
+
+void ImportWorkers::Run(std::span<ImportedLine> block, bool utf8) {
+  const size_t parts = size_t(children_.Count()) + 1;
+  const size_t share = (block.size() + parts - 1) / parts;
+  auto part = [&](size_t i) {
+    const size_t from = std::min(block.size(), i * share);
+    return block.subspan(from, std::min(block.size(), from + share) - from);
+  };
+  // The helpers' shares first, so that they work while this process does the last one.
+  std::vector<bool> sent(parts, false);
+  for (size_t i = 0; i + 1 < parts; ++i) {
+    if (part(i).empty()) continue;
+    request_.assign(1, utf8 ? 'u' : 'c');
+    for (const ImportedLine& l : part(i)) PutPiece(request_, l.line);
+    sent[i] = children_.Send(int(i), request_);
+  }
+  for (ImportedLine& l : part(parts - 1)) ImportLine(l, utf8);
+  for (size_t i = 0; i + 1 < parts; ++i) {
+    const std::span<ImportedLine> lines = part(i);
+    if (lines.empty()) continue;
+    bool whole = sent[i] && children_.Receive(int(i), answer_);
+    std::string_view in = answer_;
+    for (ImportedLine& l : lines)
+      whole = whole && TakePiece(in, l.record) && TakePiece(in, l.written) && TakePiece(in, l.keys);
+    if (!whole)
+      for (ImportedLine& l : lines) ImportLine(l, utf8);
+  }
+}
+
+}  // namespace ravelo

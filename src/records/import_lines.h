@@ -1,0 +1,42 @@
+// The work an import does for each line of the text: its record's text, its text as written and
+// its search keys. On a large text it is done on every core, a block of lines at a time, and the
+// results are taken in file order, so that the files are the same as one core makes them.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "console/child_workers.h"
+
+namespace ravelo {
+
+struct ImportedLine {
+  std::string line;     // as read (a UTF-8 text's BOM already dropped)
+  std::string record;   // the record's text: the line itself for a code page 437 text
+  std::string written;  // the line as written, cut as the record is; empty for ASCII
+  std::string keys;
+};
+
+// Fills record, written and keys of one line, as read from a text of that character set.
+void ImportLine(ImportedLine& l, bool utf8);
+
+// Helper processes that share the lines of a block with the one that asks, each with its own
+// romanizers: ICU runs every transliteration of a process under one lock, so threads would only
+// wait for one another.
+class ImportWorkers {
+ public:
+  explicit ImportWorkers(int helpers);
+
+  // Every line of block done when it returns; a helper that has gone leaves its lines to this
+  // process.
+  void Run(std::span<ImportedLine> block, bool utf8);
+
+ private:
+  ChildWorkers children_;
+  std::string request_, answer_;
+};
+
+// How many helpers an import of a large text takes: one fewer than the cores, at most 15.
+int ImportHelpers();
+
+}  // namespace ravelo
