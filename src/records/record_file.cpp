@@ -1,5 +1,7 @@
 #include "records/record_file.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <optional>
 #include <span>
@@ -151,6 +153,11 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
     progress.Read(int64_t(bytes) + int64_t(lines) * lineEnd);
   }
   progress.Finish();
+  // The blocks' memory goes back to the system, so that browsing after a large import holds no
+  // more than after a small one.
+  workers.reset();
+  block = {};
+  malloc_trim(0);
 }
 
 }  // namespace
