@@ -69,6 +69,7 @@ constexpr size_t kBlockLines = 8192;
 constexpr size_t kBlockBytes = size_t(2) << 20;
 // A text of this size or more is worked on every core.
 constexpr int64_t kHelpersFrom = 256 << 10;
+constexpr size_t kFirstLines = 512;
 // An import that takes longer than this shows how far it has got.
 constexpr double kProgressAfter = 0.1;
 
@@ -127,7 +128,10 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
   bool first = true, more = true;
   while (more) {
     size_t lines = 0, bytes = 0;
-    while (lines < block.size() && bytes < kBlockBytes &&
+    // The helpers start after a first few lines made here, so that they are copies of a process
+    // that holds the romanizers those lines needed, not each making them anew.
+    const size_t most = workers || textBytes < kHelpersFrom ? block.size() : kFirstLines;
+    while (lines < most && bytes < kBlockBytes &&
            (more = NextLine(con, format, block[lines].line))) {
       std::string& line = block[lines].line;
       if (first && format.utf8 && format.startsWithBom && line.starts_with("\xEF\xBB\xBF"))
@@ -137,8 +141,6 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
       ++lines;
     }
     const std::span<ImportedLine> taken(block.data(), lines);
-    // A small text is worked here alone: its import starts no helpers.
-    if (!workers && textBytes >= kHelpersFrom) workers.emplace(ImportHelpers());
     if (workers) {
       workers->Run(taken, format.utf8);
     } else {
@@ -151,6 +153,8 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
       keys.Add(l.keys);
     }
     progress.Read(int64_t(bytes) + int64_t(lines) * lineEnd);
+    // A small text is worked here alone: its import starts no helpers.
+    if (!workers && more && textBytes >= kHelpersFrom) workers.emplace(ImportHelpers());
   }
   progress.Finish();
   // The blocks' memory goes back to the system, so that browsing after a large import holds no
