@@ -55,7 +55,7 @@ void OpenPanel(Console& con, PopupPanel& panel, const PanelGeometry& g) {
       const size_t i = size_t(r * cols + c);
       panel.chars[i] = int16_t(con.ReadCellChar(g.top + r, g.left + c));
       if (con.CellIsWideTail(g.top + r, g.left + c))
-        panel.texts[i] = kRightHalf;
+        panel.texts[i].assign(1, kRightHalf[0]);
       else
         panel.texts[i] = con.ReadCellText(g.top + r, g.left + c);
       panel.wide[i] = g.left + c < kCols && con.CellIsWideTail(g.top + r, g.left + c + 1);
