@@ -80,8 +80,10 @@ void Leave(KeyContext& k) {
 void Filter(KeyContext& k) {
   BrowserView& v = k.view;
   const std::vector<std::string> earlier = v.filter ? v.filter->texts : std::vector<std::string>{};
+  const std::vector<std::string> earlierWritten =
+      v.filter ? v.filter->written : std::vector<std::string>{};
   FilteredView made;
-  switch (FilterDialog(k.con, earlier, k.delayFactor, made)) {
+  switch (FilterDialog(k.con, earlier, k.delayFactor, made, earlierWritten)) {
     case FilterAnswer::kNothing:
       return;
     case FilterAnswer::kWhole:

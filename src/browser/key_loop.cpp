@@ -5,6 +5,7 @@
 #include "browser/render.h"
 #include "browser/status_rows.h"
 #include "console/console.h"
+#include "records/key_query.h"
 #include "ui/layout.h"
 #include "ui/palette.h"
 
@@ -13,7 +14,9 @@ namespace ravelo {
 namespace {
 
 Highlights HighlightsOf(const SearchState& s) {
-  return {s.text.Compared(), s.orTerms.Used(), s.andTerms.Used(), s.text.Shown()};
+  const std::string& typed = s.text.Written();
+  return {s.text.Compared(), s.orTerms.Used(), s.andTerms.Used(), typed,
+          MakeKeyQuery(typed).asWritten};
 }
 
 // The last read went past the end of the file: step back onto the file, but never above the

@@ -136,7 +136,9 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
     placed = true;
     Repaint(con, places, m);
   };
-  if (const size_t p = FindFolded(folded, h.searchText); p != std::string_view::npos) {
+  const bool romanized = written.empty() || !h.searchAsWritten;
+  if (const size_t p = romanized ? FindFolded(folded, h.searchText) : std::string_view::npos;
+      p != std::string_view::npos) {
     con.SetColors(kSearchTextFg);
     show({int(p) + 1, int(h.searchText.size())});
     con.SetColors(kViewColors.fg);

@@ -29,6 +29,9 @@ struct Highlights {
   // The same as typed: a line as written whose record lacks it is highlighted where its search
   // keys hold it.
   std::string_view searchTyped = kNoSearchText;
+  // searchTyped holds a letter of another script than Latin: a line as written is highlighted
+  // only where its own characters hold it, never where its romanization happens to.
+  bool searchAsWritten = false;
 };
 
 // A text found in a record: 1-based position and length; pos 0 means not found.

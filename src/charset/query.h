@@ -24,18 +24,24 @@ inline bool HoldsFolded(std::string_view foldedText, std::string_view foldedTerm
 }
 
 // A search text as typed (romanized into code page 437) and as every comparison takes it,
-// folded once when it is made.
+// folded once when it is made; and, where the user typed it in UTF-8, as written, which the
+// search keys compare so that a text in another script than Latin is not romanized first.
 class Query {
  public:
   Query() = default;
   explicit Query(std::string typed) : shown_(std::move(typed)), compared_(Folded(shown_)) {}
+  Query(std::string typed, std::string written) : Query(std::move(typed)) {
+    written_ = std::move(written);
+  }
 
   const std::string& Shown() const { return shown_; }
   const std::string& Compared() const { return compared_; }
-  bool Empty() const { return shown_.empty(); }
+  // The text the search keys compare: as written where it was given, else as typed.
+  const std::string& Written() const { return written_.empty() ? shown_ : written_; }
+  bool Empty() const { return shown_.empty() && written_.empty(); }
 
  private:
-  std::string shown_, compared_;
+  std::string shown_, compared_, written_;
 };
 
 }  // namespace ravelo

@@ -29,6 +29,8 @@ class LineWatch {
   virtual ~LineWatch() = default;
   // The line now reads text.
   virtual void Changed(const std::string& text) = 0;
+  // The same line as written, in UTF-8, told right after Changed.
+  virtual void ChangedAsWritten(const std::string&) {}
   // One piece of the work, while no key waits; false once nothing is left to do, and the prompt
   // then sleeps until a key. It may print; the line's cursor and colours are put back after it.
   virtual bool Work() = 0;

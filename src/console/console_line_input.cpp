@@ -112,10 +112,14 @@ std::string Console::EditLine(bool withHistory, LineWatch* watch) {
   LinePlace at{row_, col_, scrolls_, 0};
   HistoryWalk walk(history_);
   bool working = watch != nullptr;
-  if (watch) watch->Changed(line.text);
+  if (watch) {
+    watch->Changed(line.text);
+    watch->ChangedAsWritten(LineAsWritten(line));
+  }
   auto changed = [&]() {
     if (!watch) return;
     watch->Changed(line.text);
+    watch->ChangedAsWritten(LineAsWritten(line));
     working = true;
   };
   for (;;) {
@@ -138,8 +142,10 @@ std::string Console::EditLine(bool withHistory, LineWatch* watch) {
     }
     if (withHistory && (key == key::kUp || key == key::kDown)) {
       std::string recalled;
-      if (key == key::kUp ? walk.Older(line.text, recalled) : walk.Newer(recalled)) {
-        SetLineText(line, recalled);
+      // The history keeps the lines as written, so that a text typed in another script comes
+      // back as typed and not as its romanization.
+      if (key == key::kUp ? walk.Older(LineAsWritten(line), recalled) : walk.Newer(recalled)) {
+        SetLineWritten(line, recalled);
         DrawLine(line, at);
         changed();
       }
@@ -159,9 +165,8 @@ std::string Console::EditLine(bool withHistory, LineWatch* watch) {
         throw ConsoleError(msg::kBreak, "");
       case LineOutcome::kEnter:
         LineEnd();
-        if (withHistory) history_.Add(line.text);
-        lastLineAsWritten_.clear();
-        for (char32_t c : line.chars) cp437::AppendUtf8(lastLineAsWritten_, c);
+        lastLineAsWritten_ = LineAsWritten(line);
+        if (withHistory) history_.Add(lastLineAsWritten_);
         return line.text;
     }
   }

@@ -185,6 +185,23 @@ void SetLineText(LineState& line, std::string_view cp437) {
   Spell(line);
 }
 
+std::string LineAsWritten(const LineState& line) {
+  std::string out;
+  for (char32_t c : line.chars) cp437::AppendUtf8(out, c);
+  return out;
+}
+
+void SetLineWritten(LineState& line, std::string_view utf8) {
+  line.chars.clear();
+  for (size_t i = 0; i < utf8.size();) {
+    const utf8::Decoded d = utf8::Decode(utf8.substr(i));
+    if (d.status == utf8::Status::kChar) line.chars += d.cp;
+    i += std::max<size_t>(d.length, 1);
+  }
+  line.at = line.chars.size();
+  Spell(line);
+}
+
 bool NeedsRedo(std::string_view answer) {
   bool quoted = false;
   for (char c : answer) {

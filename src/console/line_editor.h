@@ -43,6 +43,12 @@ LineOutcome EditLineKey(LineState& line, std::string_view key);
 // cursor at its end.
 void SetLineText(LineState& line, std::string_view cp437);
 
+// The characters of the line as typed, in UTF-8.
+std::string LineAsWritten(const LineState& line);
+// Replaces the whole line with a text in UTF-8 (one recalled from the history, which keeps what
+// was typed as written), the cursor at its end.
+void SetLineWritten(LineState& line, std::string_view utf8);
+
 // An answer to a one-value question must be typed again when it holds a comma outside quotes.
 bool NeedsRedo(std::string_view answer);
 

@@ -59,8 +59,16 @@ EntryQuery QueryOf(const FindOptions& f) {
   EntryQuery q;
   q.text = SearchText(f.text);
   if (utf8::IsValid(f.text)) q.written = f.text;
-  for (const std::string& t : f.all) q.all.push_back(SearchText(t));
-  for (const std::string& t : f.any) q.any.push_back(SearchText(t));
+  // Each term as written too, as the text is, so that the keys do not compare its romanization.
+  auto terms = [](const std::vector<std::string>& from, std::vector<std::string>& to,
+                  std::vector<std::string>& written) {
+    for (const std::string& t : from) {
+      to.push_back(SearchText(t));
+      written.push_back(utf8::IsValid(t) ? t : std::string());
+    }
+  };
+  terms(f.all, q.all, q.allWritten);
+  terms(f.any, q.any, q.anyWritten);
   q.either = f.either;
   return q;
 }

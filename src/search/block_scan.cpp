@@ -227,7 +227,7 @@ EntryMatcher::EntryMatcher(const SearchState& s) : mode_(s.mode) {
 }
 
 EntryMatcher::Term EntryMatcher::Prepare(const Query& term) {
-  Term t{term.Compared(), {}, MakeKeyQuery(term.Shown()), {}};
+  Term t{term.Compared(), {}, MakeKeyQuery(term.Written()), {}};
   for (size_t i = 1; i < t.text.size(); ++i) t.pairs.push_back(Pair(t.text[i - 1], t.text[i]));
   const std::string& k = t.key.folded;
   for (size_t i = 1; i < k.size(); ++i) t.keyPairs.push_back(Pair(k[i - 1], k[i]));

@@ -34,9 +34,10 @@ SearchMode ModeOf(const EntryQuery& q) {
   return q.either ? SearchMode::kAndSlashOr : SearchMode::kAndPlusOr;
 }
 
-void FillTerms(const std::vector<std::string>& from, TermSet& to) {
-  for (const std::string& t : from)
-    if (!to.Add(Query(t))) break;
+void FillTerms(const std::vector<std::string>& from, const std::vector<std::string>& written,
+               TermSet& to) {
+  for (size_t i = 0; i < from.size(); ++i)
+    if (!to.Add(i < written.size() ? Query(from[i], written[i]) : Query(from[i]))) break;
 }
 
 // One pass over the entries, with the test of the text or of the terms.
@@ -57,8 +58,8 @@ class EntryFinder {
       skipEntries_ = true;
     } else {
       state_.mode = ModeOf(query);
-      FillTerms(query.any, ors_);
-      FillTerms(query.all, ands_);
+      FillTerms(query.any, query.anyWritten, ors_);
+      FillTerms(query.all, query.allWritten, ands_);
       test_.emplace(state_);
       // The keys, where there, decide: the filter looks at the records alone.
       skipEntries_ = BuildEntryFilter(*test_, filter_) && keys_.Open() != KeysState::kUsable;

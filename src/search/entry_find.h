@@ -23,6 +23,8 @@ struct EntryQuery {
   // compare it as written, so that "莫" finds only what holds 莫. Empty: text is all there is.
   std::string written;
   std::vector<std::string> all, any;  // at most 20 of each
+  // The same terms as written, where they were given in UTF-8 (empty, or one for each term).
+  std::vector<std::string> allWritten, anyWritten;
   bool either = false;
 };
 

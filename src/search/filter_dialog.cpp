@@ -41,23 +41,32 @@ void PrintCountRow(Console& con, std::string text) {
 // The count of what is typed, worked out between keys.
 class CountWatch : public LineWatch {
  public:
-  CountWatch(Console& con, const std::vector<std::string>& earlier) : con_(con), texts_(earlier) {
+  CountWatch(Console& con, const std::vector<std::string>& earlier,
+             const std::vector<std::string>& earlierWritten)
+      : con_(con), texts_(earlier), written_(earlierWritten) {
     texts_.emplace_back();
+    written_.resize(texts_.size());
   }
 
   void Changed(const std::string& text) override { texts_.back() = text; }
+  void ChangedAsWritten(const std::string& text) override {
+    written_.back() = con_.TextFilesInUtf8() ? text : std::string();
+  }
 
   bool Work() override {
     if (texts_.back().empty()) {
       PrintCountRow(con_, "   or <Enter> only for the whole directory");
       return false;
     }
-    const std::optional<int64_t> n = CountHolding(con_, texts_, [this]() {
-      std::string key = con_.KeyWaiting();
-      if (key.empty()) return false;
-      con_.UnreadKey(std::move(key));
-      return true;
-    });
+    const std::optional<int64_t> n = CountHolding(
+        con_, texts_,
+        [this]() {
+          std::string key = con_.KeyWaiting();
+          if (key.empty()) return false;
+          con_.UnreadKey(std::move(key));
+          return true;
+        },
+        written_);
     if (!n) return true;  // a key came: it goes first, and the count starts again after it
     PrintCountRow(con_, "   " + (*n == 0 ? std::string("no entry") : Entries(*n)) +
                             (*n > 1 ? " hold it" : " holds it"));
@@ -66,31 +75,36 @@ class CountWatch : public LineWatch {
 
  private:
   Console& con_;
-  std::vector<std::string> texts_;
+  std::vector<std::string> texts_, written_;
 };
 
-EntryQuery QueryOf(const std::vector<std::string>& texts) {
+EntryQuery QueryOf(const std::vector<std::string>& texts, const std::vector<std::string>& written) {
   EntryQuery q;
   q.all = texts;
+  q.allWritten = written;
   return q;
 }
 
 }  // namespace
 
 std::optional<int64_t> CountHolding(Console& con, const std::vector<std::string>& texts,
-                                    const std::function<bool()>& stop) {
+                                    const std::function<bool()>& stop,
+                                    const std::vector<std::string>& written) {
   try {
     return FindEntries(
-        con, QueryOf(texts), [](const Entry&) { return true; }, stop);
+        con, QueryOf(texts, written), [](const Entry&) { return true; }, stop);
   } catch (const ScanStopped&) {
     return std::nullopt;
   }
 }
 
-FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& texts) {
+FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& texts,
+                               const std::vector<std::string>& written) {
   FilteredView view;
   view.texts = texts;
-  FindEntries(con, QueryOf(texts), [&](const Entry& e) {
+  view.written = written;
+  view.written.resize(texts.size());
+  FindEntries(con, QueryOf(texts, view.written), [&](const Entry& e) {
     view.Add(e);
     return true;
   });
@@ -105,7 +119,7 @@ std::string FilterStatus(const FilteredView& view) {
 }
 
 FilterAnswer FilterDialog(Console& con, const std::vector<std::string>& earlier, float delayFactor,
-                          FilteredView& view) {
+                          FilteredView& view, const std::vector<std::string>& earlierWritten) {
   PopupPanel panel;
   OpenPanel(con, panel, kPanel);
   con.SetColors(kDialogPromptFg, kPanelFaceColors.bg);
@@ -117,13 +131,15 @@ FilterAnswer FilterDialog(Console& con, const std::vector<std::string>& earlier,
   PrintCountRow(con, "");
   con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
   con.MoveCursor(kInputRow, kLeft);
-  CountWatch watch(con, earlier);
+  CountWatch watch(con, earlier, earlierWritten);
   const std::string text = con.ReadLine("", watch);
   FilterAnswer answer = FilterAnswer::kWhole;
   if (!text.empty()) {
-    std::vector<std::string> texts = earlier;
+    std::vector<std::string> texts = earlier, written = earlierWritten;
+    written.resize(texts.size());
     texts.push_back(text);
-    FilteredView made = BuildFilteredView(con, texts);
+    written.push_back(con.TextFilesInUtf8() ? con.LastLineAsWritten() : std::string());
+    FilteredView made = BuildFilteredView(con, texts, written);
     if (made.Entries() == 0) {
       ShowNotFound(con, kCountRow, kLeft, kNotFound, delayFactor);
       answer = FilterAnswer::kNothing;

@@ -17,9 +17,12 @@ class Console;
 // The entries that hold every text, tested as the multi-search tests an entry with AND terms;
 // texts as typed. stop, when given, is asked now and then and ends the count early (nullopt).
 std::optional<int64_t> CountHolding(Console& con, const std::vector<std::string>& texts,
-                                    const std::function<bool()>& stop = {});
-// The view of those entries; it keeps the texts.
-FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& texts);
+                                    const std::function<bool()>& stop = {},
+                                    const std::vector<std::string>& written = {});
+// The view of those entries; it keeps the texts. written: the texts as written, as FilteredView
+// keeps them (none: as typed).
+FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& texts,
+                               const std::vector<std::string>& written = {});
 
 // Row 25's status text for a view: how many entries, holding what.
 std::string FilterStatus(const FilteredView& view);
@@ -34,6 +37,6 @@ enum class FilterAnswer {
 // text; then builds the view. The count never holds a key up: a key that comes while it runs
 // stops it, and it starts again with the text the key made.
 FilterAnswer FilterDialog(Console& con, const std::vector<std::string>& earlier, float delayFactor,
-                          FilteredView& view);
+                          FilteredView& view, const std::vector<std::string>& earlierWritten = {});
 
 }  // namespace ravelo

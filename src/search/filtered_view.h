@@ -31,6 +31,9 @@ class FilteredView {
 
   // The texts the view was filtered by, as typed, in the order they were given.
   std::vector<std::string> texts;
+  // The same as written, one for each where they were typed in a UTF-8 locale, else empty: the
+  // search keys compare these, so that a text in another script is not romanized first.
+  std::vector<std::string> written;
 
  private:
   static constexpr int64_t kMarkEvery = 64;

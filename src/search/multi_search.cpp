@@ -7,6 +7,7 @@
 #include "console/keys.h"
 #include "search/block_scan.h"
 #include "search/dialog_texts.h"
+#include "search/typed_query.h"
 #include "ui/palette.h"
 #include "ui/panel.h"
 
@@ -102,7 +103,7 @@ void EnterTerms(Console& con, std::string_view prompt, TermSet& terms) {
     con.MoveCursor(kInputRow, kLeft);
     con.PrintText(std::string(kFaceWidth, ' '));
     con.MoveCursor(kInputRow, kLeft);
-    Query term(con.ReadLine(""));
+    Query term = TypedQuery(con, con.ReadLine(""));
     if (term.Empty()) return;
     terms.Add(std::move(term));
   }

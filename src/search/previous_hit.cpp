@@ -146,7 +146,7 @@ int64_t FoundEntryFirst(Console& con, const SearchState& search, int64_t bottomL
 // its spellings as Enter does where they are.
 int64_t PreviousInKeys(SearchKeys& keys, const Query& text, int64_t from) {
   if (!CanMatch(text.Compared())) return 0;
-  const KeyQuery q = MakeKeyQuery(text.Shown());
+  const KeyQuery q = MakeKeyQuery(text.Written());
   auto last = [&](int64_t first, int64_t limit) {
     limit = std::min(limit, keys.Lines() + 1);
     int64_t found = 0;

@@ -14,6 +14,7 @@
 #include "search/record_scanner.h"
 #include "search/scan_driver.h"
 #include "search/scan_watch.h"
+#include "search/typed_query.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 #include "ui/palette.h"
@@ -53,7 +54,7 @@ bool AskForText(Console& con, Query& text) {
   con.LineEnd();
   con.SetColors(kDialogInputFg);
   con.MoveCursor(kInputRow, kLeft);
-  text = Query(con.ReadLine(""));
+  text = TypedQuery(con, con.ReadLine(""));
   if (text.Empty()) {
     text = Query(std::string(kNoSearchText));
     return false;
@@ -106,7 +107,7 @@ ViewMove FindText(Console& con, const Query& text, int64_t bottomLine) {
 // end, then records 1 to bottomLine.
 ViewMove FindInKeys(SearchKeys& keys, const Query& text, int64_t bottomLine) {
   if (!CanMatch(text.Compared())) return std::nullopt;
-  const KeyQuery q = MakeKeyQuery(text.Shown());
+  const KeyQuery q = MakeKeyQuery(text.Written());
   const int64_t hit = keys.NextHolding(bottomLine + 1, INT64_MAX, q.folded, q.asWritten);
   if (hit <= keys.Lines()) return hit;
   const int64_t limit = std::min(bottomLine, keys.Lines()) + 1;

@@ -58,6 +58,31 @@ wait_gone 'AND: Enter text strings' 10
 # The entry's first half holds the hit: it shows from its top, with Moskva below it.
 screen | grep -q 'Moskva\|Москва' || fail "F5 did not show Kudryashov's entry:
 $(screen)"
+
+# F2 with a Han character: only the entry that holds 莫 as written, not Москва's or Mo Yan's "mo";
+# the cells of 莫 alone are highlighted, and Enter finds no other.
+mo_yan=$(line_of '莫言')
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l '莫'
+keys Enter
+wait_counter "$mo_yan"
+row 23 | grep -q '^NAME: 莫言 *$' || fail "row 23 is not the 莫言 NAME: line: $(row 23)"
+screen_colours | sed -n 23p | grep -q $'\e\\[95m莫\e\\[97m言' ||
+  fail "the highlight is not on 莫 alone:
+$(screen_colours | sed -n 23p | cat -v)"
+screen_colours | grep -q $'\e\\[95mMo' && fail "Mo Yan is highlighted"
+# Enter repeats the search; F2 opens only once it is over, and its history gives 莫 back as
+# written.
+keys Enter
+keys F2
+wait_for 'SEARCH: Enter text string' 10
+[ "$(counter)" = "$mo_yan" ] || fail "Enter left 莫言 for $(counter)"
+keys Up
+wait_for ' {5}莫 *$' 5
+keys Enter
+wait_gone 'SEARCH: Enter text string' 10
+[ "$(counter)" = "$mo_yan" ] || fail "the recalled 莫 left 莫言 for $(counter)"
 keys Escape
 wait_for '^rc=0' 10
 echo "spellings ok"
