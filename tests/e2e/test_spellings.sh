@@ -30,6 +30,9 @@ for spelling in mueller strasse MULLER; do
 done
 LANG=C.UTF-8 "$RAVELO_BIN" --find Park "$WORK" | grep -q '^NAME: ' || fail "--find Park found nothing"
 [ "$("$RAVELO_BIN" --all kudryashov --all moskva --count "$WORK")" = 1 ] || fail "--all kudryashov moskva"
+# Terms in another script are handed on as written, as --find's text is.
+[ "$("$RAVELO_BIN" --all '莫' --count "$WORK")" = 1 ] || fail "--all 莫 found other entries"
+[ "$("$RAVELO_BIN" --any '莫' --any '박영수' --count "$WORK")" = 2 ] || fail "--any 莫 박영수"
 
 start_shell
 run_ravelo --quick
