@@ -65,6 +65,14 @@ switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$pid/statu
 ran=$(switches)
 keys 'clear; bg' Enter
 wait_until "ravelo to go on in the background" 5 eval '[ "$(switches)" != "$ran" ]'
+# Its next change of the terminal's modes may stop it again (SIGTTOU), as any full-screen program
+# in the background; bash adds the SIGCONT to a kill only for a job it already knows is stopped,
+# so once it has stopped, bash is asked for its jobs before the kill.
+state() { awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null; }
+if poll_until 2 eval '[ "$(state)" = T ]'; then
+  keys 'clear; jobs' Enter
+  wait_for 'Stopped' 5
+fi
 keys 'kill %1' Enter
 wait_until "the killed background ravelo to end" 5 process_ended "$pid"
 keys 'jobs; echo "jobs done"' Enter
