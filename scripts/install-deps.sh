@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs with apt what building and testing ravelo needs, when it is missing. Names that differ
 # between releases (the clang runtime that libFuzzer and the sanitizers link) are asked of apt, so
-# that the same script serves every release. Run on Debian 12 and Debian 13 (2026-12-25, through
+# that the same script serves every release. Run on Debian 12 and Debian 13 (2026-12-31, through
 # scripts/try-release.sh); expected to work on any release with these packages. slapd, ldap-utils,
 # python3-vobject and neomutt are the real programs that the tests of --from-ldif, --vcard and
 # --mail-query talk to; slapd's questions keep their defaults (the tests start a server of their
