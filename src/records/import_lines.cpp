@@ -15,9 +15,6 @@ namespace ravelo {
 
 namespace {
 
-// The lines a helper takes at a time: enough that taking them costs nothing beside their work.
-constexpr size_t kShare = 32;
-
 // Of a line cut at a number of bytes, the characters that are whole.
 std::string_view WholeCharacters(std::string_view s) {
   size_t start = s.size();
