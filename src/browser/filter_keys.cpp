@@ -7,6 +7,7 @@
 #include "browser/status_rows.h"
 #include "console/console.h"
 #include "console/keys.h"
+#include "search/dialog_texts.h"
 #include "search/filter_dialog.h"
 #include "search/multi_search.h"
 #include "search/previous_hit.h"
@@ -19,11 +20,6 @@
 namespace ravelo {
 
 namespace {
-
-constexpr std::string_view kTextNotFound =
-    " text string not found...                              ";
-constexpr std::string_view kTermsNotFound =
-    " text strings not found...                             ";
 
 FilteredView& View(KeyContext& k) {
   return *k.view.filter;

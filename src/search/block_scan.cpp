@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "records/entry.h"
 #include "records/search_keys_file.h"
+#include "search/dialog_texts.h"
 #include "search/literal_filter.h"
 #include "search/mode_rules.h"
 #include "search/record_scanner.h"
@@ -19,9 +20,6 @@
 namespace ravelo {
 
 namespace {
-
-constexpr std::string_view kNotFound = " text strings not found...                             ";
-static_assert(kNotFound.size() == 55);
 
 // Two characters folded into 12 bits: pairs that share a number only cost a needless search.
 uint16_t Pair(char a, char b) {
@@ -356,7 +354,8 @@ ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, fl
     }
     if (!found) {
       con.ReadRecord(kRecordFile, bottomLine);
-      ShowNotFound(con, FaceRow(panel.geometry, 1), panel.geometry.left, kNotFound, delayFactor);
+      ShowNotFound(con, FaceRow(panel.geometry, 1), panel.geometry.left, kTermsNotFound,
+                   delayFactor);
     }
     ClosePanel(con, panel);
     if (found) return scan.found;

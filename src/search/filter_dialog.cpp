@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "search/dialog_texts.h"
 #include "search/entry_find.h"
 #include "search/scan_watch.h"
 #include "ui/layout.h"
@@ -16,8 +17,7 @@ namespace {
 
 constexpr std::string_view kTitle = " FILTER: Show only entries holding:                    ";
 constexpr std::string_view kTitleTag = " FILTER:";
-constexpr std::string_view kNotFound = " text string not found...                              ";
-static_assert(kTitle.size() == 55 && kNotFound.size() == 55);
+static_assert(kTitle.size() == 55);
 constexpr size_t kFaceWidth = 55;
 constexpr size_t kStatusWidth = 37;
 
@@ -141,7 +141,7 @@ FilterAnswer FilterDialog(Console& con, const std::vector<std::string>& earlier,
     written.push_back(con.TextFilesInUtf8() ? con.LastLineAsWritten() : std::string());
     FilteredView made = BuildFilteredView(con, texts, written);
     if (made.Entries() == 0) {
-      ShowNotFound(con, kCountRow, kLeft, kNotFound, delayFactor);
+      ShowNotFound(con, kCountRow, kLeft, kTextNotFound, delayFactor);
       answer = FilterAnswer::kNothing;
     } else {
       view = std::move(made);

@@ -17,11 +17,10 @@ namespace {
 
 constexpr std::string_view kTitleTag = " Multi-SEARCH:";
 constexpr int kTitleTail = 41;
-constexpr std::string_view kBusy = " Multi-SEARCHING... ";
 constexpr std::string_view kAndPrompt = "AND: Enter text strings, end by <Enter> only";
 constexpr std::string_view kOrPrompt = "OR: Enter text strings, end by <Enter> only";
 static_assert(kTitleTag.size() + kTitleTail == 55);
-static_assert(kBusy.size() == 20 && kAndPrompt.size() == 44 && kOrPrompt.size() == 43);
+static_assert(kAndPrompt.size() == 44 && kOrPrompt.size() == 43);
 
 constexpr int kLeft = panels::kMultiSearch.left;
 constexpr int kTitleRow = FaceRow(panels::kMultiSearch, 0);
@@ -118,7 +117,7 @@ ViewMove MultiSearch(Console& con, SearchState& search, int64_t bottomLine, Cont
   if (how == ContinueSearch::kContinue) {
     con.SetColors(kMultiBusyColors.fg, kMultiBusyColors.bg);
     con.MoveCursor(kModesRow, kBusyCol);
-    con.PrintLine(kBusy);
+    con.PrintLine(kMultiBusy);
     con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
   } else {
     DrawMenu(con);

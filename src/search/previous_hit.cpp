@@ -9,6 +9,7 @@
 #include "records/key_query.h"
 #include "records/search_keys_file.h"
 #include "search/block_scan.h"
+#include "search/dialog_texts.h"
 #include "search/entry_find.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
@@ -23,17 +24,10 @@ namespace ravelo {
 
 namespace {
 
-constexpr std::string_view kSingleBusy = " SEARCHING... ";
-constexpr std::string_view kMultiBusy = " Multi-SEARCHING... ";
 constexpr int kSingleBusyCol = panels::kSingleSearch.left + 15;
 constexpr int kMultiBusyCol = panels::kMultiSearch.left + 15;
 constexpr int kMessageRow = FaceRow(panels::kSingleSearch, 1);
 static_assert(kMessageRow == FaceRow(panels::kMultiSearch, 1));
-constexpr std::string_view kTextNotFound =
-    " text string not found...                              ";
-constexpr std::string_view kTermsNotFound =
-    " text strings not found...                             ";
-static_assert(kTextNotFound.size() == 55 && kTermsNotFound.size() == 55);
 
 // Every record that holds the text, in the scan's order: from `from` to the end, then from record
 // 1 to the one before `from`. The last of each stretch is kept; the scan never stops early.

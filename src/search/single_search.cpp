@@ -26,10 +26,7 @@ namespace {
 
 constexpr std::string_view kTitle = " SEARCH: Enter text string (line by line search only)  ";
 constexpr std::string_view kTitleTag = " SEARCH:";
-constexpr std::string_view kBusy = " SEARCHING... ";
-constexpr std::string_view kNotFound = " text string not found...                              ";
-static_assert(kTitle.size() == 55 && kNotFound.size() == 55);
-static_assert(kBusy.size() == 14);
+static_assert(kTitle.size() == 55);
 
 constexpr int kLeft = panels::kSingleSearch.left;
 constexpr int kTitleRow = FaceRow(panels::kSingleSearch, 0);
@@ -126,7 +123,7 @@ ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSea
   bool scan = true;
   if (how == ContinueSearch::kContinue) {
     con.SetColors(kSingleTagColors.fg, kSingleTagColors.bg);
-    PrintAt(con, kMessageRow, kBusyCol, kBusy);
+    PrintAt(con, kMessageRow, kBusyCol, kSingleBusy);
     con.LineEnd();
     con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
   } else {
@@ -147,7 +144,7 @@ ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSea
       con.ReadRecord(kRecordFile, bottomLine);
     } else if (!found) {
       con.ReadRecord(kRecordFile, bottomLine);
-      ShowNotFound(con, kMessageRow, kLeft, kNotFound, delayFactor);
+      ShowNotFound(con, kMessageRow, kLeft, kTextNotFound, delayFactor);
     }
   }
   ClosePanel(con, panel);
