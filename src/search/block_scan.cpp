@@ -171,7 +171,8 @@ bool EntryScan::LastEntryPasses(int64_t n) {
 // A hit in the entry's first half shows the entry from its top, any other its last record on the
 // bottom row.
 void EntryScan::Place(int hitPosition, const Entry& entry) {
-  const size_t size = keys_ ? entryKeys_.all.size() : text_.size();
+  // A hit in the keys is placed within the lines as written (EntryKeys::WrittenPlace).
+  const size_t size = keys_ ? entryKeys_.written.size() : text_.size();
   if (2 * int64_t(hitPosition) < int64_t(size)) {
     found = entry.first + ViewRows(con_) - 1;
   } else {
@@ -240,9 +241,32 @@ bool EntryMatcher::OccursInKeys(const EntryKeys& keys, const Term& term, int& po
   const std::string& text = term.key.asWritten ? keys.written : keys.all;
   const size_t at = text.find(term.key.folded);
   if (at == std::string::npos) return false;
-  // The place in the keys of all the records, which the view is placed by as for a record's.
-  position = int(std::min<size_t>(at, INT32_MAX - 1)) + 1;
+  const size_t place = term.key.asWritten ? at : keys.WrittenPlace(at);
+  position = int(std::min<size_t>(place, INT32_MAX - 1)) + 1;
   return true;
+}
+
+size_t EntryKeys::WrittenPlace(size_t at) const {
+  // The last of the given byte before `from` in text, or npos.
+  auto lastBefore = [](std::string_view text, char c, size_t from) {
+    return from == 0 ? std::string_view::npos : text.rfind(c, from - 1);
+  };
+  const size_t feed = lastBefore(all, '\n', at);
+  const size_t begin = feed == std::string::npos ? 0 : feed + 1;
+  const auto record = std::count(all.begin(), all.begin() + ptrdiff_t(begin), '\n');
+  size_t writtenBegin = 0;
+  for (ptrdiff_t r = 0; r < record; ++r) writtenBegin = written.find('\n', writtenBegin) + 1;
+  const size_t writtenLength = written.find('\n', writtenBegin) - writtenBegin;
+  // The key the hit lies in: the line as written itself, or a spelling of the whole line, in which
+  // the hit's place is taken in proportion to the line's.
+  const std::string_view line = std::string_view(all).substr(begin, all.find('\n', begin) - begin);
+  const size_t offset = at - begin;
+  const size_t separator = lastBefore(line, kKeySeparator, offset);
+  if (separator == std::string_view::npos) return writtenBegin + offset;
+  const size_t keyBegin = separator + 1;
+  const size_t keyEnd = std::min(line.find(kKeySeparator, keyBegin), line.size());
+  const size_t keyLength = std::max<size_t>(keyEnd - keyBegin, 1);
+  return writtenBegin + writtenLength * (offset - keyBegin) / keyLength;
 }
 
 void EntryKeys::Add(std::string_view recordKeys) {

@@ -26,6 +26,9 @@ struct EntryKeys {
     written.clear();
   }
   void Add(std::string_view recordKeys);
+  // Where a hit at this place of `all` lies in `written`, so that a spelling's hit places the view
+  // as the characters it stands for would.
+  size_t WrittenPlace(size_t at) const;
 };
 
 // The terms of one scan, folded once, tested against one entry's folded text.

@@ -71,9 +71,33 @@ TEST_F(WrittenQueryTest, AMultiSearchTermFindsOnlyTheEntryHoldingIt) {
   const ViewMove to = MultiSearch(con, search, 1, ContinueSearch::kAsk, kQuick);
   ASSERT_EQ(ands.Used().size(), 1u);
   EXPECT_EQ(ands.Used()[0].Written(), "莫");
-  ASSERT_TRUE(to.has_value());
-  // The entry that passed is shown from its top row, as every multi-search hit is.
-  EXPECT_EQ(*to, kMoYan + 22);
+  // 莫 stands at the middle of its entry's text ("NAME: 莫言" and a blank line), not in its first
+  // half: the view ends with the entry's last record, which the browser takes up to 23.
+  EXPECT_EQ(to, ViewMove(kMoYan + 1));
+  // Enter from there: record 23 lies past the end of this short file, so the search says it found
+  // nothing and starts again from the first page, which is past the end too: the view stays on it.
+  EXPECT_EQ(MultiSearch(con, search, 23, ContinueSearch::kContinue, kQuick), ViewMove(23));
+}
+
+TEST_F(WrittenQueryTest, AHitInTheKeysPlacesTheViewByTheLinesAsWritten) {
+  // Entry 6..7: "NAME: 莫言" and a blank record. A hit on the spelling "mo yan" stands for the
+  // characters as written, not for a place in the longer list of every spelling.
+  struct Case {
+    const char* term;
+    int64_t from, bottom;
+  } cases[] = {
+      {"name", 5, kMoYan + 22},  // the first characters: the entry from its top
+      {"yan", 5, kMoYan + 1},    // the end of the spelling "name: mo yan": its last record
+      {"言", 5, kMoYan + 1},     // as written, the same place
+  };
+  for (const Case& c : cases) {
+    keys.utf8Locale = true;
+    TermSet ors, ands;
+    SearchState search{ors, ands};
+    keys.Keys({"2", c.term, key::kEnter, key::kEnter});
+    EXPECT_EQ(MultiSearch(con, search, c.from, ContinueSearch::kAsk, kQuick), ViewMove(c.bottom))
+        << c.term;
+  }
 }
 
 TEST_F(WrittenQueryTest, TheFilterCountsAndShowsOnlyTheEntriesHoldingTheText) {
