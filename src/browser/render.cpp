@@ -44,21 +44,49 @@ void Repaint(Console& con, const std::vector<WrittenPlace>& places, Match m) {
   }
 }
 
-// Where the search keys of the line as written hold the typed text: the bytes [from, to) of the
-// characters as written that gave it; from == to when they do not.
-std::pair<uint32_t, uint32_t> KeyHit(std::string_view written, std::string_view typed) {
-  static thread_local std::string keys;
-  static thread_local KeySources sources;
-  const KeyQuery q = MakeKeyQuery(typed);
-  if (q.folded.empty()) return {0, 0};
-  keys.clear();
-  sources.begin.clear();
-  sources.end.clear();
-  AppendSearchKeys(written, keys, &sources);
-  const size_t at = FindInKeys(keys, q.folded, q.asWritten);
-  if (at == std::string::npos || at + q.folded.size() > sources.end.size()) return {0, 0};
-  return {sources.begin[at], sources.end[at + q.folded.size() - 1]};
-}
+// A line as written with its search keys, made once per row when a highlight first needs them:
+// making the keys romanizes the line, too dear to do for every term.
+class RowKeys {
+ public:
+  explicit RowKeys(std::string_view written) : written_(written) {}
+
+  // Where the keys hold the typed text: the bytes [from, to) of the characters as written that
+  // gave it; from == to when they do not. A term drops its last blank and what follows it until
+  // found, as ShrinkTerm does in a record.
+  std::pair<uint32_t, uint32_t> Hit(std::string_view typed, bool shrink) {
+    for (;;) {
+      if (const auto bytes = HitWhole(typed); bytes.first < bytes.second || !shrink) return bytes;
+      const size_t lastBlank = typed.rfind(' ');
+      if (lastBlank == std::string_view::npos || lastBlank == 0) return {0, 0};
+      typed = typed.substr(0, lastBlank);
+    }
+  }
+
+ private:
+  std::pair<uint32_t, uint32_t> HitWhole(std::string_view typed) {
+    const KeyQuery q = MakeKeyQuery(typed);
+    if (q.folded.empty()) return {0, 0};
+    if (!made_) {
+      keys_.clear();
+      sources_.begin.clear();
+      sources_.end.clear();
+      AppendSearchKeys(written_, keys_, &sources_);
+      made_ = true;
+    }
+    const size_t at = FindInKeys(keys_, q.folded, q.asWritten);
+    if (at == std::string::npos || at + q.folded.size() > sources_.end.size()) return {0, 0};
+    return {sources_.begin[at], sources_.end[at + q.folded.size() - 1]};
+  }
+
+  std::string_view written_;
+  bool made_ = false;
+  // One row is drawn at a time: the buffers are kept from row to row.
+  static thread_local std::string keys_;
+  static thread_local KeySources sources_;
+};
+
+thread_local std::string RowKeys::keys_;
+thread_local KeySources RowKeys::sources_;
 
 // Colours the characters as written that lie in bytes [from, to).
 void RepaintWritten(Console& con, std::string_view written, const std::vector<WrittenPlace>& places,
@@ -136,28 +164,39 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
     placed = true;
     Repaint(con, places, m);
   };
-  const bool romanized = written.empty() || !h.searchAsWritten;
-  if (const size_t p = romanized ? FindFolded(folded, h.searchText) : std::string_view::npos;
-      p != std::string_view::npos) {
-    con.SetColors(kSearchTextFg);
-    show({int(p) + 1, int(h.searchText.size())});
-    con.SetColors(kViewColors.fg);
-  } else if (!written.empty() && h.searchTyped != kNoSearchText) {
-    // Found by a spelling of the line, or in its own script: the characters that gave it.
-    if (const auto bytes = KeyHit(written, h.searchTyped); bytes.first < bytes.second) {
+  RowKeys rowKeys(written);
+  // Colours the characters as written where the row's keys hold the text.
+  auto showKeyHit = [&](std::string_view typed, bool shrink) {
+    if (written.empty()) return;
+    if (const auto bytes = rowKeys.Hit(typed, shrink); bytes.first < bytes.second) {
       if (!placed) PlaceWritten(written, record, places);
       placed = true;
-      con.SetColors(kSearchTextFg);
       RepaintWritten(con, written, places, bytes);
-      con.SetColors(kViewColors.fg);
     }
+  };
+  const bool romanized = written.empty() || !h.searchAsWritten;
+  con.SetColors(kSearchTextFg);
+  if (const size_t p = romanized ? FindFolded(folded, h.searchText) : std::string_view::npos;
+      p != std::string_view::npos) {
+    show({int(p) + 1, int(h.searchText.size())});
+  } else if (h.searchTyped != kNoSearchText) {
+    // Found by a spelling of the line, or in its own script: the characters that gave it.
+    showKeyHit(h.searchTyped, false);
   }
+  // A term in another script than Latin is shown only where the line as written holds it, never
+  // where its romanization happens to stand in the record; a Latin one where the record holds it,
+  // else where a spelling of the line does.
+  auto showTerm = [&](const Query& t) {
+    const bool asWritten = !written.empty() && MakeKeyQuery(t.Written()).asWritten;
+    if (Match m = asWritten ? Match{} : ShrinkTerm(t, folded); m.pos > 0)
+      show(m);
+    else
+      showKeyHit(t.Written(), true);
+  };
   con.SetColors(kOrTermFg);
-  for (const Query& t : h.orTerms)
-    if (Match m = ShrinkTerm(t, folded); m.pos > 0) show(m);
+  for (const Query& t : h.orTerms) showTerm(t);
   con.SetColors(kAndTermFg);
-  for (const Query& t : h.andTerms)
-    if (Match m = ShrinkTerm(t, folded); m.pos > 0) show(m);
+  for (const Query& t : h.andTerms) showTerm(t);
   con.SetColors(kViewColors.fg);
   con.FlushKeyboard();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <map>
 
 #include "browser/status_rows.h"
@@ -160,6 +161,43 @@ TEST_F(BrowserRenderTest, HighlightsCoverTheCellsThatMatchWhateverTheirCaseAndAc
   EXPECT_TRUE(Colored(con, 1, 16, 16, 15, 1));
   EXPECT_TRUE(Colored(con, 1, 17, 19, 12, 1));
   EXPECT_TRUE(Colored(con, 1, 20, 80, 15, 1));
+}
+
+// Terms over a line as written: "Mo Yan, 莫言 Кудряшов", whose record is its romanization
+// "Mo Yan, mo yan Kudrasov". Columns: 莫 9-10, 言 11-12, Кудряшов 14-21.
+TEST_F(BrowserRenderTest, TermsOverALineAsWrittenAreShownOnTheCharactersThatHoldThem) {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+  const std::string written = "Mo Yan, 莫言 Кудряшов";
+  const std::string record = Pad("Mo Yan, mo yan Kudrasov");
+  struct Case {
+    const char* what;
+    Query term;
+    int from, to;  // the columns in the term's colour; 0 for none
+  } cases[] = {
+      {"Han as written, not the romanization's first mo", Query("mo", "莫"), 9, 10},
+      {"a Latin term in the record", Query("yan"), 4, 6},
+      {"a Latin spelling the record lacks", Query("kudryashov"), 14, 21},
+      {"a term shortened to its first word", Query("mo lee", "莫 lee"), 9, 10},
+      {"Han the line lacks", Query("mo", "墨"), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool asOr : {true, false}) {
+      orTerms[0] = andTerms[0] = c.term;
+      con.MoveCursor(1, 1);
+      DrawRecordHighlighted(con, record, Lights(asOr ? 1 : 0, asOr ? 0 : 1), written);
+      const int fg = asOr ? 10 : 12;
+      if (c.from > 0) {
+        EXPECT_TRUE(Colored(con, 1, c.from, c.to, fg, 1));
+        EXPECT_TRUE(Colored(con, 1, 1, c.from - 1, 15, 1));
+        EXPECT_TRUE(Colored(con, 1, c.to + 1, 80, 15, 1));
+      } else {
+        EXPECT_TRUE(Colored(con, 1, 1, 80, 15, 1));
+      }
+    }
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
 }
 
 TEST_F(BrowserRenderTest, NoSearchTextHighlightsOnlyALiteralMarker) {

@@ -86,6 +86,22 @@ wait_for ' {5}莫 *$' 5
 keys Enter
 wait_gone 'SEARCH: Enter text string' 10
 [ "$(counter)" = "$mo_yan" ] || fail "the recalled 莫 left 莫言 for $(counter)"
+
+# F5 with the OR term 莫: 莫言's entry straddles the view, so the wrap finds it; 莫 is at the
+# middle of its entry's text, so the view ends with the entry's last record. The term is shown
+# on 莫 alone, not on the "Mo" of Москва, whose romanization holds "mo".
+keys F5
+wait_for 'Multi-SEARCH' 5
+keys 1
+wait_for 'OR: Enter text strings' 5
+keys -l '莫'
+keys Enter Enter
+wait_counter $((mo_yan + 1))
+row 22 | grep -q '^NAME: 莫言 *$' || fail "row 22 is not the 莫言 NAME: line: $(row 22)"
+screen_colours | sed -n 22p | grep -q $'\e\\[92m莫\e\\[97m言' ||
+  fail "the OR term is not on 莫 alone:
+$(screen_colours | sed -n 22p | cat -v)"
+screen_colours | grep -q $'\e\\[92mМо' && fail "the OR term 莫 is shown on Москва"
 keys Escape
 wait_for '^rc=0' 10
 echo "spellings ok"
