@@ -85,4 +85,24 @@ void SplitWritten(std::string_view utf8, std::vector<WrittenCell>& cells) {
   }
 }
 
+std::string ForTerminal(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const utf8::Decoded d = utf8::Decode(utf8.substr(i));
+    if (d.status != utf8::Status::kChar) {
+      out += kUnshowableMark;  // a byte a terminal may take for a C1 control
+      ++i;
+      continue;
+    }
+    if (d.cp >= 0x80 && d.cp < 0xA0) {
+      out += kUnshowableMark;
+    } else if (!LeftOut(d.cp)) {
+      out.append(utf8, i, d.length);
+    }
+    i += d.length;
+  }
+  return out;
+}
+
 }  // namespace ravelo

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,5 +36,10 @@ inline constexpr std::string_view kMarkBase = "\xC2\xA0";
 // The cells of valid UTF-8 text, one for each character in order (left out ones too, so that a
 // character's number in the line is its place in cells).
 void SplitWritten(std::string_view utf8, std::vector<WrittenCell>& cells);
+
+// UTF-8 text as it may be handed to a reader's terminal: without what the screen leaves out
+// (zero-width and direction controls, which the terminal would act on or show as nothing), a C1
+// control or a byte that is not UTF-8 as kUnshowableMark; all else, line ends too, as it is.
+std::string ForTerminal(std::string_view utf8);
 
 }  // namespace ravelo

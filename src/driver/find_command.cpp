@@ -1,6 +1,7 @@
 #include "driver/find_command.h"
 
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
@@ -14,6 +15,7 @@
 #include "charset/utf8.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "console/written_cells.h"
 #include "driver/start_checks.h"
 #include "exchange/entry_fields.h"
 #include "exchange/mail_query.h"
@@ -36,11 +38,20 @@ struct OutputFailed {
   int error;
 };
 
-void Write(const std::string& s) {
-  if (std::fwrite(s.data(), 1, s.size(), stdout) == s.size()) return;
-  if (errno == EPIPE) throw OutputClosed{};
-  throw OutputFailed{errno};
-}
+// Standard output. To a reader's terminal, in UTF-8, what the screen leaves out is left out too,
+// since the terminal would act on it; a file or a pipe gets every character as written.
+struct StandardOutput {
+  bool terminal = false;
+
+  void Write(const std::string& text) const {
+    std::string filtered;
+    if (terminal) filtered = ForTerminal(text);
+    const std::string& s = terminal ? filtered : text;
+    if (std::fwrite(s.data(), 1, s.size(), stdout) == s.size()) return;
+    if (errno == EPIPE) throw OutputClosed{};
+    throw OutputFailed{errno};
+  }
+};
 
 void Flush() {
   if (std::fflush(stdout) == 0) return;
@@ -150,6 +161,8 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
     written.Open();
     using Output = FindOptions::Output;
     const Output output = cl.find.output;
+    // A vCard is UTF-8 in every locale; the rest only in a UTF-8 one.
+    const StandardOutput out{::isatty(STDOUT_FILENO) && (utf8 || output == Output::kVCard)};
     std::string addresses;  // the mail query's lines, written after the line that counts them
     size_t addressCount = 0;
     found = FindEntries(con, query, [&](const Entry& entry) {
@@ -163,11 +176,11 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
           text += PrintedLine(con.RecordBuffer(kRecordFile), utf8, utf8 ? line : "");
           text += '\n';
           if (text.size() >= kWriteBytes) {
-            Write(text);
+            out.Write(text);
             text.clear();
           }
         }
-        Write(text);
+        out.Write(text);
         return true;
       }
       // A vCard and a mail query are made of the whole entry, which must be held.
@@ -182,7 +195,7 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
       const std::vector<std::string> lines =
           EntryLines(con, entry, utf8 || output == Output::kVCard, written);
       if (output == Output::kVCard) {
-        Write(VCardOf(FieldsOf(lines)));
+        out.Write(VCardOf(FieldsOf(lines)));
       } else {
         const EntryFields fields = FieldsOf(lines);
         addressCount += fields.emails.size();
@@ -190,9 +203,9 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
       }
       return true;
     });
-    if (cl.find.count) Write(std::to_string(found) + "\n");
+    if (cl.find.count) out.Write(std::to_string(found) + "\n");
     if (output == Output::kMailQuery) {
-      Write(MailQueryFirstLine(addressCount) + addresses);
+      out.Write(MailQueryFirstLine(addressCount) + addresses);
       Flush();
       return addressCount > 0 ? 0 : 1;
     }

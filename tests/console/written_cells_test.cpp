@@ -167,5 +167,28 @@ TEST_F(PrintWritten, AFullPoolStartsAfreshWithWhatTheScreenShows) {
   EXPECT_EQ(Row(2, 2), "[" + last + "]>");
 }
 
+TEST(ForTerminal, LeavesOutWhatATerminalWouldActOnAndKeepsTheRest) {
+  const std::string mark(kUnshowableMark);
+  struct Case {
+    const char* what;
+    std::string in, out;
+  } cases[] = {
+      {"right-to-left override and its pop", "a\u202Eevil\u202Cb", "aevilb"},
+      {"isolates and marks of direction", "\u2067x\u2069\u200Fy\u200E", "xy"},
+      {"zero-width space, byte order mark, soft hyphen", "a\u200Bb\uFEFFc\u00ADd", "abcd"},
+      {"line and paragraph separators", "a\u2028b\u2029c", "abc"},
+      {"joiners stay with what they join", "\U0001F469\u200D\U0001F4BB \u0915\u094D\u200C",
+       "\U0001F469\u200D\U0001F4BB \u0915\u094D\u200C"},
+      {"a C1 control in UTF-8", "csi \u009B2J", "csi " + mark + "2J"},
+      {"a byte that is not UTF-8",
+       "csi \x9B"
+       "2J",
+       "csi " + mark + "2J"},
+      {"names, marks and line ends as they are", "Кудряшов, 田中 学, e\u0301\n",
+       "Кудряшов, 田中 学, e\u0301\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ForTerminal(c.in), c.out) << c.what;
+}
+
 }  // namespace
 }  // namespace ravelo

@@ -40,6 +40,30 @@ printf 'NAME: evil ←]0;pwned•←[2J\ttab♂♀∟▼⌂\n' | cmp -s - "$WORK
   fail "controls, UTF-8: $(od -c "$WORK/out")"
 echo "control bytes: glyphs in UTF-8, ? otherwise, TAB kept"
 
+# Zero-width and direction controls, and a C1 control written in UTF-8: to a pipe or a file the
+# lines as written, every character kept; to a terminal (a pseudo-terminal under script) left
+# out, as the screen leaves them out, and the C1 control as U+FFFD.
+z=$WORK/zero_width
+mkdir "$z"
+line=$'NAME: Noor \u202Eevil\u202C Zer\u200Bo \u2067x\u2069 csi \u009B2J'
+printf '%s\r\n  phone 1\r\n' "$line" >"$z/RAVELO-D.TXT"
+shown=$'NAME: Noor evil Zero x csi \uFFFD2J'
+for vcard in "" --vcard; do
+  LC_ALL=C.UTF-8 run --find noor $vcard "$z"
+  [ "$rc" = 0 ] || fail "zero-width $vcard to a file: rc=$rc $(cat "$WORK/err")"
+  want=$line
+  [ -n "$vcard" ] && want=FN:${line#NAME: }
+  grep -qF "$want" "$WORK/out" || fail "zero-width $vcard to a file: $(od -c "$WORK/out")"
+  LC_ALL=C.UTF-8 script -qec "'$RAVELO_BIN' --find noor $vcard '$z'" /dev/null </dev/null |
+    tr -d '\r' >"$WORK/out"
+  want=$shown
+  [ -n "$vcard" ] && want=FN:${shown#NAME: }
+  grep -qF "$want" "$WORK/out" || fail "zero-width $vcard to a terminal: $(od -c "$WORK/out")"
+  grep -q $'\u202E\\|\u200B\\|\u2067\\|\u009B' "$WORK/out" &&
+    fail "zero-width $vcard: a control reached the terminal: $(od -c "$WORK/out")"
+done
+echo "zero-width and direction controls: kept in a file, left out on a terminal"
+
 # One entry of 5,000,000 lines: written as it is read, in 200 MB of address space (collected
 # whole, it took more); --all refuses to hold it, with one line and status 2.
 h=$WORK/huge
