@@ -22,6 +22,8 @@
 #include "exchange/vcard.h"
 #include "output/saved_line.h"
 #include "records/record_file.h"
+#include "records/search_index.h"
+#include "records/search_index_renew.h"
 #include "records/written_text.h"
 #include "search/entry_find.h"
 #include "ui/layout.h"
@@ -135,6 +137,7 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
   std::string about = dir + kRecordFileName;  // what a failure is about
   try {
     con.RemoveLeftovers(kRecordFileName);
+    con.RemoveLeftovers(kIndexFileName);
     con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
     if (cl.rebuild || con.FileLength(kRecordFile) == 0) {
       // As a first run does it, without the screen: the record file takes its name only when
@@ -155,6 +158,7 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
         std::fprintf(stderr, "ravelo: %s\n", note.c_str());
       }
       RenewStaleWrittenText(con);
+      RenewSearchIndex(con);
     }
     // The lines as written, where the text was UTF-8.
     WrittenText written(con);

@@ -11,6 +11,8 @@
 
 #include "console/console.h"
 #include "records/import_lines.h"
+#include "records/search_index.h"
+#include "records/search_index_renew.h"
 #include "records/search_keys_file.h"
 #include "records/text_format.h"
 #include "records/written_text.h"
@@ -120,7 +122,7 @@ class ImportProgress {
 // blanks), its text as written and its keys beside it. The lines of a large text are worked on
 // every core, a block at a time, and written in their order.
 void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
-               WrittenTextWriter* written, SearchKeysWriter& keys) {
+               WrittenTextWriter* written, SearchKeysWriter& keys, SearchIndexWriter& index) {
   std::vector<ImportedLine> block(kBlockLines);
   std::optional<ImportWorkers> workers;
   ImportProgress progress(con, textBytes);
@@ -151,6 +153,7 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
       // A code page 437 text has no text as written: the file, where kept, says so.
       if (written && format.utf8) written->Add(l.written);
       keys.Add(l.keys);
+      index.Add(l.keys);
     }
     progress.Read(int64_t(bytes) + int64_t(lines) * lineEnd);
     // A small text is worked here alone: its import starts no helpers.
@@ -207,10 +210,12 @@ ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild,
   con.RemoveLeftovers(kRecordFileName);
   con.RemoveLeftovers(kWrittenFileName);
   con.RemoveLeftovers(kKeysFileName);
+  con.RemoveLeftovers(kIndexFileName);
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
   if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0)
     return BuildRecordFile(con, folder);
   RenewStaleWrittenText(con, folder);
+  RenewSearchIndex(con);
   return ImportResult::kReady;
 }
 
@@ -230,7 +235,7 @@ void RenewStaleWrittenText(Console& con, std::string_view folder) {
   try {
     BuildRecordFile(con, folder);
   } catch (const ConsoleError&) {
-    for (int n : {kSourceFile, kBuildFile, kWrittenBuildFile}) {
+    for (int n : {kSourceFile, kBuildFile, kWrittenBuildFile, kKeysBuildFile, kIndexBuildFile}) {
       try {
         con.CloseFile(n);
       } catch (const ConsoleError&) {
@@ -280,7 +285,10 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
   con.RemoveLeftovers(kKeysFileName);
   con.OpenTempRecordFile(kKeysFileName, kKeysBuildFile, 1);
   SearchKeysWriter keys(con);
-  CopyLines(con, format, textBytes, written ? &*written : nullptr, keys);
+  con.RemoveLeftovers(kIndexFileName);
+  con.OpenTempRecordFile(kIndexFileName, kIndexBuildFile, 1);
+  SearchIndexWriter index(con);
+  CopyLines(con, format, textBytes, written ? &*written : nullptr, keys, index);
   // A text cut short or rewritten by another program while it was read would give a record
   // file of neither version: nothing is committed, and the next start imports it again.
   con.CheckTextUnchanged(kSourceFile);
@@ -295,6 +303,8 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
   }
   keys.Finish(*con.Stamp(kBuildFile));
   con.CommitFile(kKeysBuildFile, kKeysFile);
+  index.Finish(*con.Stamp(kBuildFile));
+  con.CommitFile(kIndexBuildFile, kIndexFile);
   con.CloseFile(kSourceFile);
   // File 1 was opened on the empty (or missing) file that the commit replaces: it becomes the
   // finished file itself, never the name opened again, which another program could have taken

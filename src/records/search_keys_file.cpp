@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view kMagic = "RAVELOK1";
 // The keys are read in pieces of this size: memory stays flat whatever the directory's size.
 constexpr size_t kChunk = 1 << 18;
+// The least a piece read for a stretch of the index's candidates holds.
+constexpr uint64_t kSmallPiece = 1 << 13;
 // Written once this much is gathered.
 constexpr size_t kFlushAt = 1 << 16;
 
@@ -59,6 +61,8 @@ void SearchKeysWriter::Finish(const FileStamp& records) {
   con_.AppendBytes(kKeysBuildFile, CompanionTail(index_, kMagic, {lines_, offset_}, records));
 }
 
+SearchKeys::SearchKeys(Console& con) : con_(con), pieceSize_(kChunk) {}
+
 SearchKeys::~SearchKeys() {
   if (!usable_) return;
   try {
@@ -68,8 +72,10 @@ SearchKeys::~SearchKeys() {
 }
 
 KeysState SearchKeys::Open() {
-  if (usable_) con_.CloseFile(kKeysFile);
+  // Closed already by whoever closed every file.
+  if (usable_ && con_.IsOpen(kKeysFile)) con_.CloseFile(kKeysFile);
   usable_ = false;
+  index_.Close();
   const CompanionTrailer t = OpenCompanion(con_, kKeysFile, kKeysFileName, kMagic, kTrailerWords);
   if (t.state == CompanionTrailer::State::kNone) return KeysState::kNone;
   if (t.state == CompanionTrailer::State::kStale) return KeysState::kStale;
@@ -85,6 +91,9 @@ KeysState SearchKeys::Open() {
   usable_ = true;
   chunkLength_ = 0;
   knownRecord_ = 0;
+  candidatesAsked_ = false;
+  // An index of another line count than the keys' is of another build: the keys are read whole.
+  if (index_.Open() && index_.Lines() != int64_t(lines_)) index_.Close();
   return KeysState::kUsable;
 }
 
@@ -96,7 +105,7 @@ size_t SearchKeys::Read(uint64_t at, char* out, size_t size) {
 
 std::string_view SearchKeys::Held(uint64_t at, bool fresh) {
   if (fresh || at < chunkAt_ || at >= chunkAt_ + chunkLength_) {
-    chunk_.resize(kChunk);
+    chunk_.resize(pieceSize_);
     chunkAt_ = at;
     chunkLength_ = Read(at, chunk_.data(), chunk_.size());
   }
@@ -145,20 +154,67 @@ int64_t SearchKeys::NextHolding(int64_t from, int64_t limit, std::string_view fo
   limit = std::min<int64_t>(limit, int64_t(lines_) + 1);
   if (!usable_ || from < 1 || from >= limit) return limit;
   if (folded.empty()) return from;
+  const CandidateRecords* candidates = CandidatesOf(folded);
+  if (!candidates) return ScanHolding(from, limit, folded, asWritten, false);
+  const uint64_t perRecord = lines_ > 0 ? indexAt_ / lines_ + 1 : 1;
+  while (from < limit) {
+    const int64_t first = candidates->NextFrom(from);
+    if (first >= limit) return limit;
+    const int64_t end = std::min(candidates->RunEnd(first), limit);
+    // A piece about the size of the stretch, with the walk from its block's start: a read of a
+    // whole piece for each short stretch would cost more than the scan it saves.
+    const int64_t blockStart = (first - 1) / int64_t(kKeysBlockLines) * int64_t(kKeysBlockLines);
+    pieceSize_ = size_t(
+        std::clamp<uint64_t>(uint64_t(end - blockStart) * perRecord * 3 / 2, kSmallPiece, kChunk));
+    const int64_t hit = ScanHolding(first, end, folded, asWritten, true);
+    pieceSize_ = kChunk;
+    if (hit < end) return hit;
+    from = end;
+  }
+  return limit;
+}
+
+const CandidateRecords* SearchKeys::CandidatesOf(std::string_view folded) {
+  if (!index_.Usable()) return nullptr;
+  if (!candidatesAsked_ || candidatesFor_ != folded) {
+    candidates_ = index_.Candidates(folded);
+    candidatesFor_ = folded;
+    candidatesAsked_ = true;
+  }
+  return candidates_ ? &*candidates_ : nullptr;
+}
+
+int64_t SearchKeys::ScanHolding(int64_t from, int64_t limit, std::string_view folded,
+                                bool asWritten, bool bounded) {
   uint64_t at = Offset(from);
   if (at == UINT64_MAX) return limit;
   int64_t record = from;  // the record whose keys start at `at`
   while (record < limit) {
     // Only whole records: the piece ends after its last line feed. A piece held whose rest holds
-    // no whole record is read afresh from `at`.
+    // no whole record is read afresh from `at`, and once more as a whole piece.
     std::string_view piece = Held(at);
     size_t lastNl = piece.rfind('\n');
     if (lastNl == std::string_view::npos && chunkAt_ != at) {
       piece = Held(at, true);
       lastNl = piece.rfind('\n');
     }
+    if (lastNl == std::string_view::npos && pieceSize_ != kChunk) {
+      pieceSize_ = kChunk;
+      piece = Held(at, true);
+      lastNl = piece.rfind('\n');
+    }
     if (lastNl == std::string_view::npos) return limit;  // a record longer than a piece, or the end
-    const std::string_view whole = piece.substr(0, lastNl + 1);
+    std::string_view whole = piece.substr(0, lastNl + 1);
+    if (bounded) {
+      // Up to the end of the record before limit, where the piece holds it.
+      size_t stop = 0;
+      for (int64_t r = record; r < limit; ++r) {
+        const size_t nl = whole.find('\n', stop);
+        if (nl == std::string_view::npos) break;
+        stop = nl + 1;
+      }
+      whole = whole.substr(0, stop);
+    }
     size_t cursor = 0;  // the start of `record`'s keys in whole
     size_t from_ = 0;
     for (;;) {

@@ -13,11 +13,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/file_stamp.h"
+#include "records/search_index.h"
 #include "ui/layout.h"
 
 namespace ravelo {
@@ -55,17 +57,20 @@ enum class KeysState { kNone, kUsable, kStale };
 // The keys beside the record file open as file 1, read a piece at a time.
 class SearchKeys {
  public:
-  explicit SearchKeys(Console& con) : con_(con) {}
+  explicit SearchKeys(Console& con);
   ~SearchKeys();
   SearchKeys(const SearchKeys&) = delete;
   SearchKeys& operator=(const SearchKeys&) = delete;
 
+  // Opens the index beside the keys too, where there is a usable one.
   KeysState Open();
   bool Usable() const { return usable_; }
+  bool Indexed() const { return index_.Usable(); }
   int64_t Lines() const { return int64_t(lines_); }
 
   // The first record from `from` on, before `limit`, whose keys hold folded (in the first key
-  // only when asWritten); limit when none does. An empty text is in every record.
+  // only when asWritten); limit when none does. An empty text is in every record. Where the index
+  // can answer for the text, only the records it lets through are read.
   int64_t NextHolding(int64_t from, int64_t limit, std::string_view folded, bool asWritten);
   // The keys of record n (without the line feed); false when the file does not hold them whole.
   // Record after record, as a scan of entries asks for them, each costs no more than its bytes.
@@ -80,6 +85,12 @@ class SearchKeys {
   // always, when fresh); empty past the keys.
   std::string_view Held(uint64_t at, bool fresh = false);
   size_t Read(uint64_t at, char* out, size_t size);
+  // NextHolding over every record from `from` to `limit`; with bounded, reading and comparing no
+  // record from limit on (the index's stretches are short: the rest of a piece is not theirs).
+  int64_t ScanHolding(int64_t from, int64_t limit, std::string_view folded, bool asWritten,
+                      bool bounded);
+  // The index's answer for folded, kept while the same text is asked for again.
+  const CandidateRecords* CandidatesOf(std::string_view folded);
 
   Console& con_;
   bool usable_ = false;
@@ -89,9 +100,15 @@ class SearchKeys {
   std::string chunk_;
   uint64_t chunkAt_ = 0;
   size_t chunkLength_ = 0;
+  // How much a piece read afresh holds: smaller while the index picks the records.
+  size_t pieceSize_;
   // The last place known: the keys of record knownRecord_ start at knownAt_ (0: none known).
   int64_t knownRecord_ = 0;
   uint64_t knownAt_ = 0;
+  SearchIndex index_{con_};
+  std::optional<CandidateRecords> candidates_;
+  std::string candidatesFor_;
+  bool candidatesAsked_ = false;
 };
 
 }  // namespace ravelo

@@ -45,6 +45,8 @@ enum FileNumber : int {
   kWrittenBuildFile = 5,  // the same being built
   kKeysFile = 6,          // the search keys, beside the record file
   kKeysBuildFile = 7,     // the same being built
+  kIndexFile = 8,         // the index of the search keys, beside the record file
+  kIndexBuildFile = 9,    // the same being built
 };
 constexpr const char* kRecordFileName = "RAVELO-D.RND";
 

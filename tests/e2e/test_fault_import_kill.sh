@@ -71,8 +71,8 @@ keys End
 wait_for '^ ?500000 ' 10
 keys Escape
 wait_for '^rc=0$' 10
-[ "$(cd "$WORK" && ls -A | tr '\n' ' ')" = "RAVELO-D.KEY RAVELO-D.RND RAVELO-D.TXT " ] ||
-  fail "the folder holds more than its three files: $(ls -A "$WORK")"
+[ "$(cd "$WORK" && ls -A | tr '\n' ' ')" = "RAVELO-D.IDX RAVELO-D.KEY RAVELO-D.RND RAVELO-D.TXT " ] ||
+  fail "the folder holds more than its four files: $(ls -A "$WORK")"
 
 # Under a file-size limit the import stops with the service's message, not with SIGXFSZ: the
 # terminal comes back and the folder is left as it was.

@@ -33,7 +33,7 @@ cp "$E2E_ROOT/examples/RAVELO-D.TXT" "$dir/"
 run --find hydrology "$dir"
 expect_rc 0 "first run"
 [ ! -s "$WORK/err" ] || fail "the first run said: $(cat "$WORK/err")"
-[ "$(ls "$dir")" = "$(printf 'RAVELO-D.KEY\nRAVELO-D.RND\nRAVELO-D.TXT')" ] || fail "folder holds: $(ls "$dir")"
+[ "$(ls "$dir")" = "$(printf 'RAVELO-D.IDX\nRAVELO-D.KEY\nRAVELO-D.RND\nRAVELO-D.TXT')" ] || fail "folder holds: $(ls "$dir")"
 awk_entries hydrology "$dir/RAVELO-D.TXT" >"$WORK/want"
 [ -s "$WORK/want" ] || fail "the awk reading found nothing"
 cmp "$WORK/out" "$WORK/want" || fail "--find hydrology differs from the text's entries:
@@ -101,7 +101,7 @@ set -e
 [ "$first" = "NAME: Person 1" ] || fail "head -n 1 got '$first'"
 [ "$status" = 0 ] || [ "$status" = 141 ] || fail "status $status after head closed the pipe"
 [ ! -s "$WORK/err" ] || fail "message after head closed the pipe: $(cat "$WORK/err")"
-[ "$(ls "$big")" = "$(printf 'RAVELO-D.KEY\nRAVELO-D.RND\nRAVELO-D.TXT')" ] || fail "big folder holds: $(ls -A "$big")"
+[ "$(ls "$big")" = "$(printf 'RAVELO-D.IDX\nRAVELO-D.KEY\nRAVELO-D.RND\nRAVELO-D.TXT')" ] || fail "big folder holds: $(ls -A "$big")"
 
 # UTF-8 text: MULLER and a typed MÜLLER find "José Müller", Greek typed finds its romanized
 # form, an emoji nothing; UTF-8 out in a UTF-8 locale, the record's code page 437 bytes under

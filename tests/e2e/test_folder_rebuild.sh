@@ -47,7 +47,7 @@ for bad in "$WORK/missing" "$here/plain" "$here/plain/below"; do
 done
 [ ! -e "$WORK/missing" ] || fail "the missing folder was made"
 [ "$(only_in "$here")" = "plain " ] || fail "files made: $(only_in "$here")"
-[ "$(only_in "$staff")" = "OUTPUT RAVELO-D.KEY RAVELO-D.RND RAVELO-D.TXT " ] || fail "FOLDER: $(only_in "$staff")"
+[ "$(only_in "$staff")" = "OUTPUT RAVELO-D.IDX RAVELO-D.KEY RAVELO-D.RND RAVELO-D.TXT " ] || fail "FOLDER: $(only_in "$staff")"
 
 # A changed text: the old records are used, and the note comes after the terminal is restored.
 old=$(md5sum <"$staff/RAVELO-D.RND")

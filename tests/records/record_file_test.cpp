@@ -170,7 +170,8 @@ TEST_F(RecordFileTest, GoodImportShowsTheBlinkingMessageAndLeavesNoTemporaryFile
 
   EXPECT_EQ(dir.Read(kRecordFileName).size(), 80u * 150);
   EXPECT_EQ(dir.Read(kRecordFileName), expected);
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName, kKeysFileName}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName, kKeysFileName,
+                                                kIndexFileName}));
   EXPECT_EQ(dir.Read(kSourceFileName), text);
 
   const std::string message = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
@@ -209,7 +210,8 @@ TEST_F(RecordFileTest, RebuildReplacesARecordFileWithContentByTheTextInOneStep) 
   dir.Write(kSourceFileName, "new\r\n\r\nlines\r\n");
   ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
   EXPECT_EQ(dir.Read(kRecordFileName), Records({"new", "", "lines"}));
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName, kKeysFileName}));
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName, kKeysFileName,
+                                                kIndexFileName}));
   const std::string message = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
   EXPECT_EQ(RowText(con, 1, 1, int(message.size())), message);
   // File 1 reads the new records, not the old file it had open before the rename.
@@ -274,7 +276,8 @@ TEST_F(RecordFileTest, FilesWhoseNamesDifferInCaseAreTheSameFiles) {
   dir.Write("ravelo-d.rnd", "");
   dir.Write("Ravelo-D.txt", "lower\r\n");
   ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
-  EXPECT_EQ(dir.Names(), (std::set<std::string>{"ravelo-d.rnd", "Ravelo-D.txt", kKeysFileName}));
+  EXPECT_EQ(dir.Names(),
+            (std::set<std::string>{"ravelo-d.rnd", "Ravelo-D.txt", kKeysFileName, kIndexFileName}));
   EXPECT_EQ(dir.Read("ravelo-d.rnd"), Records({"lower"}));
   EXPECT_EQ(con.FileLength(kRecordFile), 80);
 }

@@ -1,0 +1,175 @@
+#include "records/search_index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "console/console.h"
+#include "records/companion_file.h"
+#include "records/search_index_layout.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+
+using namespace index_layout;
+
+namespace {
+
+constexpr size_t kTrailerSize = CompanionTrailerSize(kTrailerWords);
+
+}  // namespace
+
+int64_t CandidateRecords::NextFrom(int64_t record) const {
+  record = std::max<int64_t>(record, 1);
+  if (record > lines_) return INT64_MAX;
+  const int64_t g = (record - 1) / granule_;
+  size_t w = size_t(g >> 6);
+  uint64_t word = bits_[w] & (~uint64_t(0) << (g & 63));
+  while (word == 0) {
+    if (++w == bits_.size()) return INT64_MAX;
+    word = bits_[w];
+  }
+  const int64_t found = int64_t(w) * 64 + std::countr_zero(word);
+  return found == g ? record : found * granule_ + 1;
+}
+
+int64_t CandidateRecords::PreviousFrom(int64_t record) const {
+  record = std::min(record, lines_);
+  if (record < 1) return 0;
+  const int64_t g = (record - 1) / granule_;
+  size_t w = size_t(g >> 6);
+  uint64_t word = bits_[w] & (~uint64_t(0) >> (63 - (g & 63)));
+  while (word == 0) {
+    if (w == 0) return 0;
+    word = bits_[--w];
+  }
+  const int64_t found = int64_t(w) * 64 + 63 - std::countl_zero(word);
+  return found == g ? record : (found + 1) * granule_;
+}
+
+int64_t CandidateRecords::RunEnd(int64_t record) const {
+  record = std::max<int64_t>(record, 1);
+  if (record > lines_) return lines_ + 1;
+  int64_t g = (record - 1) / granule_;
+  if (!Has(g)) return record;
+  const int64_t granules = Granules();
+  while (g < granules && Has(g)) ++g;
+  return std::min(g * granule_ + 1, lines_ + 1);
+}
+
+int64_t CandidateRecords::Count() const {
+  int64_t n = 0;
+  for (uint64_t w : bits_) n += std::popcount(w);
+  return n;
+}
+
+SearchIndex::~SearchIndex() {
+  if (!usable_) return;
+  try {
+    con_.CloseFile(kIndexFile);
+  } catch (const ConsoleError&) {
+  }
+}
+
+void SearchIndex::Close() {
+  if (usable_ && con_.IsOpen(kIndexFile)) con_.CloseFile(kIndexFile);
+  usable_ = false;
+  segments_.clear();
+}
+
+bool SearchIndex::Open() {
+  Close();
+  const CompanionTrailer t = OpenCompanion(con_, kIndexFile, kIndexFileName, kMagic, kTrailerWords);
+  if (t.state != CompanionTrailer::State::kSealed) return false;
+  lines_ = t.words[0];
+  granule_ = t.words[1];
+  segmentSize_ = t.words[2];
+  hashes_ = t.words[3];
+  const uint64_t directoryAt = t.words[4], count = t.words[5];
+  bool fits = lines_ == uint64_t(t.records.size / kRecordLength) && granule_ >= 1 &&
+              granule_ <= (1 << 16) && segmentSize_ >= 64 && segmentSize_ % 64 == 0 &&
+              segmentSize_ <= (1 << 20) && hashes_ >= 1 && hashes_ <= 4;
+  const uint64_t granules = fits ? (lines_ + granule_ - 1) / granule_ : 0;
+  fits = fits && count == (granules + segmentSize_ - 1) / segmentSize_ &&
+         directoryAt <= uint64_t(t.size) && count <= uint64_t(t.size) / 16 &&
+         directoryAt + count * 16 + kTrailerSize == uint64_t(t.size);
+  std::string directory;
+  if (fits) {
+    directory.resize(count * 16);
+    fits = con_.ReadRecordBytes(kIndexFile, int64_t(directoryAt) + 1, directory.data(),
+                                directory.size()) == directory.size() &&
+           CompanionCheck(directory) == t.words[6];
+  }
+  // Each segment where the one before it ends, whole, and the last where the directory starts.
+  uint64_t at = 0;
+  for (uint64_t i = 0; fits && i < count; ++i) {
+    const uint64_t where = GetWord(directory.data() + 16 * i);
+    const uint64_t shape = GetWord(directory.data() + 16 * i + 8);
+    const Segment s{where, uint32_t(shape), uint32_t(shape >> 32)};
+    const uint64_t wanted = i + 1 < count ? segmentSize_ : granules - i * segmentSize_;
+    fits = s.at == at && s.granules == wanted && s.bits >= kMinBits && s.bits <= kMaxBits;
+    at += SegmentBytes(s.bits, s.granules);
+    segments_.push_back(s);
+  }
+  if (!fits || at != directoryAt) {
+    segments_.clear();
+    con_.CloseFile(kIndexFile);
+    return false;
+  }
+  usable_ = true;
+  return true;
+}
+
+std::optional<CandidateRecords> SearchIndex::Candidates(std::string_view folded) {
+  // A text that crosses a record's end is no text of one record's keys: the scan decides it.
+  if (!usable_ || folded.size() < 3 || folded.find('\n') != std::string_view::npos)
+    return std::nullopt;
+  std::vector<uint32_t> wanted;
+  uint32_t trigram = 0;
+  for (size_t i = 0; i < folded.size(); ++i) {
+    trigram = (trigram << 8 | uint8_t(folded[i])) & 0xFFFFFF;
+    if (i < 2) continue;
+    const uint64_t h = TrigramHash(trigram);
+    for (uint32_t k = 0; k < hashes_; ++k) wanted.push_back(HashBit(h, k));
+  }
+  const uint64_t granules = (lines_ + granule_ - 1) / granule_;
+  std::vector<uint64_t> bits(size_t((granules + 63) / 64));
+  std::vector<uint32_t> rows;
+  std::vector<uint64_t> acc;
+  for (size_t n = 0; n < segments_.size(); ++n) {
+    const Segment& s = segments_[n];
+    rows.clear();
+    for (uint32_t b : wanted) rows.push_back(FoldedBit(b, s.bits));
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    const size_t words = RowWords(s.granules), perBlock = BlockRows(words);
+    const size_t blockBytes = BlockBytes(words);
+    acc.assign(words, ~uint64_t(0));
+    block_.resize(blockBytes);
+    for (uint32_t r : rows) {
+      const uint64_t block = r / perBlock;
+      const bool read = con_.ReadRecordBytes(kIndexFile, int64_t(s.at + block * blockBytes) + 1,
+                                             block_.data(), blockBytes) == blockBytes;
+      // A block that does not hold what was written lets every granule of its segment through.
+      if (!read || GetWord(block_.data() + blockBytes - 8) !=
+                       BlockCheck(block_.data(), blockBytes - 8, BlockSeed(n, block))) {
+        acc.assign(words, ~uint64_t(0));
+        break;
+      }
+      const char* row = block_.data() + (r % perBlock) * words * 8;
+      uint64_t any = 0;
+      for (size_t w = 0; w < words; ++w) {
+        uint64_t v;
+        std::memcpy(&v, row + w * 8, 8);
+        acc[w] &= v;
+        any |= acc[w];
+      }
+      if (any == 0) break;
+    }
+    if (s.granules % 64 != 0) acc.back() &= (uint64_t(1) << (s.granules % 64)) - 1;
+    std::copy(acc.begin(), acc.end(), bits.begin() + long(n * (segmentSize_ / 64)));
+  }
+  return CandidateRecords(int64_t(lines_), int64_t(granule_), std::move(bits));
+}
+
+}  // namespace ravelo

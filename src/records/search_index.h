@@ -1,0 +1,120 @@
+// An index of the search keys (records/search_keys_file.h), made by the same import, that tells
+// which stretches of records may hold a text, so that a search reads and compares only those.
+// It can only rule records out: what it lets through is still compared with the keys, so a
+// search finds exactly what a scan of every record finds.
+//
+// Records go in granules of kIndexGranule. Each granule has a Bloom signature of the byte
+// trigrams of its records' keys (none across a record's end). The signatures are kept bit-sliced,
+// a segment of kIndexSegment granules at a time: for each signature bit, a row of one bit per
+// granule, so that a query reads only the rows of its trigrams' bits and ANDs them.
+//
+// Layout of "RAVELO-D.IDX" (numbers little-endian):
+//   the segments in turn: the rows of the segment's bits, a block of rows at a time, each block
+//     followed by a check of it (a damaged block lets every granule of its segment through);
+//   the directory: for each segment its offset, and its bit count and granule count;
+//   the trailer, 104 bytes: "RAVELOI1", the line count, the granule size, the segment size, the
+//     hashes per trigram, the directory's offset, the segment count and the directory's check,
+//     then the record file it was made with, sealed as the keys file's trailer is.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/file_stamp.h"
+
+namespace ravelo {
+
+class Console;
+
+inline constexpr const char* kIndexFileName = "RAVELO-D.IDX";
+inline constexpr int64_t kIndexGranule = 64;
+inline constexpr int64_t kIndexSegment = 2048;
+
+// The granules that may hold a record whose keys hold a text: a bitmap over the granules.
+class CandidateRecords {
+ public:
+  CandidateRecords(int64_t lines, int64_t granule, std::vector<uint64_t> bits)
+      : lines_(lines), granule_(granule), bits_(std::move(bits)) {}
+
+  // The first record from `record` on in a candidate granule; INT64_MAX when none.
+  int64_t NextFrom(int64_t record) const;
+  // The last record up to `record` in a candidate granule; 0 when none.
+  int64_t PreviousFrom(int64_t record) const;
+  // The first record from `record` on that lies in no candidate granule (one past the lines at
+  // most): with NextFrom, a stretch of candidates to read in one go.
+  int64_t RunEnd(int64_t record) const;
+  // How many granules are candidates, of how many.
+  int64_t Count() const;
+  int64_t Granules() const { return (lines_ + granule_ - 1) / granule_; }
+
+ private:
+  bool Has(int64_t granule) const { return bits_[size_t(granule >> 6)] >> (granule & 63) & 1; }
+
+  int64_t lines_, granule_;
+  std::vector<uint64_t> bits_;
+};
+
+// Builds the file as kIndexBuildFile, from each record's keys in turn.
+class SearchIndexWriter {
+ public:
+  explicit SearchIndexWriter(Console& con);
+  ~SearchIndexWriter();
+  SearchIndexWriter(const SearchIndexWriter&) = delete;
+  SearchIndexWriter& operator=(const SearchIndexWriter&) = delete;
+
+  // The next record's keys, the bytes SearchKeysWriter::Add is given.
+  void Add(std::string_view recordKeys);
+  // Writes the rest, bound to the record file whose stamp is given.
+  void Finish(const FileStamp& records);
+
+ private:
+  void EndGroup();
+  void EndSegment();
+
+  Console& con_;
+  uint64_t lines_ = 0, offset_ = 0, segmentBytes_ = 0;
+  int64_t segmentGranules_ = 0;
+  // The bits of the granules of the group of 64 being filled: one word per signature bit.
+  std::vector<uint64_t> group_;
+  // The segment being filled, row after row of kIndexSegment bits.
+  std::vector<uint64_t> segment_;
+  std::vector<uint64_t> directory_;
+};
+
+// The index beside the record file open as file 1, read with pread a row at a time.
+class SearchIndex {
+ public:
+  explicit SearchIndex(Console& con) : con_(con) {}
+  ~SearchIndex();
+  SearchIndex(const SearchIndex&) = delete;
+  SearchIndex& operator=(const SearchIndex&) = delete;
+
+  // Whether there is an index of the record file open as file 1, whole and sealed.
+  bool Open();
+  void Close();
+  bool Usable() const { return usable_; }
+  int64_t Lines() const { return int64_t(lines_); }
+
+  // The granules that may hold a record whose keys hold folded (in any key: what the first key
+  // alone holds is held by them all); nullopt when the index cannot answer (not usable, or a text
+  // too short to hold a trigram), and the caller reads every record.
+  std::optional<CandidateRecords> Candidates(std::string_view folded);
+
+ private:
+  struct Segment {
+    uint64_t at;
+    uint32_t bits, granules;
+  };
+
+  Console& con_;
+  bool usable_ = false;
+  uint64_t lines_ = 0, granule_ = 0, segmentSize_ = 0, hashes_ = 0;
+  // A few words a segment, read once: the rows themselves are read for each query.
+  std::vector<Segment> segments_;
+  std::string block_;
+};
+
+}  // namespace ravelo

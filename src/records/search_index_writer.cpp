@@ -1,0 +1,101 @@
+#include <cstring>
+
+#include "console/console.h"
+#include "records/companion_file.h"
+#include "records/search_index.h"
+#include "records/search_index_layout.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+
+using namespace index_layout;
+
+namespace {
+
+constexpr size_t kSegmentWords = (kIndexSegment + 63) / 64;
+static_assert(kIndexSegment % 64 == 0, "a segment's groups fill its rows' words");
+
+}  // namespace
+
+SearchIndexWriter::SearchIndexWriter(Console& con)
+    : con_(con), group_(kMaxBits), segment_(size_t(kMaxBits) * kSegmentWords) {}
+
+SearchIndexWriter::~SearchIndexWriter() = default;
+
+void SearchIndexWriter::Add(std::string_view recordKeys) {
+  if (lines_ % kIndexGranule == 0) ++segmentGranules_;
+  const uint64_t bit = uint64_t(1) << ((segmentGranules_ - 1) & 63);
+  // The trigrams of the bytes the keys file holds: a line feed in a key is written as a blank.
+  uint32_t trigram = 0;
+  size_t seen = 0;
+  for (char ch : recordKeys) {
+    const uint8_t c = ch == '\n' ? uint8_t(' ') : uint8_t(ch);
+    trigram = (trigram << 8 | c) & 0xFFFFFF;
+    if (++seen < 3) continue;
+    const uint64_t h = TrigramHash(trigram);
+    for (uint32_t i = 0; i < kHashes; ++i) group_[HashBit(h, i)] |= bit;
+  }
+  segmentBytes_ += recordKeys.size() + 1;
+  ++lines_;
+  if (lines_ % kIndexGranule != 0) return;
+  if (segmentGranules_ % 64 == 0) EndGroup();
+  if (segmentGranules_ == kIndexSegment) EndSegment();
+}
+
+void SearchIndexWriter::EndGroup() {
+  // The group's 64 granules are one word of each row: the group is filled in a table that stays
+  // in the cache, and moved into the segment's rows once.
+  const size_t word = size_t(segmentGranules_ - 1) / 64;
+  for (size_t b = 0; b < kMaxBits; ++b) {
+    segment_[b * kSegmentWords + word] = group_[b];
+    group_[b] = 0;
+  }
+}
+
+void SearchIndexWriter::EndSegment() {
+  if (segmentGranules_ % 64 != 0) EndGroup();
+  const uint64_t segment = directory_.size() / 2;
+  const uint32_t bits = SegmentBits(segmentBytes_, uint64_t(segmentGranules_));
+  const size_t words = RowWords(uint64_t(segmentGranules_));
+  const size_t rows = BlockRows(words);
+  std::string out;
+  out.reserve(size_t(SegmentBytes(bits, uint64_t(segmentGranules_))));
+  // The whole signature's rows folded into the segment's, then written a block at a time.
+  std::vector<uint64_t> folded(size_t(bits) * words);
+  for (uint32_t b = 0; b < kMaxBits; ++b) {
+    uint64_t* to = folded.data() + size_t(FoldedBit(b, bits)) * words;
+    const uint64_t* from = segment_.data() + size_t(b) * kSegmentWords;
+    for (size_t w = 0; w < words; ++w) to[w] |= from[w];
+  }
+  folded.resize(size_t((bits + rows - 1) / rows * rows) * words);  // the last block's rows
+  for (uint32_t first = 0; first < bits; first += uint32_t(rows)) {
+    const size_t start = out.size();
+    out.append(reinterpret_cast<const char*>(folded.data() + size_t(first) * words),
+               rows * words * 8);
+    PutWord(out,
+            BlockCheck(out.data() + start, out.size() - start, BlockSeed(segment, first / rows)));
+  }
+  con_.AppendBytes(kIndexBuildFile, out);
+  directory_.push_back(offset_);
+  directory_.push_back(uint64_t(bits) | uint64_t(segmentGranules_) << 32);
+  offset_ += out.size();
+  std::fill(segment_.begin(), segment_.end(), 0);
+  segmentGranules_ = 0;
+  segmentBytes_ = 0;
+}
+
+void SearchIndexWriter::Finish(const FileStamp& records) {
+  if (segmentGranules_ > 0) EndSegment();
+  std::string directory;
+  for (uint64_t w : directory_) PutWord(directory, w);
+  const uint64_t segments = directory_.size() / 2;
+  con_.AppendBytes(kIndexBuildFile,
+                   CompanionTail(directory_, kMagic,
+                                 {lines_, uint64_t(kIndexGranule), uint64_t(kIndexSegment), kHashes,
+                                  offset_, segments, CompanionCheck(directory)},
+                                 records));
+  group_ = {};
+  segment_ = {};
+}
+
+}  // namespace ravelo

@@ -1,0 +1,230 @@
+#include "records/search_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "charset/search_fold.h"
+#include "charset/search_keys.h"
+#include "records/record_file.h"
+#include "records/search_keys_file.h"
+#include "support/screen_helpers.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+namespace {
+
+using test::HeadlessConsole;
+
+TEST(CandidateRecordsTest, StretchesOfCandidateGranules) {
+  // Granules of 4 records over 18 lines; granules 1, 2 and 4 (records 5-12, 17-18) may hold it.
+  const CandidateRecords c(18, 4, {0b10110});
+  EXPECT_EQ(c.Granules(), 5);
+  EXPECT_EQ(c.Count(), 3);
+  struct Case {
+    int64_t record, next, previous, runEnd;
+  };
+  for (const Case& t : std::vector<Case>{{1, 5, 0, 1},
+                                         {4, 5, 0, 4},
+                                         {5, 5, 5, 13},
+                                         {11, 11, 11, 13},
+                                         {13, 17, 12, 13},
+                                         {16, 17, 12, 16},
+                                         {18, 18, 18, 19},
+                                         {19, INT64_MAX, 18, 19},
+                                         {0, 5, 0, 1}}) {
+    SCOPED_TRACE(t.record);
+    EXPECT_EQ(c.NextFrom(t.record), t.next);
+    EXPECT_EQ(c.PreviousFrom(t.record), t.previous);
+    EXPECT_EQ(c.RunEnd(t.record), t.runEnd);
+  }
+  const CandidateRecords none(200, 64, {0, 0});
+  EXPECT_EQ(none.NextFrom(1), INT64_MAX);
+  EXPECT_EQ(none.PreviousFrom(200), 0);
+}
+
+struct SearchIndexTest : HeadlessConsole, ::testing::Test {
+  void Import(const std::string& text) {
+    con.CloseFile();
+    dir.Write(kSourceFileName, text);
+    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+    ASSERT_EQ(keys.Open(), KeysState::kUsable);
+    lines_.clear();
+    std::string k;
+    for (int64_t n = 1; n <= keys.Lines(); ++n) {
+      ASSERT_TRUE(keys.Keys(n, k));
+      lines_.push_back(k);
+    }
+  }
+  // What a search must find: the records from `from` on, before limit, that hold folded.
+  int64_t Expected(int64_t from, int64_t limit, const std::string& folded, bool asWritten) {
+    limit = std::min<int64_t>(limit, keys.Lines() + 1);
+    for (int64_t n = std::max<int64_t>(from, 1); n < limit; ++n) {
+      const std::string& k = lines_[size_t(n - 1)];
+      const size_t at = k.find(folded);
+      if (at == std::string::npos) continue;
+      if (!asWritten || k.substr(0, at + folded.size()).find(kKeySeparator) == std::string::npos)
+        return n;
+      if (k.substr(0, k.find(kKeySeparator)).find(folded) != std::string::npos) return n;
+    }
+    return limit;
+  }
+  std::vector<int64_t> Holding(const std::string& folded, bool asWritten) {
+    std::vector<int64_t> found;
+    for (int64_t r = keys.NextHolding(1, INT64_MAX, folded, asWritten); r <= keys.Lines();
+         r = keys.NextHolding(r + 1, INT64_MAX, folded, asWritten))
+      found.push_back(r);
+    return found;
+  }
+  std::vector<int64_t> ExpectedHolding(const std::string& folded, bool asWritten) {
+    std::vector<int64_t> found;
+    for (int64_t r = Expected(1, INT64_MAX, folded, asWritten); r <= keys.Lines();
+         r = Expected(r + 1, INT64_MAX, folded, asWritten))
+      found.push_back(r);
+    return found;
+  }
+  SearchKeys keys{con};
+  SearchIndex index{con};
+  std::vector<std::string> lines_;
+};
+
+std::string Directory(std::mt19937& rng, int lines) {
+  const std::vector<std::string> words = {
+      "NAME:", "Hydrology",  "Müller", "Straße",   "Юрчук",  "Telephone", "+00 555", "phd",
+      "fog",   "Kudryashov", "dew",    "Cordelia", "abcabc", "tides",     "ΕΛΕΝΗ"};
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    const int n = int(rng() % 6);
+    for (int w = 0; w < n; ++w) text += words[rng() % words.size()] + (rng() % 2 ? " " : "");
+    if (rng() % 50 == 0) text += "rare" + std::to_string(rng() % 1000);
+    text += "\r\n";
+  }
+  return text;
+}
+
+TEST_F(SearchIndexTest, TheImportIndexesTheKeysAndRulesOutWhatNoGranuleHolds) {
+  std::mt19937 rng(7);
+  std::string text = Directory(rng, 20000);
+  text += "Zyzzyva Atmospheric\r\n";
+  Import(text);
+  ASSERT_TRUE(keys.Indexed());
+  ASSERT_TRUE(index.Open());
+  EXPECT_EQ(index.Lines(), 20001);
+  const std::optional<CandidateRecords> absent = index.Candidates("quixotic");
+  ASSERT_TRUE(absent);
+  EXPECT_EQ(absent->Count(), 0);
+  const std::optional<CandidateRecords> rare = index.Candidates("zyzzyva atmos");
+  ASSERT_TRUE(rare);
+  EXPECT_EQ(rare->Count(), 1);
+  EXPECT_EQ(rare->NextFrom(1), 19969);  // the granule of line 20001
+  const std::optional<CandidateRecords> common = index.Candidates("hydrology");
+  ASSERT_TRUE(common);
+  EXPECT_EQ(common->Count(), common->Granules());
+  // Too short for a trigram: the caller reads every record.
+  EXPECT_FALSE(index.Candidates("fo"));
+  EXPECT_FALSE(index.Candidates(""));
+  // A text across a record's end is not one record's.
+  EXPECT_FALSE(index.Candidates("fog\nphd"));
+  // Under half the room of the keys it covers.
+  EXPECT_LT(dir.Read(kIndexFileName).size(), dir.Read(kKeysFileName).size() / 2);
+}
+
+// The index only rules records out: every search over random directories, from anywhere and up
+// to anywhere, finds what a plain test of every record's keys finds, with the index, without it,
+// and with an index damaged in the ways a disk or another program damages it.
+TEST_F(SearchIndexTest, SearchesFindWhatEveryRecordsKeysHoldWithTheIndexOrWithout) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 3; ++round) {
+    Import(Directory(rng, 2000 + int(rng() % 3000)));
+    ASSERT_TRUE(keys.Indexed());
+    std::vector<std::pair<std::string, bool>> terms = {
+        {"quixotic", false}, {"f", false},    {"dew", false},     {"rare1", false},
+        {"rare9", false},    {"юрчук", true}, {"yurchuk", false}, {"yurchuk", true},
+        {"mueller", false},  {"ss", false},   {"abcab", false},   {"og d", false}};
+    for (int t = 0; t < 12; ++t) {
+      const std::string& line = lines_[rng() % lines_.size()];
+      const std::string first = line.substr(0, line.find(kKeySeparator));
+      if (first.empty()) continue;
+      const size_t at = rng() % first.size();
+      terms.push_back({first.substr(at, 1 + rng() % 9), rng() % 3 == 0});
+    }
+    const std::string whole = dir.Read(kIndexFileName);
+    std::string flipped = whole;
+    flipped[rng() % (whole.size() / 2)] ^= 0x40;
+    const std::vector<std::pair<std::string, std::string>> variants = {
+        {"whole", whole},
+        {"a row's byte flipped", flipped},
+        {"cut short", whole.substr(0, whole.size() - 9)},
+        {"missing", ""}};
+    for (const auto& [what, bytes] : variants) {
+      SCOPED_TRACE(what);
+      if (bytes.empty()) {
+        std::filesystem::remove(dir.path() / kIndexFileName);
+      } else {
+        dir.Write(kIndexFileName, bytes);
+      }
+      ASSERT_EQ(keys.Open(), KeysState::kUsable);
+      EXPECT_EQ(keys.Indexed(), what == "whole" || what == "a row's byte flipped");
+      for (const auto& [term, asWritten] : terms) {
+        SCOPED_TRACE(term);
+        EXPECT_EQ(Holding(term, asWritten), ExpectedHolding(term, asWritten));
+        for (int w = 0; w < 4; ++w) {
+          const int64_t from = 1 + int64_t(rng() % lines_.size());
+          const int64_t limit = from + int64_t(rng() % 400);
+          EXPECT_EQ(keys.NextHolding(from, limit, term, asWritten),
+                    Expected(from, limit, term, asWritten))
+              << from << " to " << limit;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SearchIndexTest, EveryLineHoldingTheSameTrigramsLetsEveryGranuleThrough) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += i == 2500 ? "aaaab\r\n" : "aaaaaaaa\r\n";
+  Import(text);
+  ASSERT_TRUE(index.Open());
+  const std::optional<CandidateRecords> all = index.Candidates("aaa");
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->Count(), all->Granules());
+  EXPECT_EQ(Holding("aaab", false), (std::vector<int64_t>{2501}));
+  EXPECT_EQ(Holding("aaa", false).size(), 3000u);
+}
+
+TEST_F(SearchIndexTest, AnIndexOfAnotherRecordFileOrDamagedIsNotUsedAndTheStartBuildsItAgain) {
+  std::mt19937 rng(5);
+  Import(Directory(rng, 1000));
+  const std::string whole = dir.Read(kIndexFileName);
+  // The trailer or the directory changed, or the index cut to nothing.
+  for (const std::string& damaged :
+       {whole.substr(0, whole.size() - 40) + "x" + whole.substr(whole.size() - 39),
+        whole.substr(0, whole.size() - 120) + "x" + whole.substr(whole.size() - 119),
+        whole.substr(0, 8)}) {
+    dir.Write(kIndexFileName, damaged);
+    EXPECT_FALSE(index.Open());
+    EXPECT_FALSE(index.Candidates("dew"));
+  }
+  // An index made with another record file, written over this one's.
+  std::mt19937 other(6);
+  Import(Directory(other, 1000));
+  const std::string others = dir.Read(kIndexFileName);
+  Import(Directory(rng, 1000));
+  const std::string own = dir.Read(kIndexFileName);
+  dir.Write(kIndexFileName, others);
+  EXPECT_FALSE(index.Open());
+  // The next start makes it again from the keys, without the text: the same bytes as the import.
+  std::filesystem::remove(dir.path() / kSourceFileName);
+  con.CloseFile();
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
+  EXPECT_TRUE(index.Open());
+  EXPECT_EQ(dir.Read(kIndexFileName), own);
+  ASSERT_EQ(keys.Open(), KeysState::kUsable);
+  EXPECT_TRUE(keys.Indexed());
+  EXPECT_EQ(Holding("dew", false), ExpectedHolding("dew", false));
+}
+
+}  // namespace
+}  // namespace ravelo
