@@ -147,6 +147,9 @@ class Console {
   void OpenTempRecordFile(std::string_view name, int number, int length);
   void CommitFile(int number, std::optional<int> keepAs = std::nullopt);
   bool IsUnnamed(int number);
+  // A file being built elsewhere, its folder being one that cannot be written: it never gets its
+  // name.
+  bool BuildsElsewhere(int number);
   // Tests: runs right after a commit has named its file, where another program could swap it.
   void AfterNamingForTests(std::function<void()> f);
   // Removes the temporary files that killed imports of name left behind.

@@ -277,6 +277,11 @@ void FileTable::CommitFile(int number, std::optional<int> keepAs) {
   open_.insert_or_assign(*keepAs, std::move(kept));
 }
 
+bool FileTable::BuildsElsewhere(int number) {
+  const auto* r = std::get_if<RecordFile>(&Get(number, "BuildsElsewhere").kind);
+  return r && r->building && r->temp.elsewhere;
+}
+
 bool FileTable::IsUnnamed(int number) {
   const auto* r = std::get_if<RecordFile>(&Get(number, "IsUnnamed").kind);
   return r && r->unnamed;

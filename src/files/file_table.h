@@ -101,6 +101,9 @@ class FileTable {
   void CommitFile(int number, std::optional<int> keepAs = std::nullopt);
   // Whether file number is a built file that has no name (see CommitFile).
   bool IsUnnamed(int number);
+  // Whether file number is being built in another folder, since its own cannot be written: it
+  // will never take its name.
+  bool BuildsElsewhere(int number);
   // Tests: runs right after a commit has named its file.
   void AfterNamingForTests(std::function<void()> f) { folder_.AfterNamingForTests(std::move(f)); }
   // Removes what killed imports of name left behind.

@@ -219,32 +219,69 @@ ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild,
   return ImportResult::kReady;
 }
 
-void RenewStaleWrittenText(Console& con, std::string_view folder) {
-  {
-    WrittenText written(con);
-    const WrittenState state = written.Open();
-    if (written.Usable()) con.CloseFile(kWrittenFile);
-    if (state != WrittenState::kStale) return;
-  }
-  // Built again from the text, when there is one and the folder may be written; otherwise the
-  // records alone are browsed, romanized as they are.
-  con.OpenRecordFile(kSourceFileName, kSourceFile);
-  const bool text = con.FileLength(kSourceFile) > 0;
-  con.CloseFile(kSourceFile);
-  if (!text) return;
-  try {
-    BuildRecordFile(con, folder);
-  } catch (const ConsoleError&) {
-    for (int n : {kSourceFile, kBuildFile, kWrittenBuildFile, kKeysBuildFile, kIndexBuildFile}) {
-      try {
-        con.CloseFile(n);
-      } catch (const ConsoleError&) {
-      }
+namespace {
+
+// Whether the folder of the record file may be written: an import there gives its files their
+// names, where elsewhere they would be built anew, unnamed, at every start.
+bool FolderMayBeWritten(Console& con) {
+  con.OpenTempRecordFile(kRecordFileName, kBuildFile, kRecordLength);
+  const bool here = !con.BuildsElsewhere(kBuildFile);
+  con.CloseFile(kBuildFile);
+  return here;
+}
+
+// What an import that failed or was given up left open goes, unnamed.
+void CloseBuildFiles(Console& con) {
+  for (int n : {kSourceFile, kBuildFile, kWrittenBuildFile, kKeysBuildFile, kIndexBuildFile}) {
+    try {
+      if (con.IsOpen(n)) con.CloseFile(n);
+    } catch (const ConsoleError&) {
     }
   }
 }
 
+}  // namespace
+
+void RenewStaleWrittenText(Console& con, std::string_view folder) {
+  WrittenState written;
+  {
+    WrittenText text(con);
+    written = text.Open();
+    if (text.Usable()) con.CloseFile(kWrittenFile);
+  }
+  // No search keys: the record file was made before they were, or they were removed or damaged.
+  const bool keysMissing = SearchKeys(con).Open() != KeysState::kUsable;
+  if (written != WrittenState::kStale && !keysMissing) return;
+  // Built again from the text, when there is one and the folder may be written; otherwise the
+  // records alone are browsed, romanized as they are.
+  con.OpenRecordFile(kSourceFileName, kSourceFile);
+  const bool text = con.FileLength(kSourceFile) > 0;
+  const std::optional<FileStamp> textStamp = con.Stamp(kSourceFile);
+  con.CloseFile(kSourceFile);
+  if (!text) return;
+  std::optional<int64_t> sameLength;
+  if (written != WrittenState::kStale) {
+    // The companions are made only from the text the record file was made from: one no newer
+    // than it, with as many lines as it has records; and only where they will keep their names.
+    // A text changed since is taken in by a rebuild the user asks for.
+    const std::optional<FileStamp> records = con.Stamp(kRecordFile);
+    if (!records || !textStamp || textStamp->modified > records->modified) return;
+    if (!FolderMayBeWritten(con)) return;
+    sameLength = con.FileLength(kRecordFile);
+  }
+  try {
+    if (!BuildFromText(con, folder, sameLength)) CloseBuildFiles(con);
+  } catch (const ConsoleError&) {
+    CloseBuildFiles(con);
+  }
+}
+
 ImportResult BuildRecordFile(Console& con, std::string_view folder) {
+  return *BuildFromText(con, folder, std::nullopt);
+}
+
+std::optional<ImportResult> BuildFromText(Console& con, std::string_view folder,
+                                          std::optional<int64_t> sameLength) {
   // Opened as a record file only to learn its length; a missing text file reads as empty.
   Doing("read RAVELO-D.TXT", folder, [&] { con.OpenRecordFile(kSourceFileName, kSourceFile); });
   if (con.FileLength(kSourceFile) == 0) {
@@ -292,6 +329,8 @@ ImportResult BuildRecordFile(Console& con, std::string_view folder) {
   // A text cut short or rewritten by another program while it was read would give a record
   // file of neither version: nothing is committed, and the next start imports it again.
   con.CheckTextUnchanged(kSourceFile);
+  // Not the text the record file was made from: nothing is committed.
+  if (sameLength && con.FileLength(kBuildFile) != *sameLength) return std::nullopt;
   if (written) {
     // Bound to the record file as it will be named; committed first, so that an import stopped
     // between the two leaves a file as written that names no record file there, never a record

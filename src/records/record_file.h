@@ -1,6 +1,8 @@
 // The record file "RAVELO-D.RND" and its import from "RAVELO-D.TXT".
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +32,17 @@ ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild = Re
 // place in one step.
 ImportResult BuildRecordFile(Console& con, std::string_view folder = {});
 
+// The same import, committed only when it makes a record file of sameLength bytes where that is
+// given; nullopt otherwise, its files left open and unnamed for the caller to close.
+std::optional<ImportResult> BuildFromText(Console& con, std::string_view folder,
+                                          std::optional<int64_t> sameLength);
+
 // With file 1 open on a record file that holds records: when the text as written beside it is
 // another record file's or damaged, builds both again from the text, as an import does; where that
-// cannot be done (no text, a folder that cannot be written), leaves the record file as it is.
+// cannot be done (no text), leaves the record file as it is. When the search keys are missing or
+// damaged (a record file made before they were), builds the record file and its companions from
+// the text only where that is the text the record file was made from (no newer, as many lines)
+// and the folder may be written; otherwise the records are browsed as they are.
 void RenewStaleWrittenText(Console& con, std::string_view folder = {});
 
 // The message for a missing text file, and for an empty one, naming folder when there is one.

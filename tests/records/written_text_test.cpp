@@ -1,14 +1,19 @@
 #include "records/written_text.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "records/record_file.h"
+#include "records/search_index.h"
+#include "records/search_keys_file.h"
+#include "support/as_nobody.h"
 #include "support/screen_helpers.h"
 #include "ui/layout.h"
 
@@ -173,6 +178,90 @@ TEST_F(WrittenTextTest, ABlockTableThatPointsOutsideTheFileReadsAsNoLine) {
   std::string out;
   EXPECT_FALSE(reader.Line(1, out));
   EXPECT_EQ(out, "");
+}
+
+// A record file made before the companion files existed: the import left RAVELO-D.RND alone.
+struct OldRecordFileTest : WrittenTextTest {
+  // Imports text, then leaves only the record file and the text, the text no newer.
+  void OldImport(const std::string& text) {
+    ASSERT_NE(Import(text), WrittenState::kStale);
+    con.CloseFile();
+    std::filesystem::remove(dir.path() / kWrittenFileName);
+    std::filesystem::remove(dir.path() / kKeysFileName);
+    std::filesystem::remove(dir.path() / kIndexFileName);
+    records = dir.Read(kRecordFileName);
+    SetAge(kSourceFileName, -10);
+  }
+  void SetAge(const std::string& name, int seconds) {
+    std::filesystem::last_write_time(
+        dir.path() / name, std::filesystem::last_write_time(dir.path() / kRecordFileName) +
+                               std::chrono::seconds(seconds));
+  }
+  ImportResult Start() {
+    con.CloseFile();
+    return RemoveLeftoversAndOpenRecordFile(con);
+  }
+  std::string records;
+};
+
+TEST_F(OldRecordFileTest, ItsTextAsWrittenAndKeysAreBuiltFromTheTextItWasMadeFrom) {
+  OldImport("NAME: Григорий Кудряшов\r\nZoë\r\n");
+  ASSERT_EQ(Start(), ImportResult::kReady);
+  ASSERT_EQ(reader.Open(), WrittenState::kUsable);
+  EXPECT_EQ(LineOf(1), "NAME: Григорий Кудряшов");
+  EXPECT_EQ(LineOf(2), "Zoë");
+  EXPECT_EQ(dir.Read(kRecordFileName), records);
+  con.CloseFile(kWrittenFile);
+  EXPECT_EQ(SearchKeys(con).Open(), KeysState::kUsable);
+}
+
+TEST_F(OldRecordFileTest, ACodePage437TextGetsItsKeysAndNoTextAsWritten) {
+  OldImport("NAME: M\x81ller\r\n");
+  ASSERT_EQ(Start(), ImportResult::kReady);
+  EXPECT_EQ(SearchKeys(con).Open(), KeysState::kUsable);
+  EXPECT_EQ(reader.Open(), WrittenState::kNone);
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName, kKeysFileName,
+                                                kIndexFileName}));
+}
+
+TEST_F(OldRecordFileTest, AnotherVersionOfTheTextLeavesTheRecordsAsTheyAre) {
+  struct Case {
+    const char* what;
+    std::string text;  // written over the text after the import
+    int age;           // of the text, in seconds after the record file
+  } cases[] = {
+      {"a text changed since", "NAME: Григорий Кудряшов\r\nZoë\r\n", 10},
+      {"an older text of another length", "NAME: Григорий Кудряшов\r\nZoë\r\nmore\r\n", -10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OldImport("NAME: Grigorij\r\nZoe\r\n");
+    dir.Write(kSourceFileName, c.text);
+    SetAge(kSourceFileName, c.age);
+    ASSERT_EQ(Start(), ImportResult::kReady);
+    EXPECT_EQ(reader.Open(), WrittenState::kNone);
+    EXPECT_EQ(dir.Read(kRecordFileName), records);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
+    con.ReadRecord(kRecordFile, 1);
+    EXPECT_EQ(con.RecordBuffer(kRecordFile).substr(0, 14), "NAME: Grigorij");
+  }
+}
+
+TEST_F(OldRecordFileTest, AFolderThatCannotBeWrittenIsBrowsedAsItIs) {
+  OldImport("NAME: Григорий Кудряшов\r\n");
+  con.CloseFile();
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+  EXPECT_TRUE(test::InChildAsNobody([&] {
+    HeadlessBackend keys;
+    Console other(keys, dir.path());
+    if (RemoveLeftoversAndOpenRecordFile(other) != ImportResult::kReady) return false;
+    WrittenText text(other);
+    // Not built elsewhere either, which a large text would cost at every start.
+    return text.Open() == WrittenState::kNone && SearchKeys(other).Open() == KeysState::kNone &&
+           other.FileLength(kRecordFile) == 80;
+  }));
+  ::chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{kRecordFileName, kSourceFileName}));
 }
 
 }  // namespace
