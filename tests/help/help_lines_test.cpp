@@ -70,6 +70,22 @@ const char* const kWholeText = R"help(                      *  HELP  *
          if you want to start new (copy the old file
          to a new name if you want the previous text).
 
+   [&] shows only the entries holding a text string,
+       whole and in the order of the database. While
+       the text is typed, the number of entries that
+       hold it is shown. All keys work within the
+       entries shown, and [F2], [F5], [Enter] and [N]
+       find only what they hold. [&] again narrows
+       the view; [&] with [Enter] only, or [Esc],
+       shows the whole database again.
+
+   [N] goes back to the previous place the last
+       search found, wrapping round the database
+       as [Enter] does forward.
+
+   [↑] [↓] at a search prompt bring back the text
+           strings typed before, newest first.
+
  * * * * *  Notes on the database  * * * * * * * * * *
    There is no limit to the number of lines below each
    label (e.g. NAME:). Labels should be at left of

@@ -53,9 +53,13 @@ TEST(HelpViewer, ScrollingKeysStopAtTheLimits) {
     std::vector<std::string> keys;
     int top;
   };
+  // The last top line shows the last help line on the last text row.
+  const int last = int(HelpLines().size()) - 9;
+  const int pagesToLast = (last - 1 + 9) / 10;
   std::vector<std::string> toTop5 = Repeat(kDown, 4);
-  std::vector<std::string> to140 = Repeat(kPageDown, 13);  // 131
-  for (const auto& k : Repeat(kDown, 9)) to140.push_back(k);
+  // Seven lines before the last top line: a Page Down stops at the last, not past it.
+  std::vector<std::string> nearLast = Repeat(kPageDown, (last - 8) / 10);
+  for (const auto& k : Repeat(kDown, (last - 8) % 10)) nearLast.push_back(k);
   auto then = [](std::vector<std::string> v, std::initializer_list<std::string> more) {
     v.insert(v.end(), more);
     return v;
@@ -66,8 +70,8 @@ TEST(HelpViewer, ScrollingKeysStopAtTheLimits) {
       {"Page Up from 5", then(toTop5, {kPageUp}), 1},
       {"Down then Up", {kDown, kDown, kUp}, 2},
       {"Page Down from 1", {kPageDown}, 11},
-      {"Page Down from 140", then(to140, {kPageDown}), 147},
-      {"Down at 147", then(Repeat(kPageDown, 15), {kDown}), 147},
+      {"Page Down from 7 before the last", then(nearLast, {kPageDown}), last},
+      {"Down at the last", then(Repeat(kPageDown, pagesToLast), {kDown}), last},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -80,11 +84,9 @@ TEST(HelpViewer, ScrollingKeysStopAtTheLimits) {
 
 TEST(HelpViewer, LastPositionShowsTheLastLine) {
   HelpFixture f;
-  f.Open({key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown,
-          key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown,
-          key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown,
-          key::kEnter});
-  EXPECT_EQ(RowText(f.con, 12, 10, 64), f.lines[155]);
+  for (const auto& k : Repeat(key::kPageDown, int(f.lines.size()) / 10 + 1)) f.keys.Keys({k});
+  f.Open({key::kEnter});
+  EXPECT_EQ(RowText(f.con, 12, 10, 64), f.lines.back());
 }
 
 // Bracketed spans in 0 on 2, everything else of the row in 0 on 7.
@@ -105,11 +107,14 @@ TEST(HelpViewer, HighlightsBracketedSpans) {
   ExpectSpans(f.con, 6, {{4, 6}, {8, 10}});  // line 4: the two arrows
   ExpectSpans(f.con, 3, {});                 // line 1: none
 
-  HelpFixture g;  // line 95 on row 7: the "+" between [Alt] and [Tab] stays plain
-  g.Open({key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown,
-          key::kPageDown, key::kPageDown, key::kPageDown, key::kPageDown, key::kF1});
-  ASSERT_EQ(RowText(g.con, 7, 16, 26), "[Alt]+[Tab]");
-  ExpectSpans(g.con, 7, {{7, 11}, {13, 17}});
+  HelpFixture g;  // the "+" between [Alt] and [Tab] stays plain
+  int line = 0;
+  while (g.lines[size_t(line)].find("[Alt]+[Tab]") == std::string::npos) ++line;
+  for (const auto& k : Repeat(key::kPageDown, line / 10)) g.keys.Keys({k});
+  g.Open({key::kF1});
+  const int row = 3 + line % 10;
+  ASSERT_EQ(RowText(g.con, row, 16, 26), "[Alt]+[Tab]");
+  ExpectSpans(g.con, row, {{7, 11}, {13, 17}});
 }
 
 TEST(HelpViewer, DrawsKeyLineAndShadowAndLeavesThemOnReturn) {
