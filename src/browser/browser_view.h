@@ -20,6 +20,7 @@ struct BrowserView {
   int64_t bottomLine = 0;  // the record on the view's last row
   int64_t lastRecord = 0;  // where End goes
   std::string statusText;
+  bool statusAsWritten = false;  // statusText is UTF-8 as written (a filtered view's texts)
   SearchState search;
   double lastSecond = 0;  // the whole second the clock was last printed at
   DateLineMemo date;

@@ -60,7 +60,7 @@ void End(KeyContext& k) {
 }
 
 void RestoreStatus(KeyContext& k) {
-  StatusRows(k.con, k.view.bottomLine, k.view.statusText);
+  StatusRows(k.con, k.view.bottomLine, k.view.statusText, k.view.statusAsWritten);
   k.con.SetColors(kViewColors.fg, kViewColors.bg);
 }
 
@@ -70,6 +70,7 @@ void Leave(KeyContext& k) {
   v.bottomLine = std::max(FilterBottomRecord(v), FirstBottomLine(k.con));
   v.filter.reset();
   v.statusText = v.wholeStatus;
+  v.statusAsWritten = false;
   RestoreStatus(k);
 }
 
@@ -93,7 +94,8 @@ void Filter(KeyContext& k) {
   const int64_t record = v.filter ? FilterBottomRecord(v) : v.bottomLine;
   if (!v.filter) v.wholeStatus = v.statusText;
   v.filter = std::move(made);
-  v.statusText = FilterStatus(*v.filter);
+  v.statusAsWritten = FilterTextsWritten(*v.filter);
+  v.statusText = FilterStatus(*v.filter, v.statusAsWritten);
   SetRow(k, v.filter->Holds(record) ? v.filter->RowOf(record) : FirstRow(k));
   RestoreStatus(k);
 }

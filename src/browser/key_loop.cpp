@@ -39,7 +39,7 @@ void Redraw(Console& con, BrowserView& v) {
 void DrawWholeScreen(Console& con, BrowserView& v) {
   v.bottomLine = std::max(v.bottomLine, FirstBottomLine(con));
   if (v.filter) v.filterBottom = std::max(v.filterBottom, FirstBottomLine(con));
-  StatusRows(con, v.bottomLine, v.statusText);
+  StatusRows(con, v.bottomLine, v.statusText, v.statusAsWritten);
   Redraw(con, v);
   v.lastSecond = -1;
 }

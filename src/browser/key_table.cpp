@@ -32,7 +32,7 @@ void MoveView(const Console& con, BrowserView& v, ViewMove to) {
 
 void AfterMultiSearch(Console& con, BrowserView& v, ViewMove to) {
   MoveView(con, v, to);
-  StatusRows(con, v.bottomLine, v.statusText);
+  StatusRows(con, v.bottomLine, v.statusText, v.statusAsWritten);
   con.SetColors(kViewColors.fg, kViewColors.bg);
 }
 

@@ -24,6 +24,7 @@ constexpr std::array<unsigned char, kStatusTextLength> kStoredStatusText{
     117, 103, 37, 87, 115, 97,  113, 109, 24,  48,  37, 127, 129, 120, 110, 111, 113, 45,
 };
 
+constexpr int kStatusColumn = 10;  // the status text's first column on row 25
 // Fill row 25 from column 47 to 80.
 constexpr std::string_view kStatusBlanks = "                                  ";
 
@@ -152,12 +153,17 @@ void PrintCounter(Console& con, int64_t bottomLine) {
   con.PrintNumber(bottomLine);
 }
 
-void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText) {
+void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText, bool asWritten) {
   PrintMenu(con);
   PrintCounter(con, bottomLine);
   con.SetColors(kStatusTextColors.fg, kStatusTextColors.bg);
-  con.MoveCursor(StatusRow(con), 10);
-  con.PrintText(statusText);
+  con.MoveCursor(StatusRow(con), kStatusColumn);
+  if (asWritten) {
+    const int used = con.PrintWritten(statusText, kStatusColumn + kStatusTextLength - 1);
+    con.PrintText(std::string(size_t(kStatusTextLength - used), ' '));
+  } else {
+    con.PrintText(statusText);
+  }
   con.PrintText(kStatusBlanks);
 }
 

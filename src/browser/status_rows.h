@@ -30,8 +30,11 @@ void PrintMenu(Console& con, int column = kMenuColumn);
 void PrintCounter(Console& con, int64_t bottomLine);
 
 // The key menu from row 24, column 10, the counter at row 24, column 1 and the status text with
-// 34 blanks from row 25, column 10. Leaves the colours at 0 on 7.
-void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText);
+// 34 blanks from row 25, column 10. Leaves the colours at 0 on 7. asWritten: the status text is
+// UTF-8 as written, cut to its 37 cells by their widths (a wide character that would not fit
+// whole is left off) and filled with blanks.
+void StatusRows(Console& con, int64_t bottomLine, std::string_view statusText,
+                bool asWritten = false);
 
 // The key whose label of the key menu covers row, col (1-based) of the picture shown, or "" when
 // the menu is not there (a dialog or the help window over it) or the cell is no label's.

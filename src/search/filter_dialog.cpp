@@ -1,7 +1,9 @@
 #include "search/filter_dialog.h"
 
+#include <algorithm>
 #include <string_view>
 
+#include "charset/cp437.h"
 #include "console/console.h"
 #include "search/dialog_texts.h"
 #include "search/entry_find.h"
@@ -111,10 +113,24 @@ FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& tex
   return view;
 }
 
-std::string FilterStatus(const FilteredView& view) {
+bool FilterTextsWritten(const FilteredView& view) {
+  return std::any_of(view.written.begin(), view.written.end(),
+                     [](const std::string& w) { return !w.empty(); });
+}
+
+std::string FilterStatus(const FilteredView& view, bool asWritten) {
   std::string s = Entries(view.Entries()) + " holding ";
-  for (size_t i = 0; i < view.texts.size(); ++i) s += (i ? " & " : "") + view.texts[i];
-  s.resize(kStatusWidth, ' ');
+  for (size_t i = 0; i < view.texts.size(); ++i) {
+    if (i > 0) s += " & ";
+    if (!asWritten) {
+      s += view.texts[i];
+    } else if (i < view.written.size() && !view.written[i].empty()) {
+      s += view.written[i];
+    } else {
+      for (char c : view.texts[i]) cp437::AppendUtf8(s, cp437::ToUnicode(uint8_t(c)));
+    }
+  }
+  if (!asWritten) s.resize(kStatusWidth, ' ');
   return s;
 }
 

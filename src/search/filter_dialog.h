@@ -24,8 +24,11 @@ std::optional<int64_t> CountHolding(Console& con, const std::vector<std::string>
 FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& texts,
                                const std::vector<std::string>& written = {});
 
-// Row 25's status text for a view: how many entries, holding what.
-std::string FilterStatus(const FilteredView& view);
+// Whether the view's texts were typed in a UTF-8 locale, so that row 25 shows them as written.
+bool FilterTextsWritten(const FilteredView& view);
+// Row 25's status text for a view: how many entries, holding what. In code page 437, its 37
+// characters; asWritten: in UTF-8, each text as written, whole (the status row cuts it by cells).
+std::string FilterStatus(const FilteredView& view, bool asWritten = false);
 
 enum class FilterAnswer {
   kWhole,    // no text given: back to the whole directory

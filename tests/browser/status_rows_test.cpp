@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+#include <vector>
+
 #include "console/keys.h"
 #include "support/screen_helpers.h"
 
@@ -138,6 +142,54 @@ TEST_F(BrowserStatusRowsTest, ClockIsPrintedAtTheFirstPollOfEachNewSecond) {
   IdlePoll(con, lastSecond);
   EXPECT_EQ(RowText(con, 25, 1, 8), "00:00:00");
   EXPECT_EQ(lastSecond, 0);
+}
+
+// A status text as written takes its 37 cells by width: a wide character that would reach column
+// 47 is left off whole, and what is left of the 37 is blank in the status colours.
+TEST_F(BrowserStatusRowsTest, StatusTextAsWrittenIsCutByCells) {
+  const char* saved = std::setlocale(LC_CTYPE, nullptr);
+  const std::string before = saved ? saved : "C";
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
+  struct Case {
+    const char* text;
+    std::vector<std::string> cells;  // from column 10: a character as written, "" for the right
+                                     // half of a wide one, " " for a blank
+  };
+  const Case cases[] = {
+      // 18 cells, then nine Han characters in 18: the tenth would need columns 46 and 47.
+      {"2 entries holding 莫莫莫莫莫莫莫莫莫莫",
+       {"2",  " ", "e",  "n", "t",  "r",  "i",  "e",  "s",  " ",  "h", "o",  "l",
+        "d",  "i", "n",  "g", " ",  "莫", "",   "莫", "",   "莫", "",  "莫", "",
+        "莫", "",  "莫", "",  "莫", "",   "莫", "",   "莫", "",   " "}},
+      {"1 entry holding Zoë & 王",
+       {"1", " ", "e", "n", "t", "r", "y", " ", "h", "o",  "l", "d", "i",
+        "n", "g", " ", "Z", "o", "ë", " ", "&", " ", "王", "",  " ", " ",
+        " ", " ", " ", " ", " ", " ", " ", " ", " ", " ",  " "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    con.SetColors(15, 1);
+    con.ClearScreen();
+    StatusRows(con, 23, c.text, true);
+    ASSERT_EQ(c.cells.size(), size_t(kStatusTextLength));
+    for (int i = 0; i < kStatusTextLength; ++i) {
+      const int col = 10 + i;
+      const std::string& want = c.cells[size_t(i)];
+      if (want.empty()) {
+        EXPECT_TRUE(con.CellIsWideTail(25, col)) << "column " << col;
+      } else if (uint8_t(want[0]) < 0x80) {
+        EXPECT_EQ(con.ReadCellChar(25, col), want[0]) << "column " << col;
+        EXPECT_EQ(con.ReadCellText(25, col), "") << "column " << col;
+      } else if (want == "ë") {
+        EXPECT_EQ(con.ReadCellChar(25, col), 0x89) << "column " << col;  // code page 437 has it
+      } else {
+        EXPECT_EQ(con.ReadCellText(25, col), want) << "column " << col;
+      }
+      EXPECT_EQ(con.ReadCellAttribute(25, col), MakeAttribute(0, 7)) << "column " << col;
+    }
+    EXPECT_EQ(RowText(con, 25, 47, 80), std::string(34, ' '));
+  }
+  std::setlocale(LC_CTYPE, before.c_str());
 }
 
 TEST_F(BrowserStatusRowsTest, ClockWaitsDuringTheFirstSecondAfterMidnight) {

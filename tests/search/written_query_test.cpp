@@ -119,6 +119,10 @@ TEST_F(WrittenQueryTest, TheFilterCountsAndShowsOnlyTheEntriesHoldingTheText) {
   FilteredView narrowed;
   ASSERT_EQ(FilterDialog(con, view.texts, kQuick, narrowed, view.written), FilterAnswer::kView);
   EXPECT_EQ(narrowed.Entries(), 1);
+  // Row 25 names the texts as they were typed, not the code page 437 romanization.
+  ASSERT_TRUE(FilterTextsWritten(narrowed));
+  EXPECT_EQ(FilterStatus(narrowed, true), "1 entry holding 莫 & yan");
+  EXPECT_EQ(FilterStatus(narrowed).substr(0, 23), "1 entry holding mo & ya");
 }
 
 TEST_F(WrittenQueryTest, TermsGivenAsWrittenAreComparedSoAndTheirRomanizationOtherwise) {
