@@ -12,6 +12,7 @@
 #include "search/multi_search.h"
 #include "search/previous_hit.h"
 #include "search/single_search.h"
+#include "search/view_search.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 #include "ui/palette.h"
@@ -100,27 +101,14 @@ void Filter(KeyContext& k) {
   RestoreStatus(k);
 }
 
-void NotInView(KeyContext& k, const PanelGeometry& geometry, std::string_view message) {
-  PopupPanel panel;
-  OpenPanel(k.con, panel, geometry);
-  ShowNotFound(k.con, FaceRow(geometry, 1), geometry.left, message, k.delayFactor);
-  ClosePanel(k.con, panel);
+// The searches read only the entries shown, so what they find is in the view.
+SearchWithin Within(KeyContext& k) {
+  return SearchWithin{View(k)};
 }
 
-// A single search's hit outside the shown entries is passed over: the search goes on from it
-// until it finds one inside, or comes round to the first hit again.
-void SingleInView(KeyContext& k, ViewMove to, const std::function<ViewMove(int64_t)>& again) {
+void ShowRecordFound(KeyContext& k, ViewMove to) {
   BrowserView& v = k.view;
   if (!to) return;
-  const int64_t first = *to;
-  while (to && !View(k).Holds(*to)) {
-    to = again(*to);
-    if (to == first) to.reset();
-  }
-  if (!to) {
-    NotInView(k, panels::kSingleSearch, kTextNotFound);
-    return;
-  }
   SetRow(k, View(k).RowOf(*to));
   v.search.foundRecord = *to;
   v.search.foundView = v.bottomLine;
@@ -128,10 +116,8 @@ void SingleInView(KeyContext& k, ViewMove to, const std::function<ViewMove(int64
 
 void Single(KeyContext& k, ContinueSearch how) {
   BrowserView& v = k.view;
-  const ViewMove to = SingleSearch(k.con, v.search.text, v.bottomLine, how, k.delayFactor);
-  SingleInView(k, to, [&](int64_t from) {
-    return SingleSearch(k.con, v.search.text, from, ContinueSearch::kContinue, k.delayFactor);
-  });
+  SearchWithin within = Within(k);
+  ShowRecordFound(k, SingleSearch(k.con, v.search.text, v.bottomLine, how, k.delayFactor, &within));
 }
 
 void NewSingle(KeyContext& k) {
@@ -144,44 +130,30 @@ void MoreSingle(KeyContext& k) {
 void PreviousSingle(KeyContext& k) {
   BrowserView& v = k.view;
   const int64_t from = PreviousFrom(k.con, v.search, v.bottomLine);
-  const ViewMove to = PreviousSingleSearch(k.con, v.search.text, v.bottomLine, from, k.delayFactor);
-  SingleInView(k, to, [&](int64_t at) {
-    return PreviousSingleSearch(k.con, v.search.text, at, at, k.delayFactor);
-  });
+  SearchWithin within = Within(k);
+  ShowRecordFound(
+      k, PreviousSingleSearch(k.con, v.search.text, v.bottomLine, from, k.delayFactor, &within));
 }
 
-// The same for the multi-search's entries; an entry shown is placed in the view as the search
-// placed it in the directory (its first record on the top row, or its last on the bottom row).
-void MultiInView(KeyContext& k, ViewMove to,
-                 const std::function<ViewMove(int64_t, int64_t)>& again) {
+// An entry found is placed in the view as the search placed it in the directory: its first record
+// on the top row, or its last on the bottom row.
+void ShowEntryFound(KeyContext& k, ViewMove to, int64_t entry) {
   BrowserView& v = k.view;
-  if (!to) return;
-  int64_t entry = FoundEntryFirst(k.con, v.search, *to);
-  const int64_t firstEntry = entry;
-  while (to && entry > 0 && !View(k).Holds(entry)) {
-    to = again(*to, entry);
-    entry = to ? FoundEntryFirst(k.con, v.search, *to) : 0;
-    if (entry == firstEntry) to.reset();
+  if (to && entry > 0) {
+    const bool top = *to == entry + (ViewRows(k.con) - 1);
+    const Entry shown = View(k).EntryAtRow(View(k).RowOf(entry));
+    SetRow(k, top ? View(k).RowOf(entry) + (ViewRows(k.con) - 1) : View(k).RowOf(shown.Last()));
+    v.search.foundRecord = entry;
+    v.search.foundView = v.bottomLine;
   }
-  if (!to || entry == 0) {
-    NotInView(k, panels::kMultiSearch, kTermsNotFound);
-    RestoreStatus(k);
-    return;
-  }
-  const bool top = *to == entry + (ViewRows(k.con) - 1);
-  const Entry shown = View(k).EntryAtRow(View(k).RowOf(entry));
-  SetRow(k, top ? View(k).RowOf(entry) + (ViewRows(k.con) - 1) : View(k).RowOf(shown.Last()));
-  v.search.foundRecord = entry;
-  v.search.foundView = v.bottomLine;
   RestoreStatus(k);
 }
 
 void Multi(KeyContext& k, ContinueSearch how) {
   BrowserView& v = k.view;
-  const ViewMove to = MultiSearch(k.con, v.search, v.bottomLine, how, k.delayFactor);
-  MultiInView(k, to, [&](int64_t bottom, int64_t) {
-    return MultiSearch(k.con, v.search, bottom, ContinueSearch::kContinue, k.delayFactor);
-  });
+  SearchWithin within = Within(k);
+  const ViewMove to = MultiSearch(k.con, v.search, v.bottomLine, how, k.delayFactor, &within);
+  ShowEntryFound(k, to, within.foundFirst);
 }
 
 void NewMulti(KeyContext& k) {
@@ -194,13 +166,11 @@ void MoreMulti(KeyContext& k) {
 void PreviousMulti(KeyContext& k) {
   BrowserView& v = k.view;
   const int64_t from = PreviousFrom(k.con, v.search, v.bottomLine);
+  SearchWithin within = Within(k);
   int64_t entry = 0;
   const ViewMove to =
-      PreviousMultiSearch(k.con, v.search, v.bottomLine, from, k.delayFactor, entry);
-  MultiInView(k, to, [&](int64_t bottom, int64_t at) {
-    int64_t found = 0;
-    return PreviousMultiSearch(k.con, v.search, bottom, at, k.delayFactor, found);
-  });
+      PreviousMultiSearch(k.con, v.search, v.bottomLine, from, k.delayFactor, entry, &within);
+  ShowEntryFound(k, to, entry);
 }
 
 std::span<const KeyBinding> FilterTable() {

@@ -101,6 +101,13 @@ int64_t FilteredView::RowOf(int64_t record) const {
   return rows_;
 }
 
+void FilteredView::VisitFrom(int64_t record, const std::function<bool(const Entry&)>& visit) const {
+  if (entries_ == 0) return;
+  Reader r(*this, MarkForRecord(record));
+  while (r.Next())
+    if (r.entry.end > record && !visit(r.entry)) return;
+}
+
 bool FilteredView::Holds(int64_t record) const {
   if (entries_ == 0) return false;
   Reader r(*this, MarkForRecord(record));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ class FilteredView {
   bool Holds(int64_t record) const;
   // The entry shown on row (an empty entry past the last row).
   Entry EntryAtRow(int64_t row) const;
+  // Gives visit each entry shown that ends after `record`, in order, until it returns false.
+  void VisitFrom(int64_t record, const std::function<bool(const Entry&)>& visit) const;
 
   // The texts the view was filtered by, as typed, in the order they were given.
   std::vector<std::string> texts;

@@ -8,6 +8,7 @@
 #include "search/block_scan.h"
 #include "search/dialog_texts.h"
 #include "search/typed_query.h"
+#include "search/view_search.h"
 #include "ui/palette.h"
 #include "ui/panel.h"
 
@@ -111,7 +112,7 @@ void EnterTerms(Console& con, std::string_view prompt, TermSet& terms) {
 }  // namespace
 
 ViewMove MultiSearch(Console& con, SearchState& search, int64_t bottomLine, ContinueSearch how,
-                     float delayFactor) {
+                     float delayFactor, SearchWithin* within) {
   PopupPanel panel;
   OpenPanel(con, panel, panels::kMultiSearch);
   if (how == ContinueSearch::kContinue) {
@@ -139,6 +140,8 @@ ViewMove MultiSearch(Console& con, SearchState& search, int64_t bottomLine, Cont
     if (search.mode != SearchMode::kOr) EnterTerms(con, kAndPrompt, search.andTerms);
     if (search.mode != SearchMode::kAnd) EnterTerms(con, kOrPrompt, search.orTerms);
   }
+  if (within)
+    return EntryScanInView(con, panel, *within, bottomLine, delayFactor, EntryMatcher(search));
   return BlockScan(con, panel, bottomLine, delayFactor, EntryMatcher(search));
 }
 

@@ -15,6 +15,7 @@
 #include "search/record_scanner.h"
 #include "search/scan_driver.h"
 #include "search/scan_watch.h"
+#include "search/view_search.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 #include "ui/palette.h"
@@ -154,7 +155,7 @@ int64_t PreviousInKeys(SearchKeys& keys, const Query& text, int64_t from) {
 }
 
 ViewMove PreviousSingleSearch(Console& con, const Query& text, int64_t bottomLine, int64_t from,
-                              float delayFactor) {
+                              float delayFactor, SearchWithin* within) {
   PopupPanel panel;
   OpenPanel(con, panel, panels::kSingleSearch);
   ShowBusy(con, kSingleBusyCol, kSingleBusy, kSingleTagColors);
@@ -162,7 +163,9 @@ ViewMove PreviousSingleSearch(Console& con, const Query& text, int64_t bottomLin
   try {
     int pos = 0;
     SearchKeys keys(con);
-    const int64_t hit = keys.Open() == KeysState::kUsable
+    ScanWatch watch(con, kMessageRow, panels::kSingleSearch.left, kSearchingNotice);
+    const int64_t hit = within ? PreviousTextInView(con, within->view, text, from, watch)
+                        : keys.Open() == KeysState::kUsable
                             ? PreviousInKeys(keys, text, from)
                             : PreviousTextRecord(con, text.Compared(), from, pos);
     if (hit > 0) to = hit;
@@ -178,15 +181,32 @@ ViewMove PreviousSingleSearch(Console& con, const Query& text, int64_t bottomLin
 }
 
 ViewMove PreviousMultiSearch(Console& con, const SearchState& search, int64_t bottomLine,
-                             int64_t from, float delayFactor, int64_t& foundFirst) {
+                             int64_t from, float delayFactor, int64_t& foundFirst,
+                             SearchWithin* within) {
   PopupPanel panel;
   OpenPanel(con, panel, panels::kMultiSearch);
   ShowBusy(con, kMultiBusyCol, kMultiBusy, kMultiBusyColors);
   int hitPosition = 0;
   int64_t length = 0;
-  const Entry found = PreviousPassingEntry(con, search, from, hitPosition, length);
+  Entry found;
   ViewMove to;
   foundFirst = 0;
+  if (within) {
+    ScanWatch watch(con, kMessageRow, panels::kMultiSearch.left, kSearchingNotice);
+    try {
+      const EntryFound f =
+          PreviousEntryInView(con, within->view, EntryMatcher(search), from, watch);
+      found = f.entry;
+      hitPosition = f.hitPosition;
+      length = f.textLength;
+    } catch (const ScanStopped&) {
+      con.ReadRecord(kRecordFile, bottomLine);  // Esc: the view stays, without a message
+      ClosePanel(con, panel);
+      return to;
+    }
+  } else {
+    found = PreviousPassingEntry(con, search, from, hitPosition, length);
+  }
   if (found.Empty()) {
     con.ReadRecord(kRecordFile, bottomLine);
     ShowNotFound(con, kMessageRow, panels::kMultiSearch.left, kTermsNotFound, delayFactor);

@@ -11,6 +11,7 @@
 namespace ravelo {
 
 class Console;
+struct SearchWithin;
 
 // The last record before `from` that holds the folded text, else the last one from `from` to the
 // end of the file; 0 when none does. pos: the hit's 1-based column.
@@ -35,12 +36,14 @@ int64_t FoundEntryFirst(Console& con, const SearchState& search, int64_t bottomL
 // The single search's N: the panel with its busy text, the search back from `from`, and the
 // not-found message when no record holds the text. Returns the record found, which the view is
 // to show on its bottom row.
+// within: only a filtered view's entries are searched.
 ViewMove PreviousSingleSearch(Console& con, const Query& text, int64_t bottomLine, int64_t from,
-                              float delayFactor);
+                              float delayFactor, SearchWithin* within = nullptr);
 
 // The multi-search's N: placed as Enter places an entry. Returns where the view goes; foundFirst:
 // the found entry's first record, 0 for none.
 ViewMove PreviousMultiSearch(Console& con, const SearchState& search, int64_t bottomLine,
-                             int64_t from, float delayFactor, int64_t& foundFirst);
+                             int64_t from, float delayFactor, int64_t& foundFirst,
+                             SearchWithin* within = nullptr);
 
 }  // namespace ravelo

@@ -15,6 +15,7 @@
 #include "search/scan_driver.h"
 #include "search/scan_watch.h"
 #include "search/typed_query.h"
+#include "search/view_search.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
 #include "ui/palette.h"
@@ -116,7 +117,7 @@ ViewMove FindInKeys(SearchKeys& keys, const Query& text, int64_t bottomLine) {
 }  // namespace
 
 ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSearch how,
-                      float delayFactor) {
+                      float delayFactor, SearchWithin* within) {
   ViewMove found;
   PopupPanel panel;
   OpenPanel(con, panel, panels::kSingleSearch);
@@ -135,8 +136,13 @@ ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSea
       // The keys, where the record file has them, compare the text as written and its
       // spellings.
       SearchKeys keys(con);
-      found = keys.Open() == KeysState::kUsable ? FindInKeys(keys, text, bottomLine)
-                                                : FindText(con, text, bottomLine);
+      if (within) {
+        ScanWatch watch(con, kMessageRow, kLeft, kSearchingNotice);
+        found = NextTextInView(con, within->view, text, bottomLine, watch);
+      } else {
+        found = keys.Open() == KeysState::kUsable ? FindInKeys(keys, text, bottomLine)
+                                                  : FindText(con, text, bottomLine);
+      }
     } catch (const ScanStopped&) {
       stopped = true;  // Esc: the view stays where it was, without a message
     }

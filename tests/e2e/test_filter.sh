@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # N back to the previous hit, the prompts' history with the arrow keys, and the filtered view:
 # the count as letters are typed, only the entries that hold the text, narrowing, and Esc back
-# to the whole directory with the same record at the bottom; the help window lists these keys;
+# to the whole directory with the same record at the bottom; F2 inside the view finds only what
+# the entries shown hold; the help window lists these keys;
 # row 25 names a filter typed in Han as it was written, cut by cells.
 source "$(dirname "$0")/lib.sh"
 
@@ -62,6 +63,14 @@ wait_gone 'FILTER:' 5
 row 1 | grep -q '^NAME: Professor Albertine Quillfeather' || fail "the view does not start with the first entry held"
 screen | sed -n 1,23p | grep -q 'Ink-Pennyworth' && fail "an entry without the text is shown"
 wait_counter 36
+# F2 inside the view: "gauges" stands first on a line of an entry not shown (43), then on one
+# shown (83), where the search lands.
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l "gauges"
+keys Enter
+wait_counter 83
+row 23 | grep -q 'RESEARCH: Roots under rain gauges' || fail "F2 did not land on the line shown"
 keys End
 wait_counter 179
 keys PageUp

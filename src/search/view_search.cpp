@@ -1,0 +1,210 @@
+#include "search/view_search.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "charset/fold.h"
+#include "charset/search_keys.h"
+#include "console/console.h"
+#include "records/key_query.h"
+#include "records/search_keys_file.h"
+#include "search/block_scan.h"
+#include "search/dialog_texts.h"
+#include "search/scan_watch.h"
+#include "ui/layout.h"
+#include "ui/not_found.h"
+
+namespace ravelo {
+
+namespace {
+
+// Records read between looks at the watch: it looks at the clock, which costs more than a record.
+constexpr int64_t kLookEvery = 64;
+
+class Looks {
+ public:
+  explicit Looks(ScanWatch& watch) : watch_(watch) {}
+  void Next() {
+    if (++count_ % kLookEvery == 0 && watch_.Stopped()) throw ScanStopped{};
+  }
+
+ private:
+  ScanWatch& watch_;
+  int64_t count_ = 0;
+};
+
+// Whether a record holds the text: on its search keys where the record file has them (the text as
+// written and its spellings), else on the record's own text, folded, as the whole directory's
+// search compares them.
+class RecordHolds {
+ public:
+  RecordHolds(Console& con, const Query& text) : con_(con), keys_(con), folded_(text.Compared()) {
+    useKeys_ = keys_.Open() == KeysState::kUsable;
+    if (useKeys_) query_ = MakeKeyQuery(text.Written());
+  }
+
+  bool operator()(int64_t n) {
+    if (useKeys_) {
+      if (!keys_.Keys(n, buffer_)) return false;
+      std::string_view k = buffer_;
+      // A text in another script than Latin is compared with the line as written alone.
+      if (query_.asWritten) k = k.substr(0, k.find(kKeySeparator));
+      return k.find(query_.folded) != std::string_view::npos;
+    }
+    con_.ReadRecord(kRecordFile, n);
+    if (con_.AtEndOfFile(kRecordFile)) return false;  // the file was cut short since
+    FoldInto(con_.RecordBuffer(kRecordFile), buffer_);
+    return HoldsFolded(buffer_, folded_);
+  }
+
+ private:
+  Console& con_;
+  SearchKeys keys_;
+  bool useKeys_ = false;
+  KeyQuery query_;
+  std::string folded_, buffer_;
+};
+
+// Whether an entry passes the multi-search's test, made on what the whole directory's scan makes
+// it on: its records' keys, or their folded text.
+class EntryPasses {
+ public:
+  EntryPasses(Console& con, const EntryMatcher& test) : con_(con), test_(test), keys_(con) {
+    useKeys_ = keys_.Open() == KeysState::kUsable;
+  }
+
+  bool operator()(const Entry& entry, Looks& looks, EntryFound& found) {
+    text_.clear();
+    entryKeys_.Clear();
+    for (int64_t n = entry.first; n < entry.end; ++n) {
+      looks.Next();
+      if (useKeys_) {
+        keys_.Keys(n, recordKeys_);
+        entryKeys_.Add(recordKeys_);
+        continue;
+      }
+      con_.ReadRecord(kRecordFile, n);
+      if (con_.AtEndOfFile(kRecordFile)) break;
+      CollectEntryRecord(con_.RecordBuffer(kRecordFile), text_);
+    }
+    int hit = 0;
+    const bool passes = useKeys_ ? test_.PassesKeys(entryKeys_, hit) : test_.Passes(text_, hit);
+    if (!passes) return false;
+    // A hit in the keys is placed within the lines as written.
+    found = {entry, hit, int64_t(useKeys_ ? entryKeys_.written.size() : text_.size())};
+    return true;
+  }
+
+ private:
+  Console& con_;
+  const EntryMatcher& test_;
+  SearchKeys keys_;
+  bool useKeys_ = false;
+  std::string text_, recordKeys_;
+  EntryKeys entryKeys_;
+};
+
+// Every record shown from `from` up to `last`, in order, until take says stop.
+void VisitRecords(const FilteredView& view, int64_t from, int64_t last, Looks& looks,
+                  const std::function<bool(int64_t)>& take) {
+  view.VisitFrom(from, [&](const Entry& e) {
+    for (int64_t n = std::max(e.first, from); n < e.end; ++n) {
+      if (n > last) return false;
+      looks.Next();
+      if (take(n)) return false;
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
+ViewMove NextTextInView(Console& con, const FilteredView& view, const Query& text, int64_t after,
+                        ScanWatch& watch) {
+  if (!CanMatch(text.Compared())) return std::nullopt;
+  RecordHolds holds(con, text);
+  Looks looks(watch);
+  int64_t found = 0;
+  auto take = [&](int64_t n) {
+    if (holds(n)) found = n;
+    return found > 0;
+  };
+  VisitRecords(view, after + 1, INT64_MAX, looks, take);
+  if (found == 0) VisitRecords(view, 1, after, looks, take);
+  if (found == 0) return std::nullopt;
+  return found;
+}
+
+int64_t PreviousTextInView(Console& con, const FilteredView& view, const Query& text, int64_t from,
+                           ScanWatch& watch) {
+  if (!CanMatch(text.Compared())) return 0;
+  RecordHolds holds(con, text);
+  Looks looks(watch);
+  int64_t before = 0, after = 0;
+  VisitRecords(view, 1, INT64_MAX, looks, [&](int64_t n) {
+    if (holds(n)) (n < from ? before : after) = n;
+    return false;
+  });
+  return before > 0 ? before : after;
+}
+
+EntryFound NextEntryInView(Console& con, const FilteredView& view, const EntryMatcher& test,
+                           int64_t after, ScanWatch& watch) {
+  EntryPasses passes(con, test);
+  Looks looks(watch);
+  EntryFound found;
+  // The block before the first "NAME:" record, when the view shows it.
+  const bool header = !StartsEntryAt(con, 1);
+  auto run = [&](int64_t from, int64_t lastFirst) {
+    view.VisitFrom(from, [&](const Entry& e) {
+      if (e.first > lastFirst) return false;
+      if (e.first < from || (e.first == 1 && header)) return true;
+      return !passes(e, looks, found);
+    });
+  };
+  run(after + 1, INT64_MAX);
+  if (found.entry.Empty()) run(1, after);
+  return found;
+}
+
+EntryFound PreviousEntryInView(Console& con, const FilteredView& view, const EntryMatcher& test,
+                               int64_t from, ScanWatch& watch) {
+  EntryPasses passes(con, test);
+  Looks looks(watch);
+  EntryFound before, after, found;
+  view.VisitFrom(0, [&](const Entry& e) {
+    if (passes(e, looks, found)) (e.first < from ? before : after) = found;
+    return true;
+  });
+  return before.entry.Empty() ? after : before;
+}
+
+ViewMove EntryScanInView(Console& con, const PopupPanel& panel, SearchWithin& within,
+                         int64_t bottomLine, float delayFactor, const EntryMatcher& test) {
+  within.foundFirst = 0;
+  ScanWatch watch(con, FaceRow(panel.geometry, 1), panel.geometry.left, kSearchingNotice);
+  EntryFound found;
+  try {
+    found = NextEntryInView(con, within.view, test, bottomLine, watch);
+  } catch (const ScanStopped&) {
+    con.ReadRecord(kRecordFile, bottomLine);  // Esc: the view stays, without a message
+    ClosePanel(con, panel);
+    return std::nullopt;
+  }
+  if (found.entry.Empty()) {
+    con.ReadRecord(kRecordFile, bottomLine);
+    ShowNotFound(con, FaceRow(panel.geometry, 1), panel.geometry.left, kTermsNotFound, delayFactor);
+    ClosePanel(con, panel);
+    return std::nullopt;
+  }
+  ClosePanel(con, panel);
+  within.foundFirst = found.entry.first;
+  con.ReadRecord(kRecordFile, found.entry.Last());
+  if (2 * int64_t(found.hitPosition) < found.textLength)
+    return found.entry.first + (ViewRows(con) - 1);
+  return found.entry.Last();
+}
+
+}  // namespace ravelo
