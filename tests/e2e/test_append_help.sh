@@ -35,7 +35,7 @@ $actual"
 keys F1
 wait_for 'To Read; \[F1\] When Done\.' 5
 row 3 | grep -q '\*  HELP  \*' || fail "help does not start at its title"
-for _ in $(seq 15); do keys PageDown; done
+for _ in $(seq 20); do keys PageDown; done
 wait_for 'e-mail: maintainers@ravelo\.example\.org' 5
 row 12 | grep -q 'e-mail: maintainers@ravelo\.example\.org' || fail "last help line not on row 12"
 keys Enter
