@@ -67,6 +67,8 @@ class SearchKeys {
   bool Usable() const { return usable_; }
   bool Indexed() const { return index_.Usable(); }
   int64_t Lines() const { return int64_t(lines_); }
+  // Where the keys end and their index begins.
+  uint64_t IndexAt() const { return indexAt_; }
 
   // The first record from `from` on, before `limit`, whose keys hold folded (in the first key
   // only when asWritten); limit when none does. An empty text is in every record. Where the index

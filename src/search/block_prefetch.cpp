@@ -18,9 +18,12 @@ ScanSpread& ProgramScanSpread() {
 }
 
 BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filter,
-                             int recordLength, int64_t blockBytes, int threads)
+                             int recordLength, int64_t blockBytes, int threads,
+                             const KeysFilter* keys)
     : reader_(reader),
       filter_(filter),
+      withKeys_(keys != nullptr),
+      keys_(keys ? *keys : KeysFilter{}),
       len_(recordLength),
       recordsPerBlock_(std::max<int64_t>(1, blockBytes / recordLength)),
       slots_(size_t(threads) + 2) {
@@ -28,11 +31,18 @@ BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filt
   // from the scan's heap and goes back to it, not to a heap of each helper's own.
   const size_t bytes = size_t(recordsPerBlock_ * len_);
   for (Slot& s : slots_) s.block.matches.reserve(size_t(recordsPerBlock_));
-  ownBytes_.resize(bytes);
+  auto reserveKeys = [&](Buffers& b) {
+    if (!withKeys_) return;
+    b.keyBytes.reserve(bytes);
+    b.keyScratch.reserve(size_t(recordsPerBlock_));
+  };
+  own_.bytes.resize(bytes);
+  reserveKeys(own_);
   buffers_.resize(size_t(threads));
   scratch_.resize(size_t(threads));
   for (int h = 0; h < threads; ++h) {
-    buffers_[size_t(h)].resize(bytes);
+    buffers_[size_t(h)].bytes.resize(bytes);
+    reserveKeys(buffers_[size_t(h)]);
     scratch_[size_t(h)].matches.reserve(size_t(recordsPerBlock_));
   }
   threads_.reserve(size_t(threads));
@@ -75,7 +85,7 @@ void BlockPrefetch::Take(int64_t r, FilteredBlock& out) {
       // busy machine): the scan reads it itself rather than wait.
       handedOut_ = k + 1;
       lock.unlock();
-      Fill(base_ + k * recordsPerBlock_, out, ownBytes_);
+      Fill(base_ + k * recordsPerBlock_, out, own_);
       lock.lock();
       if (out.error || out.got < out.asked) endBlock_ = endBlock_ < 0 ? k : std::min(endBlock_, k);
       taken_ = k + 1;
@@ -95,16 +105,22 @@ void BlockPrefetch::Take(int64_t r, FilteredBlock& out) {
   if (out.error) std::rethrow_exception(out.error);
 }
 
-void BlockPrefetch::Fill(int64_t first, FilteredBlock& block, std::vector<char>& bytes) const {
+void BlockPrefetch::Fill(int64_t first, FilteredBlock& block, Buffers& buffers) const {
+  std::vector<char>& bytes = buffers.bytes;
   block.first = first;
   block.asked = bytes.size();
   block.got = 0;
   block.matches.clear();
+  block.keyHits.clear();
   block.error = nullptr;
   try {
     block.got = reader_.Read(first, bytes.data(), bytes.size());
     const size_t whole = block.got - block.got % size_t(len_);
     filter_.FindAll(bytes.data(), whole, block.matches);
+    if (withKeys_) {
+      FilterKeys(keys_, first, int64_t(whole) / len_, buffers.keyBytes, buffers.keyScratch,
+                 block.keyHits);
+    }
   } catch (...) {
     block.error = std::current_exception();
   }
@@ -112,7 +128,7 @@ void BlockPrefetch::Fill(int64_t first, FilteredBlock& block, std::vector<char>&
 
 void BlockPrefetch::Work(const std::stop_token& stop, int helper) {
   FilteredBlock& scratch = scratch_[size_t(helper)];
-  std::vector<char>& bytes = buffers_[size_t(helper)];
+  Buffers& bytes = buffers_[size_t(helper)];
   const int64_t size = int64_t(slots_.size());
   std::unique_lock lock(mutex_);
   for (;;) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "files/file_table.h"
+#include "search/keys_filter.h"
 #include "search/literal_filter.h"
 
 namespace ravelo {
@@ -32,13 +33,16 @@ struct FilteredBlock {
   size_t got = 0;    // bytes read; fewer than asked for: the file ends in this block
   size_t asked = 0;  // bytes asked for
   std::vector<LiteralFilter::Match> matches;
+  // With the keys filtered too: the records whose keys hold a literal, by their place from first.
+  std::vector<LiteralFilter::Match> keyHits;
   std::exception_ptr error;  // a read that failed, thrown when the block is taken
 };
 
 class BlockPrefetch {
  public:
+  // keys, when given: the records' search keys are read and filtered with each block.
   BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filter, int recordLength,
-                int64_t blockBytes, int threads);
+                int64_t blockBytes, int threads, const KeysFilter* keys = nullptr);
   ~BlockPrefetch();
   BlockPrefetch(const BlockPrefetch&) = delete;
   BlockPrefetch& operator=(const BlockPrefetch&) = delete;
@@ -52,10 +56,18 @@ class BlockPrefetch {
  private:
   void StartAt(int64_t r);
   void Work(const std::stop_token& stop, int helper);
-  void Fill(int64_t first, FilteredBlock& block, std::vector<char>& bytes) const;
+  // bytes, keyBytes and keyScratch: the reader's memory, reused.
+  struct Buffers {
+    std::vector<char> bytes;
+    std::string keyBytes;
+    std::vector<LiteralFilter::Match> keyScratch;
+  };
+  void Fill(int64_t first, FilteredBlock& block, Buffers& buffers) const;
 
   const RecordBytesReader reader_;
   const LiteralFilter& filter_;
+  const bool withKeys_;
+  const KeysFilter keys_;
   const int len_;
   const int64_t recordsPerBlock_;
   std::mutex mutex_;
@@ -72,9 +84,9 @@ class BlockPrefetch {
   int64_t endBlock_ = -1;    // the block the file ends in, once read; -1: not yet
   int64_t generation_ = 0;   // counts the starts: a block read before one is dropped
   // Each helper's read buffer and the block it fills, made by the scan's own thread.
-  std::vector<std::vector<char>> buffers_;
+  std::vector<Buffers> buffers_;
   std::vector<FilteredBlock> scratch_;
-  std::vector<char> ownBytes_;  // the scan's own read buffer, for a block no helper has begun
+  Buffers own_;  // the scan's own buffers, for a block no helper has begun
   std::vector<std::jthread> threads_;
 };
 

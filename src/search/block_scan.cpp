@@ -9,6 +9,7 @@
 #include "records/entry.h"
 #include "records/search_keys_file.h"
 #include "search/dialog_texts.h"
+#include "search/keys_filter.h"
 #include "search/literal_filter.h"
 #include "search/mode_rules.h"
 #include "search/record_scanner.h"
@@ -52,10 +53,12 @@ std::string_view Anchor(std::string_view term) {
 // that cannot pass by the terms the filter found in their records.
 class EntryScan : public ScanTest {
  public:
-  // keys: the search keys beside the record file, which the entries are tested on where given.
+  // keys: the search keys beside the record file, which the entries are tested on where given;
+  // skipEntries: whether the filter's findings (in the keys, then) rule some entries out.
+  // plan: how the filter looks for the terms in the keys, where it does.
   EntryScan(Console& con, const EntryMatcher& test, std::string& text, bool skipEntries,
-            SearchKeys* keys)
-      : con_(con), test_(test), text_(text), skipEntries_(skipEntries && !keys), keys_(keys) {
+            SearchKeys* keys, const EntryMatcher::KeysPlan* plan)
+      : con_(con), test_(test), text_(text), skipEntries_(skipEntries), keys_(keys), plan_(plan) {
     text_.clear();
   }
 
@@ -80,6 +83,7 @@ class EntryScan : public ScanTest {
   const bool skipEntries_;  // whether some entries cannot pass by what the filter finds
   int64_t blockStart_ = 0;  // the open entry's "NAME:" record; 0 while none is open
   SearchKeys* keys_;
+  const EntryMatcher::KeysPlan* plan_;
   EntryKeys entryKeys_;  // the open entry's keys, when the keys are there
   std::string recordKeys_;
 };
@@ -105,7 +109,7 @@ bool EntryScan::SkipFailingEntry(RecordScanner& scanner, int64_t mark, int64_t& 
   if (!skipEntries_) return false;
   uint64_t ids = 0;
   const int64_t end = scanner.EntryEnd(mark, ids);
-  if (test_.MayPass(ids)) return false;
+  if (plan_ ? test_.MayPass(ids, *plan_) : test_.MayPass(ids)) return false;
   close = end;
   return true;
 }
@@ -199,6 +203,14 @@ bool BuildEntryFilter(const EntryMatcher& test, LiteralFilter& filter) {
   return !test.MayPass(0);
 }
 
+bool BuildKeysFilter(const EntryMatcher& test, std::string_view sample, LiteralFilter& records,
+                     LiteralFilter& keys, EntryMatcher::KeysPlan& plan) {
+  records.Add(kEntryMark, false, RecordScanner::kMark);
+  plan = test.PlanKeys(sample);
+  test.AddTerms(keys, plan);
+  return !test.MayPass(0, plan);
+}
+
 EntryMatcher::EntryMatcher(const SearchState& s) : mode_(s.mode) {
   for (const Query& t : s.orTerms.Used()) or_.push_back(Prepare(t));
   for (const Query& t : s.andTerms.Used()) and_.push_back(Prepare(t));
@@ -223,6 +235,64 @@ EntryMatcher::EntryMatcher(const SearchState& s) : mode_(s.mode) {
   };
   if (rule.looksForOr) ids(or_, kFirstOrId, orIds_, false);
   if (rule.LooksForAnd()) ids(and_, kFirstAndId, andIds_, true);
+}
+
+namespace {
+
+// How many times the text occurs in the sample, up to a point.
+int Occurrences(std::string_view sample, std::string_view text) {
+  constexpr int kEnough = 4096;
+  int n = 0;
+  for (size_t at = sample.find(text); at != std::string_view::npos && n < kEnough;
+       at = sample.find(text, at + text.size()))
+    ++n;
+  return n;
+}
+
+}  // namespace
+
+// On the keys the terms are looked for whole, as they are compared there: the keys of two records
+// are never joined, so a term lies in one record's keys, blanks and all. The byte weights that
+// rank the terms on the records are no guide to the keys' words ("+00 555" has rare bytes and is
+// in every entry), so the terms are ranked by how often they occur in a sample.
+EntryMatcher::KeysPlan EntryMatcher::PlanKeys(std::string_view sample) const {
+  KeysPlan plan;
+  const ModeRule& rule = RuleOf(mode_);
+  int rarestAnd = -1, orUnion = 0;
+  std::vector<int> andCounts(and_.size(), -1);
+  auto weigh = [&](const std::vector<Term>& terms, int firstId, uint64_t mask, bool isAnd) {
+    for (size_t k = 0; k < terms.size(); ++k) {
+      const uint64_t bit = 1ull << (firstId + int(k));
+      if (!(mask & bit)) continue;
+      const std::string& folded = terms[k].key.folded;
+      // An empty text is in every entry; a line feed is in no record's keys but joins two; a
+      // typed character without a spelling occurs nowhere, which MayPass need not know.
+      if (folded.empty() || folded.find('\n') != std::string::npos || !CanMatch(terms[k].text)) {
+        plan.anywhere |= bit;
+        continue;
+      }
+      if (!terms[k].key.asWritten) plan.exact |= bit;
+      const int n = Occurrences(sample, folded);
+      if (isAnd) {
+        andCounts[k] = n;
+        if (rarestAnd < 0 || n < rarestAnd) rarestAnd = n;
+      } else {
+        orUnion += n;
+      }
+    }
+  };
+  weigh(or_, kFirstOrId, orIds_, false);
+  weigh(and_, kFirstAndId, andIds_, true);
+  // An entry needs the rarest AND term anyway: the AND terms far more common than it would only
+  // stop the filter at nearly every record, and so, where an entry needs both, would the OR
+  // terms when together they are.
+  const int common = 4 * (rarestAnd + 4);
+  for (size_t k = 0; k < and_.size(); ++k) {
+    if (andCounts[k] > common) plan.anywhere |= 1ull << (kFirstAndId + int(k));
+  }
+  if (rule.passes == ModeRule::Passes::kOnBoth && rarestAnd >= 0 && orUnion > common)
+    plan.anywhere |= orIds_;
+  return plan;
 }
 
 EntryMatcher::Term EntryMatcher::Prepare(const Query& term) {
@@ -299,9 +369,33 @@ void EntryMatcher::AddTerms(LiteralFilter& filter) const {
   add(and_, kFirstAndId, andIds_);
 }
 
+void EntryMatcher::AddTerms(LiteralFilter& filter, const KeysPlan& plan) const {
+  auto add = [&](const std::vector<Term>& terms, int firstId, uint64_t ids) {
+    for (size_t k = 0; k < terms.size(); ++k) {
+      const int id = firstId + int(k);
+      // The keys are folded already: their bytes are compared as they are.
+      if ((ids & ~plan.anywhere) >> id & 1)
+        filter.Add(terms[k].key.folded, false, id, LiteralFilter::LookUp::kRarest);
+    }
+  };
+  add(or_, kFirstOrId, orIds_);
+  add(and_, kFirstAndId, andIds_);
+}
+
 bool EntryMatcher::MayPass(uint64_t ids) const {
   ids |= anywhere_;
   return RuleOf(mode_).Decide((ids & orIds_) != 0, (ids & andIds_) == andIds_);
+}
+
+bool EntryMatcher::MayPass(uint64_t ids, const KeysPlan& plan) const {
+  ids |= plan.anywhere;
+  return RuleOf(mode_).Decide((ids & orIds_) != 0, (ids & andIds_) == andIds_);
+}
+
+bool EntryMatcher::SurelyPasses(uint64_t ids, const KeysPlan& plan) const {
+  if (ids & kUnreadKeys) return false;
+  const uint64_t found = ids & plan.exact & ~plan.anywhere;
+  return RuleOf(mode_).Decide((found & orIds_) != 0, (andIds_ & ~found) == 0);
 }
 
 void EntryMatcher::StampPairs(std::string_view text) const {
@@ -351,24 +445,35 @@ bool EntryMatcher::PassesKeys(const EntryKeys& keys, int& hitPosition) const {
 
 ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, float delayFactor,
                    const EntryMatcher& test) {
-  LiteralFilter filter;
-  const bool skipEntries = BuildEntryFilter(test, filter);
   std::string text;
   text.reserve(4096);
   bool restarted = false;
-  // The keys, where the record file has them, compare the lines as written and their spellings;
-  // the filter, which looks at the records, cannot then rule an entry out.
+  // The keys, where the record file has them, compare the lines as written and their spellings:
+  // the filter then looks for the terms in them, and for the entry mark in the records.
   SearchKeys keys(con);
   const bool useKeys = keys.Open() == KeysState::kUsable;
+  LiteralFilter filter, keyFilter;
+  EntryMatcher::KeysPlan plan;
+  KeysFilter keysFilter{KeysBlockReader(), &keyFilter};
+  bool skipEntries = false;
+  if (useKeys) {
+    keysFilter.reader = KeysBlockReader(con, keys);
+    skipEntries = BuildKeysFilter(test, KeysSample(keysFilter.reader), filter, keyFilter, plan);
+  } else {
+    skipEntries = BuildEntryFilter(test, filter);
+  }
+  const KeysFilter* scanKeys = useKeys && skipEntries ? &keysFilter : nullptr;
   for (;;) {
     con.ReadRecord(kRecordFile, bottomLine);
     // A view past the end of the file: the run ends at once.
     const bool pastEnd = con.AtEndOfFile(kRecordFile);
-    EntryScan scan(con, test, text, skipEntries, useKeys ? &keys : nullptr);
+    EntryScan scan(con, test, text, skipEntries, useKeys ? &keys : nullptr,
+                   useKeys ? &plan : nullptr);
     ScanWatch watch(con, FaceRow(panel.geometry, 1), panel.geometry.left, kSearchingNotice);
     bool found = false;
     try {
-      found = !pastEnd && ScanRecords(con, filter, kEntryMark.size(), bottomLine, scan, &watch);
+      found = !pastEnd &&
+              ScanRecords(con, filter, kEntryMark.size(), bottomLine, scan, &watch, scanKeys);
     } catch (const ScanStopped&) {
       // Esc: the view stays where the search left it, without a message and without a second
       // run.

@@ -50,6 +50,19 @@ class EntryMatcher {
   // bits) and no others. An entry that may not pass is skipped unread.
   bool MayPass(uint64_t ids) const;
 
+  // The same for a filter that looks for the terms in the search keys, where each is looked for
+  // whole, as it is compared: which terms it leaves to the test (anywhere), chosen by how often
+  // each occurs in a sample of the keys, and which it finds exactly where they occur.
+  struct KeysPlan {
+    uint64_t anywhere = 0, exact = 0;
+  };
+  KeysPlan PlanKeys(std::string_view sample) const;
+  void AddTerms(LiteralFilter& filter, const KeysPlan& plan) const;
+  bool MayPass(uint64_t ids, const KeysPlan& plan) const;
+  // Whether an entry passes for certain when the filter found these ids in its keys; with
+  // kUnreadKeys among them, never.
+  bool SurelyPasses(uint64_t ids, const KeysPlan& plan) const;
+
  private:
   // A term with the numbers of its adjacent character pairs.
   struct Term {
@@ -85,6 +98,10 @@ void CollectEntryRecord(std::string_view record, std::string& text);
 // and each term the test looks for (AddTerms). Returns whether some entries cannot pass by what
 // it finds (MayPass); when not, every entry is read.
 bool BuildEntryFilter(const EntryMatcher& test, LiteralFilter& filter);
+// The same for a scan whose entries are tested on their search keys: records finds the entry
+// mark, keys the terms in the keys, as plan says (made from the sample of the keys).
+bool BuildKeysFilter(const EntryMatcher& test, std::string_view sample, LiteralFilter& records,
+                     LiteralFilter& keys, EntryMatcher::KeysPlan& plan);
 
 // Scans from the record after bottomLine, wrapping once to record 1, and ends by closing the
 // open panel (twice when the view lay past the end of the file and the scan restarts from the

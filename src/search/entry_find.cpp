@@ -11,6 +11,7 @@
 #include "records/key_query.h"
 #include "records/search_keys_file.h"
 #include "search/block_scan.h"
+#include "search/keys_filter.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
 #include "search/scan_watch.h"
@@ -44,10 +45,7 @@ void FillTerms(const std::vector<std::string>& from, const std::vector<std::stri
 class EntryFinder {
  public:
   EntryFinder(Console& con, const EntryQuery& query)
-      : con_(con),
-        state_(ors_, ands_),
-        scanner_(con, kRecordFile, filter_, kRecordLength, kEntryMark.size()),
-        length_(con.FileLength(kRecordFile)) {
+      : con_(con), state_(ors_, ands_), length_(con.FileLength(kRecordFile)) {
     if (query.all.empty() && query.any.empty()) {
       text_ = Query(query.text);
       // With the keys beside the record file, they say which records hold the text.
@@ -56,26 +54,21 @@ class EntryFinder {
       filter_.Add(kEntryMark, false, RecordScanner::kMark);
       filter_.Add(text_.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
       skipEntries_ = true;
+      scanner_.emplace(con, kRecordFile, filter_, kRecordLength, kEntryMark.size());
     } else {
       state_.mode = ModeOf(query);
       FillTerms(query.any, query.anyWritten, ors_);
       FillTerms(query.all, query.allWritten, ands_);
-      test_.emplace(state_);
-      // The keys, where there, decide: the filter looks at the records alone.
-      skipEntries_ = BuildEntryFilter(*test_, filter_) && keys_.Open() != KeysState::kUsable;
+      StartTerms(keys_.Open() == KeysState::kUsable);
     }
   }
 
   EntryFinder(Console& con, const SearchState& search)
-      : con_(con),
-        state_(ors_, ands_),
-        scanner_(con, kRecordFile, filter_, kRecordLength, kEntryMark.size()),
-        length_(con.FileLength(kRecordFile)) {
+      : con_(con), state_(ors_, ands_), length_(con.FileLength(kRecordFile)) {
     state_.mode = search.mode;
     ors_ = search.orTerms;
     ands_ = search.andTerms;
-    test_.emplace(state_);
-    skipEntries_ = BuildEntryFilter(*test_, filter_);
+    StartTerms(false);
   }
 
   int64_t Run(const EntryTaker& take, const std::function<bool()>& stop = {}) {
@@ -83,16 +76,17 @@ class EntryFinder {
     int64_t found = 0;
     if (!test_ && !CanMatch(text_.Compared()))
       return found;  // a typed character without a spelling
-    scanner_.Restart(1);
+    RecordScanner& scanner = *scanner_;
+    scanner.Restart(1);
     // The first entry (the header block, unless record 1 holds "NAME:") starts at record 1, and
     // each later one where the one before it ended.
     for (int64_t first = 1;;) {
       // Asked now and then, not at every entry: it may look at the keyboard.
       if (stop && tested++ % kStopEvery == 0 && stop()) throw ScanStopped{};
       // Forgets the hits of the entries before, and has the scan ahead begin at record 1.
-      scanner_.NextHit(first, first + 1);
-      const int64_t next = scanner_.NextMark(first + 1);
-      const int64_t endRecord = scanner_.EndRecord();
+      scanner.NextHit(first, first + 1);
+      const int64_t next = scanner.NextMark(first + 1);
+      const int64_t endRecord = scanner.EndRecord();
       const Entry entry = EntryFrom(first, next, endRecord > 0 ? endRecord : INT64_MAX);
       if (entry.Empty()) break;
       if (Passes(entry)) {
@@ -102,7 +96,7 @@ class EntryFinder {
       if (entry.end == endRecord) break;
       first = entry.end;
     }
-    if (scanner_.EndBytes() != length_) throw ConsoleError(kChanged, "FindEntries");
+    if (scanner.EndBytes() != length_) throw ConsoleError(kChanged, "FindEntries");
     return found;
   }
 
@@ -114,11 +108,28 @@ class EntryFinder {
     return con_.RecordBuffer(kRecordFile);
   }
 
+  // The test of the terms, on the keys where they are used: the filter then looks for the terms
+  // in the keys.
+  void StartTerms(bool onKeys) {
+    test_.emplace(state_);
+    onKeys_ = onKeys;
+    if (onKeys) {
+      keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_};
+      skipEntries_ =
+          BuildKeysFilter(*test_, KeysSample(keysFilter_.reader), filter_, keyFilter_, plan_);
+    } else {
+      skipEntries_ = BuildEntryFilter(*test_, filter_);
+    }
+    scanner_.emplace(con_, kRecordFile, filter_, kRecordLength, kEntryMark.size(),
+                     onKeys && skipEntries_ ? &keysFilter_ : nullptr);
+  }
+
   bool Passes(const Entry& entry) {
     if (test_) {
       uint64_t ids = 0;
-      scanner_.EntryEnd(entry.first, ids);
-      if (skipEntries_ && !test_->MayPass(ids)) return false;
+      scanner_->EntryEnd(entry.first, ids);
+      if (skipEntries_ && !(onKeys_ ? test_->MayPass(ids, plan_) : test_->MayPass(ids)))
+        return false;
       if (entry.end - entry.first > kMaxEntryLines) {
         throw ConsoleError("RAVELO-D.RND: the entry from line " + std::to_string(entry.first) +
                                " has " + std::to_string(entry.end - entry.first) +
@@ -126,6 +137,8 @@ class EntryFinder {
                                " that terms are tested on",
                            "");
       }
+      // The filter found what passes the entry: no hit position is wanted here.
+      if (skipEntries_ && onKeys_ && test_->SurelyPasses(ids, plan_)) return true;
       entryText_.clear();
       int hitPosition = 0;
       if (keys_.Usable()) {
@@ -145,8 +158,8 @@ class EntryFinder {
       return keyHit_ < entry.end;
     }
     // Only the records where the block scan saw the text can hold it.
-    for (int64_t hit = scanner_.NextHit(entry.first, entry.end); hit < entry.end;
-         hit = scanner_.NextHit(hit + 1, entry.end)) {
+    for (int64_t hit = scanner_->NextHit(entry.first, entry.end); hit < entry.end;
+         hit = scanner_->NextHit(hit + 1, entry.end)) {
       FoldInto(Read(hit), folded_);
       if (HoldsFolded(folded_, text_.Compared())) return true;
     }
@@ -161,10 +174,13 @@ class EntryFinder {
   KeyQuery keyQuery_;
   int64_t keyHit_ = 0;  // the first record from the entry's on whose keys hold the text
   std::optional<EntryMatcher> test_;
-  LiteralFilter filter_;
-  RecordScanner scanner_;
+  LiteralFilter filter_, keyFilter_;
+  KeysFilter keysFilter_;
+  std::optional<RecordScanner> scanner_;
   bool skipEntries_ = false;  // whether an entry can fail by what the block scan found in it
-  const int64_t length_;      // the file's length in bytes when the search began
+  bool onKeys_ = false;       // whether the terms are looked for in the keys, as plan_ says
+  EntryMatcher::KeysPlan plan_;
+  const int64_t length_;  // the file's length in bytes when the search began
   std::string folded_, entryText_, recordKeys_;
   EntryKeys entryKeys_;
 };

@@ -4,18 +4,31 @@
 
 #include "console/console.h"
 #include "files/file_table.h"
+#include "records/search_keys_file.h"
 #include "search/scan_watch.h"
 
 namespace ravelo {
 
 RecordScanner::RecordScanner(Console& con, int fileNumber, const LiteralFilter& filter,
-                             int recordLength, size_t markLength)
+                             int recordLength, size_t markLength, const KeysFilter* keys)
     : con_(con),
       file_(fileNumber),
       filter_(filter),
       len_(recordLength),
       markLength_(markLength),
-      spread_(ProgramScanSpread()) {}
+      spread_(ProgramScanSpread()),
+      withKeys_(keys != nullptr),
+      keys_(keys ? *keys : KeysFilter{}),
+      blockRecords_(std::max<int64_t>(1, spread_.blockBytes / recordLength)) {
+  // Keys are read from the index's offsets on: a block of whole steps reads no keys twice.
+  if (withKeys_ && blockRecords_ >= int64_t(kKeysBlockLines))
+    blockRecords_ -= blockRecords_ % int64_t(kKeysBlockLines);
+}
+
+int64_t RecordScanner::BlockStart(int64_t r) const {
+  if (!withKeys_ || blockRecords_ % int64_t(kKeysBlockLines) != 0) return r;
+  return r - (r - 1) % int64_t(kKeysBlockLines);
+}
 
 RecordScanner::~RecordScanner() = default;
 
@@ -26,7 +39,16 @@ void RecordScanner::Restart(int64_t record) {
   hits_.clear();
 }
 
-void RecordScanner::TakeMatches(int64_t first, const std::vector<LiteralFilter::Match>& matches) {
+void RecordScanner::AddHit(int64_t record, uint64_t ids) {
+  if (!hits_.empty() && hits_.back().record == record) {
+    hits_.back().ids |= ids;
+  } else {
+    hits_.push_back({record, ids});
+  }
+}
+
+void RecordScanner::TakeMatches(int64_t first, const std::vector<LiteralFilter::Match>& matches,
+                                const std::vector<LiteralFilter::Match>& keyHits) {
   constexpr uint64_t kMarkBit = 1ull << kMark;
   for (const auto& [pos, ids] : matches) {
     const int64_t record = first + int64_t(pos) / len_;
@@ -37,13 +59,12 @@ void RecordScanner::TakeMatches(int64_t first, const std::vector<LiteralFilter::
     if ((ids & kMarkBit) && markInside && (marks_.empty() || marks_.back() != record)) {
       marks_.push_back(record);
     }
-    if (const uint64_t hit = ids & ~kMarkBit; hit != 0) {
-      if (!hits_.empty() && hits_.back().record == record) {
-        hits_.back().ids |= hit;
-      } else {
-        hits_.push_back({record, hit});
-      }
-    }
+    if (const uint64_t hit = ids & ~kMarkBit; hit != 0) AddHit(record, hit);
+  }
+  // In file order after the records' own: with keys the records' filter finds only the mark.
+  for (const auto& [place, ids] : keyHits) {
+    const int64_t record = first + int64_t(place);
+    if (record >= next_) AddHit(record, ids & ~kMarkBit);
   }
 }
 
@@ -55,23 +76,28 @@ void RecordScanner::LoadBlock() {
   // ahead of it; a short one never starts them.
   if (!prefetch_ && spread_.threads > 0 && blocksAlone_ >= spread_.aloneBlocks)
     prefetch_ = std::make_unique<BlockPrefetch>(con_.SharedRecordReader(file_), filter_, len_,
-                                                spread_.blockBytes, spread_.threads);
+                                                blockRecords_ * len_, spread_.threads,
+                                                withKeys_ ? &keys_ : nullptr);
   if (prefetch_) {
-    prefetch_->Take(next_, fetched_);
+    prefetch_->Take(BlockStart(next_), fetched_);
     first = fetched_.first;
     got = fetched_.got;
     asked = fetched_.asked;
     con_.SawRecordBytes(file_, first, got, asked);
-    TakeMatches(first, fetched_.matches);
+    TakeMatches(first, fetched_.matches, fetched_.keyHits);
   } else {
     ++blocksAlone_;
-    const int64_t records = std::max<int64_t>(1, spread_.blockBytes / len_);
-    block_.resize(size_t(records * len_));
+    first = BlockStart(next_);
+    block_.resize(size_t(blockRecords_ * len_));
     asked = block_.size();
-    got = con_.ReadRecordBytes(file_, next_, block_.data(), asked);
+    got = con_.ReadRecordBytes(file_, first, block_.data(), asked);
+    const size_t whole = got - got % size_t(len_);
     matches_.clear();
-    filter_.FindAll(block_.data(), got - got % size_t(len_), matches_);
-    TakeMatches(first, matches_);
+    filter_.FindAll(block_.data(), whole, matches_);
+    keyHits_.clear();
+    if (withKeys_)
+      FilterKeys(keys_, first, int64_t(whole) / len_, keyBytes_, keyScratch_, keyHits_);
+    TakeMatches(first, matches_, keyHits_);
   }
   const int64_t whole = int64_t(got) / len_;
   if (got < asked && first + whole < next_) {

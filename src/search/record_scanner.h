@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/block_prefetch.h"
+#include "search/keys_filter.h"
 #include "search/literal_filter.h"
 
 namespace ravelo {
@@ -24,9 +25,10 @@ class RecordScanner {
   // for (the single search has only kHit).
   static constexpr int kMark = 0, kHit = 1;
 
-  // markLength: the length of the kMark literal.
+  // markLength: the length of the kMark literal. keys, when given: what is searched for is looked
+  // for in the records' search keys by a filter of its own, and filter finds only the mark.
   RecordScanner(Console& con, int fileNumber, const LiteralFilter& filter, int recordLength,
-                size_t markLength = 0);
+                size_t markLength = 0, const KeysFilter* keys = nullptr);
   ~RecordScanner();
   // Asked between blocks whether to go on; a stopped scan throws ScanStopped.
   void Watch(ScanWatch* watch) { watch_ = watch; }
@@ -53,7 +55,12 @@ class RecordScanner {
  private:
   void LoadBlock();
   // The filter's places in a block of whole records from record first, from record next_ on.
-  void TakeMatches(int64_t first, const std::vector<LiteralFilter::Match>& matches);
+  void TakeMatches(int64_t first, const std::vector<LiteralFilter::Match>& matches,
+                   const std::vector<LiteralFilter::Match>& keyHits);
+  void AddHit(int64_t record, uint64_t ids);
+  // Where the block that holds record r starts: blocks of keys start where the keys' index has
+  // an offset, when the blocks are as long as a whole number of its steps.
+  int64_t BlockStart(int64_t r) const;
   void MergeHitsFrom(int64_t r);
 
   Console& con_;
@@ -62,10 +69,15 @@ class RecordScanner {
   const int len_;
   const size_t markLength_;
   const ScanSpread spread_;
+  const bool withKeys_;
+  const KeysFilter keys_;
+  int64_t blockRecords_;  // records in a block
   std::string block_;
   std::vector<LiteralFilter::Match> matches_;  // the filter's places in the block (memory reused)
-  int64_t blocksAlone_ = 0;                    // blocks read on this thread so far
-  std::unique_ptr<BlockPrefetch> prefetch_;    // the other cores, once the scan runs long
+  std::vector<LiteralFilter::Match> keyHits_, keyScratch_;
+  std::string keyBytes_;
+  int64_t blocksAlone_ = 0;                  // blocks read on this thread so far
+  std::unique_ptr<BlockPrefetch> prefetch_;  // the other cores, once the scan runs long
   FilteredBlock fetched_;
   ScanWatch* watch_ = nullptr;
   int64_t next_ = 1;  // the first record not yet scanned

@@ -12,8 +12,8 @@ constexpr int64_t kNoLimit = INT64_MAX;
 }  // namespace
 
 bool ScanRecords(Console& con, const LiteralFilter& filter, size_t markLength, int64_t start,
-                 ScanTest& test, ScanWatch* watch) {
-  RecordScanner scanner(con, kRecordFile, filter, kRecordLength, markLength);
+                 ScanTest& test, ScanWatch* watch, const KeysFilter* keys) {
+  RecordScanner scanner(con, kRecordFile, filter, kRecordLength, markLength, keys);
   scanner.Watch(watch);
   scanner.Restart(start + 1);
   int64_t limit = kNoLimit, firstEnd = 0, firstEndBytes = 0;

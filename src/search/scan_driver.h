@@ -31,8 +31,9 @@ class ScanTest {
 // Scans the record file from the record after `start`, wrapping once to record 1. filter: what
 // the block scan looks for (markLength: the length of its RecordScanner::kMark literal). Returns
 // whether the test ended the scan with a find. watch, when given, may stop a long scan: it then
-// throws ScanStopped.
+// throws ScanStopped. keys, when given: what is searched for is looked for in the search keys
+// (RecordScanner).
 bool ScanRecords(Console& con, const LiteralFilter& filter, size_t markLength, int64_t start,
-                 ScanTest& test, ScanWatch* watch = nullptr);
+                 ScanTest& test, ScanWatch* watch = nullptr, const KeysFilter* keys = nullptr);
 
 }  // namespace ravelo

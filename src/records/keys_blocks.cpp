@@ -1,0 +1,97 @@
+#include "records/keys_blocks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/console.h"
+#include "records/companion_file.h"
+#include "records/search_keys_file.h"
+#include "ui/layout.h"
+
+namespace ravelo {
+
+namespace {
+
+// A run whose keys the index puts further apart than this is taken for a damaged index: a line's
+// keys are a few hundred bytes at most.
+constexpr uint64_t kMostBytesPerRecord = 1 << 16;
+
+}  // namespace
+
+KeysBlockReader::KeysBlockReader(Console& con, const SearchKeys& keys)
+    : bytes_(con.SharedRecordReader(kKeysFile)),
+      lines_(uint64_t(keys.Lines())),
+      indexAt_(keys.IndexAt()) {}
+
+// Where the keys of the block's first record start; the end of the keys for the block past the
+// last.
+bool KeysBlockReader::Word(uint64_t block, uint64_t& offset) const {
+  if (block * kKeysBlockLines >= lines_) {
+    offset = indexAt_;
+    return true;
+  }
+  char w[8];
+  if (bytes_.Read(int64_t(indexAt_ + block * 8) + 1, w, 8) != 8) return false;
+  offset = GetWord(w);
+  return offset <= indexAt_;
+}
+
+size_t CountLineFeeds(const char* p, size_t size) {
+  // A plain loop, which the compiler turns into whole vectors of compares.
+  size_t n = 0;
+  for (size_t i = 0; i < size; ++i) n += p[i] == '\n';
+  return n;
+}
+
+// The place after the skip-th line feed from at; npos when there are fewer.
+size_t KeysBlockReader::After(const std::string& s, size_t at, int64_t skip) {
+  for (; skip > 0; --skip) {
+    const void* nl = std::memchr(s.data() + at, '\n', s.size() - at);
+    if (!nl) return std::string::npos;
+    at = size_t(static_cast<const char*>(nl) - s.data()) + 1;
+  }
+  return at;
+}
+
+int64_t KeysBlockReader::Read(int64_t first, int64_t count, std::string& buffer,
+                              std::string_view& keys) const {
+  keys = {};
+  if (first < 1 || count <= 0 || uint64_t(first) > lines_) return 0;
+  count = std::min<int64_t>(count, int64_t(lines_) - first + 1);
+  const uint64_t last = uint64_t(first - 1 + count);  // records before the run's end
+  const uint64_t from = uint64_t(first - 1) / kKeysBlockLines;
+  const uint64_t to = (last + kKeysBlockLines - 1) / kKeysBlockLines;
+  uint64_t start = 0, end = 0, tail = 0;
+  if (!Word(from, start) || !Word(to, end) || end < start ||
+      end - start > (to - from) * kKeysBlockLines * kMostBytesPerRecord)
+    return -1;
+  // The run ends inside a block: its keys end some records after that block's start.
+  const uint64_t tailBlock = last / kKeysBlockLines;
+  if (tailBlock < to && (!Word(tailBlock, tail) || tail < start || tail > end)) return -1;
+  // With the byte before them: the index's offsets must each follow a record's line feed.
+  const uint64_t lead = start > 0 ? 1 : 0;
+  buffer.resize(size_t(end - start + lead));
+  if (bytes_.Read(int64_t(start - lead) + 1, buffer.data(), buffer.size()) != buffer.size())
+    return -1;
+  if (lead && buffer[0] != '\n') return -1;
+  // Every record's keys end with a line feed, and no key holds one: the steps read must hold as
+  // many as they have records, or the file is damaged.
+  const uint64_t records =
+      std::min<uint64_t>(to * kKeysBlockLines, lines_) - from * kKeysBlockLines;
+  if (CountLineFeeds(buffer.data() + lead, buffer.size() - lead) != records ||
+      buffer.back() != '\n')
+    return -1;
+  size_t cut = buffer.size();
+  if (tailBlock < to) {
+    const size_t at = size_t(tail - start + lead);
+    if (at > 0 && buffer[at - 1] != '\n') return -1;
+    cut = After(buffer, at, int64_t(last % kKeysBlockLines));
+    if (cut == std::string::npos) return -1;
+  }
+  const size_t head = After(buffer, lead, first - 1 - int64_t(from * kKeysBlockLines));
+  if (head == std::string::npos || head > cut) return -1;
+  keys = std::string_view(buffer).substr(head, cut - head);
+  return count;
+}
+
+}  // namespace ravelo
