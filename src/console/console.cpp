@@ -444,6 +444,9 @@ std::optional<FileStamp> Console::Stamp(int number) {
 void Console::WriteNextRecord(int number) {
   files_->WriteNextRecord(number);
 }
+void Console::WriteRecords(int number, std::string_view records) {
+  files_->WriteRecords(number, records);
+}
 void Console::SetRecordText(int number, std::string_view s) {
   files_->SetRecordText(number, s);
 }
@@ -464,6 +467,9 @@ bool Console::AtEndOfFile(int number) {
 }
 std::string Console::ReadTextLine(int number, size_t keep) {
   return files_->ReadTextLine(number, keep);
+}
+void Console::ReadTextLine(int number, std::string& line, size_t keep) {
+  files_->ReadTextLine(number, line, keep);
 }
 void Console::UseUnixLineEnds(int number) {
   files_->UseUnixLineEnds(number);

@@ -163,6 +163,7 @@ class Console {
   int64_t FileLength(int number);
   void ReadRecord(int number, int64_t n);
   void WriteNextRecord(int number);
+  void WriteRecords(int number, std::string_view records);
   // Appends bytes to a record file being built, whatever its record length.
   void AppendBytes(int number, std::string_view bytes);
   // The facts that tell one version of an open file from another (written data first on disk);
@@ -179,6 +180,7 @@ class Console {
   bool AtEndOfFile(int number);
   // Only the first keep bytes of the line are held: a line of any length takes bounded memory.
   std::string ReadTextLine(int number, size_t keep = SIZE_MAX);
+  void ReadTextLine(int number, std::string& line, size_t keep);
   // From now on each LF ends a line of this text input, and a CR is a character like any other.
   void UseUnixLineEnds(int number);
   // Up to count bytes of a text input file from offset, as they are on disk; the lines read are

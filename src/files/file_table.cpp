@@ -17,6 +17,9 @@ namespace ravelo {
 namespace {
 
 constexpr size_t kWriteChunk = 1 << 16;
+// A file being built is sent to the disk this much at a time while the rest is made, so that the
+// sync before it takes its name waits for little more than the last piece.
+constexpr int64_t kWritebackStep = int64_t(1) << 20;
 // The bytes kept of a record file around the last read, and of a text file being read.
 constexpr size_t kWindowBytes = 1 << 16;
 constexpr size_t kTextChunk = 1 << 16;
@@ -75,8 +78,14 @@ void FlushRecords(int fd, RecordFile& r, const char* where) {
   std::string data;
   data.swap(r.pending);  // a failed write is not tried again on close
   WriteAllAt(fd, data.data(), data.size(), off_t(r.pendingAt), where);
+  const int64_t end = r.pendingAt + int64_t(data.size());
   data.clear();
   data.swap(r.pending);  // keeps its capacity for the next records
+  if (r.building && end - r.writtenBackTo >= kWritebackStep) {
+    // Only a start of the writing: a file system that cannot leaves it all to the sync.
+    ::sync_file_range(fd, r.writtenBackTo, end - r.writtenBackTo, SYNC_FILE_RANGE_WRITE);
+    r.writtenBackTo = end;
+  }
 }
 
 void RefreshIfChanged(int fd, RecordFile& r) {
@@ -147,8 +156,7 @@ void AppendUpTo(std::string& line, std::string_view piece, size_t keep) {
 }
 
 // A text without any CR: each LF ends a line, NULs are dropped.
-std::string ReadUnixLine(int fd, TextInput& t, const char* where, size_t keep) {
-  std::string line;
+void ReadUnixLine(int fd, TextInput& t, const char* where, size_t keep, std::string& line) {
   while (FillText(fd, t, where)) {
     const char* start = t.text.data() + t.pos;
     const char* lf = static_cast<const char*>(std::memchr(start, '\n', t.end - t.pos));
@@ -162,10 +170,9 @@ std::string ReadUnixLine(int fd, TextInput& t, const char* where, size_t keep) {
     t.pos += len;
     if (lf) {
       ++t.pos;
-      return line;
+      return;
     }
   }
-  return line;
 }
 
 void CheckRecordLength(int length, const char* where) {
@@ -465,6 +472,23 @@ const std::string& FileTable::RecordBuffer(int number) {
   return As<RecordFile>(number, "RecordBuffer").second.buffer;
 }
 
+void FileTable::WriteRecords(int number, std::string_view records) {
+  const char* where = "WriteNextRecord";
+  auto [f, r] = As<RecordFile>(number, where);
+  if (!r.building || records.size() % size_t(r.recordLength) != 0)
+    throw ConsoleError(msg::kBadFileMode, where);
+  const int64_t offset = r.lastRecord * int64_t(r.recordLength);
+  if (!r.pending.empty() && r.pendingAt + int64_t(r.pending.size()) != offset)
+    FlushRecords(f.fd.get(), r, where);
+  if (r.pending.empty()) r.pendingAt = offset;
+  r.pending.append(records);
+  r.window.clear();
+  r.size = std::max(r.size, offset + int64_t(records.size()));
+  r.lastRecord += int64_t(records.size() / size_t(r.recordLength));
+  r.shortRead = false;
+  if (r.pending.size() >= kWriteChunk) FlushRecords(f.fd.get(), r, where);
+}
+
 bool FileTable::AtEndOfFile(int number) {
   const char* where = "AtEndOfFile";
   OpenFile& f = Get(number, where);
@@ -474,11 +498,17 @@ bool FileTable::AtEndOfFile(int number) {
 }
 
 std::string FileTable::ReadTextLine(int number, size_t keep) {
+  std::string line;
+  ReadTextLine(number, line, keep);
+  return line;
+}
+
+void FileTable::ReadTextLine(int number, std::string& line, size_t keep) {
   const char* where = "ReadTextLine";
   auto [f, t] = As<TextInput>(number, where);
   if (!FillText(f.fd.get(), t, where)) throw ConsoleError(msg::kInputPastEnd, where);
-  if (t.unixLineEnds) return ReadUnixLine(f.fd.get(), t, where, keep);
-  std::string line;
+  line.clear();
+  if (t.unixLineEnds) return ReadUnixLine(f.fd.get(), t, where, keep, line);
   bool afterLineFeed = false;  // a CR right after a LF inside the line does not end it
   while (FillText(f.fd.get(), t, where)) {
     const char* start = t.text.data() + t.pos;
@@ -503,10 +533,9 @@ std::string FileTable::ReadTextLine(int number, size_t keep) {
     if (t.pos < t.end && t.text[t.pos] == '\r' && !afterLineFeed) {
       ++t.pos;
       if (FillText(f.fd.get(), t, where) && t.text[t.pos] == '\n') ++t.pos;
-      return line;
+      return;
     }
   }
-  return line;
 }
 
 void FileTable::UseUnixLineEnds(int number) {

@@ -34,7 +34,8 @@ struct RecordFile {
   int64_t windowAt = 0;
   std::string pending;  // written records not yet on disk, from byte pendingAt
   int64_t pendingAt = 0;
-  double lastSizeCheck = 0;  // steady seconds of the last look at the file's real size
+  int64_t writtenBackTo = 0;  // of a file being built: what was sent on to the disk
+  double lastSizeCheck = 0;   // steady seconds of the last look at the file's real size
   int readsSinceClock = 0;
   // A record file being built: its temporary file, and the name it takes when committed. Record
   // files opened by name are only read.
@@ -117,6 +118,8 @@ class FileTable {
   int64_t FileLength(int number);
   void ReadRecord(int number, int64_t n);
   void WriteNextRecord(int number);
+  // Writes whole records after the last one written, as WriteNextRecord would one at a time.
+  void WriteRecords(int number, std::string_view records);
   // Appends bytes to the end of a record file being built, whatever its record length.
   void AppendBytes(int number, std::string_view bytes);
   // The open file's stamp, what was written to it on disk first; nullopt for a file that does not
@@ -136,6 +139,8 @@ class FileTable {
   bool AtEndOfFile(int number);
   // A line of a text input; only its first keep bytes are held, the rest is read past.
   std::string ReadTextLine(int number, size_t keep = SIZE_MAX);
+  // The same into line, whose memory serves again: an import reads millions of lines.
+  void ReadTextLine(int number, std::string& line, size_t keep);
   void UseUnixLineEnds(int number);
   std::string ReadTextBytes(int number, int64_t offset, size_t count);
   // Stops the program when a text input read to its end is not the text it was when opened: it
