@@ -1,6 +1,8 @@
 #include "charset/search_fold.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "charset/cp437.h"
 #include "charset/utf8.h"
@@ -40,9 +42,21 @@ size_t EncodeUtf8(char32_t c, char* out) {
 // The fold of each code page 437 byte, worked out once.
 struct Cp437Folds {
   std::array<std::string, 256> of;
+  // The same, each padded to a word that one copy moves; a fold longer than that has none.
+  static constexpr size_t kWord = 8;
+  std::array<std::array<char, kWord>, 256> word{};
+  std::array<uint8_t, 256> length{};
+  bool fitWords = true;
+  size_t longest = 0;
   Cp437Folds() {
     char scratch[4];
-    for (int b = 0; b < 256; ++b) of[size_t(b)] = FoldOfChar(cp437::ToUnicode(uint8_t(b)), scratch);
+    for (int b = 0; b < 256; ++b) {
+      const std::string& f = of[size_t(b)] = FoldOfChar(cp437::ToUnicode(uint8_t(b)), scratch);
+      if (f.size() > kWord) fitWords = false;
+      std::copy_n(f.data(), std::min(f.size(), kWord), word[size_t(b)].data());
+      length[size_t(b)] = uint8_t(f.size());
+      longest = std::max(longest, f.size());
+    }
   }
 };
 
@@ -110,6 +124,19 @@ void AppendSearchFold(std::string_view utf8, std::string& out, std::vector<uint3
 
 void AppendSearchFoldCp437(std::string_view bytes, std::string& out, std::vector<uint32_t>* from) {
   static const Cp437Folds folds;
+  if (!from && folds.fitWords) {
+    // The import folds every line: a word a byte copied into room made once, kept as long as
+    // the byte's fold.
+    size_t at = out.size();
+    out.resize(at + bytes.size() * folds.longest + Cp437Folds::kWord);
+    char* o = out.data();
+    for (char c : bytes) {
+      std::memcpy(o + at, folds.word[uint8_t(c)].data(), Cp437Folds::kWord);
+      at += folds.length[uint8_t(c)];
+    }
+    out.resize(at);
+    return;
+  }
   for (size_t i = 0; i < bytes.size(); ++i) {
     const std::string& f = folds.of[uint8_t(bytes[i])];
     out += f;

@@ -36,10 +36,17 @@ size_t CodePoints(std::string_view s) {
   return n;
 }
 
+// Eight bytes at a time: every line of the text is looked at.
 bool AllAscii(std::string_view s) {
-  for (char c : s)
-    if (uint8_t(c) >= 0x80) return false;
-  return true;
+  size_t i = 0;
+  uint64_t high = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    high |= w;
+  }
+  for (; i < s.size(); ++i) high |= uint8_t(s[i]);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 }  // namespace
@@ -50,22 +57,26 @@ bool AllAscii(std::string_view s) {
 void ImportLine(ImportedLine& l, bool utf8) {
   l.keys.clear();
   l.written.clear();
-  if (!utf8) {
-    l.record = l.line;
-    AppendRecordKeys(std::string_view(l.line).substr(0, kRecordLength), l.keys);
-    return;
-  }
   std::string_view text = l.line;
-  l.record = Utf8ToCp437(text, CharUse::kText, kRecordLength);
-  if (AllAscii(text)) {
-    AppendLineKeys(text.substr(0, kRecordLength), l.keys);
+  if (!utf8 || AllAscii(text)) {
+    // Code page 437 and ASCII are their own records, cut at the record's length.
+    l.record.assign(text.substr(0, kRecordLength));
+    if (utf8)
+      AppendLineKeys(l.record, l.keys);
+    else
+      AppendRecordKeys(l.record, l.keys);
     return;
   }
+  l.record = Utf8ToCp437(text, CharUse::kText, kRecordLength);
   text = WholeCharacters(text);
   // A line of at most 80 code points has at most 80 characters: no need to find them.
   if (CodePoints(text) > kRecordLength) text = text.substr(0, GraphemePrefix(text, kRecordLength));
   l.written.assign(text);
   AppendLineKeys(text, l.keys);
+}
+
+bool NeedsRomanizing(const ImportedLine& l, bool utf8) {
+  return utf8 && !AllAscii(l.line);
 }
 
 int ImportHelpers() {
@@ -111,32 +122,39 @@ void ServeLines(std::string_view request, std::string& answer) {
 
 ImportWorkers::ImportWorkers(int helpers) : children_(helpers, ServeLines) {}
 
-void ImportWorkers::Run(std::span<ImportedLine> block, bool utf8) {
-  const size_t parts = size_t(children_.Count()) + 1;
-  const size_t share = (block.size() + parts - 1) / parts;
-  auto part = [&](size_t i) {
-    const size_t from = std::min(block.size(), i * share);
-    return block.subspan(from, std::min(block.size(), from + share) - from);
-  };
-  // The helpers' shares first, so that they work while this process does the last one.
-  std::vector<bool> sent(parts, false);
-  for (size_t i = 0; i + 1 < parts; ++i) {
-    if (part(i).empty()) continue;
+void ImportWorkers::Start(std::span<ImportedLine* const> lines, bool utf8) {
+  batch_ = lines;
+  utf8_ = utf8;
+  const size_t parts = std::max<size_t>(1, size_t(children_.Count()));
+  share_ = (lines.size() + parts - 1) / parts;
+  sent_.assign(parts, false);
+  for (size_t i = 0; i < size_t(children_.Count()); ++i) {
+    if (Part(i).empty()) continue;
     request_.assign(1, utf8 ? 'u' : 'c');
-    for (const ImportedLine& l : part(i)) PutPiece(request_, l.line);
-    sent[i] = children_.Send(int(i), request_);
+    for (const ImportedLine* l : Part(i)) PutPiece(request_, l->line);
+    sent_[i] = children_.Send(int(i), request_);
   }
-  for (ImportedLine& l : part(parts - 1)) ImportLine(l, utf8);
-  for (size_t i = 0; i + 1 < parts; ++i) {
-    const std::span<ImportedLine> lines = part(i);
+}
+
+void ImportWorkers::Finish() {
+  for (size_t i = 0; i < sent_.size(); ++i) {
+    const std::span<ImportedLine* const> lines = Part(i);
     if (lines.empty()) continue;
-    bool whole = sent[i] && children_.Receive(int(i), answer_);
+    bool whole = sent_[i] && children_.Receive(int(i), answer_);
     std::string_view in = answer_;
-    for (ImportedLine& l : lines)
-      whole = whole && TakePiece(in, l.record) && TakePiece(in, l.written) && TakePiece(in, l.keys);
+    for (ImportedLine* l : lines)
+      whole =
+          whole && TakePiece(in, l->record) && TakePiece(in, l->written) && TakePiece(in, l->keys);
     if (!whole)
-      for (ImportedLine& l : lines) ImportLine(l, utf8);
+      for (ImportedLine* l : lines) ImportLine(*l, utf8_);
   }
+  batch_ = {};
+  sent_.clear();
+}
+
+std::span<ImportedLine* const> ImportWorkers::Part(size_t i) const {
+  const size_t from = std::min(batch_.size(), i * share_);
+  return batch_.subspan(from, std::min(batch_.size(), from + share_) - from);
 }
 
 }  // namespace ravelo

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "console/child_workers.h"
 
@@ -20,6 +21,10 @@ struct ImportedLine {
 // Fills record, written and keys of one line, as read from a text of that character set.
 void ImportLine(ImportedLine& l, bool utf8);
 
+// Whether the line needs the romanizers (a UTF-8 line beyond ASCII): the rest cost less to make
+// where they are read than to hand to a helper.
+bool NeedsRomanizing(const ImportedLine& l, bool utf8);
+
 // Helper processes that share the lines of a block with the one that asks, each with its own
 // romanizers: ICU runs every transliteration of a process under one lock, so threads would only
 // wait for one another.
@@ -27,13 +32,25 @@ class ImportWorkers {
  public:
   explicit ImportWorkers(int helpers);
 
-  // Every line of block done when it returns; a helper that has gone leaves its lines to this
-  // process.
-  void Run(std::span<ImportedLine> block, bool utf8);
+  // Hands the lines to the helpers, which work on them while this process goes on; Finish has
+  // them all done, and must come before the next Start. A helper that has gone leaves its lines
+  // to this process, and so does a start without helpers.
+  void Start(std::span<ImportedLine* const> lines, bool utf8);
+  void Finish();
+  void Run(std::span<ImportedLine* const> lines, bool utf8) {
+    Start(lines, utf8);
+    Finish();
+  }
 
  private:
+  std::span<ImportedLine* const> Part(size_t i) const;
+
   ChildWorkers children_;
   std::string request_, answer_;
+  std::span<ImportedLine* const> batch_;
+  bool utf8_ = false;
+  size_t share_ = 0;
+  std::vector<bool> sent_;
 };
 
 // How many helpers an import of a large text takes: one fewer than the cores, at most 15.

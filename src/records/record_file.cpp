@@ -56,13 +56,15 @@ TextFormat ScanTextFormat(Console& con, int number) {
 // only what the record needs, so that its memory grows neither with the text nor with a line.
 bool NextLine(Console& con, const TextFormat& format, std::string& line) {
   if (con.AtEndOfFile(kSourceFile)) return false;
-  line = con.ReadTextLine(kSourceFile, format.utf8 ? kUtf8LineKeep : kRecordLength);
+  con.ReadTextLine(kSourceFile, line, format.utf8 ? kUtf8LineKeep : kRecordLength);
   return true;
 }
 
-void WriteRecord(Console& con, std::string_view text) {
-  con.SetRecordText(kBuildFile, text);
-  con.WriteNextRecord(kBuildFile);
+// A record's text cut at the record length and padded with blanks, as SetRecordText makes it.
+void AppendRecord(std::string& records, std::string_view text) {
+  const size_t n = std::min(text.size(), size_t(kRecordLength));
+  records.append(text.substr(0, n));
+  records.append(size_t(kRecordLength) - n, ' ');
 }
 
 // Lines are taken a block at a time, of at most this many lines or bytes, so that the import's
@@ -118,52 +120,90 @@ class ImportProgress {
   int64_t shown_ = -1;
 };
 
-// Each line becomes a record (SetRecordText cuts it at the record length and pads it with
-// blanks), its text as written and its keys beside it. The lines of a large text are worked on
-// every core, a block at a time, and written in their order.
+// Lines read and not yet written.
+struct LineBlock {
+  std::vector<ImportedLine> lines = std::vector<ImportedLine>(kBlockLines);
+  size_t count = 0, bytes = 0;
+  std::vector<ImportedLine*> romanized;
+};
+
+// Each line becomes a record, its text as written and its keys beside it, written in their
+// order. The lines that need the romanizers are worked on every core in a large text: the helpers
+// work on one block while this process writes the one before it and reads the next.
 void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
                WrittenTextWriter* written, SearchKeysWriter& keys, SearchIndexWriter& index) {
-  std::vector<ImportedLine> block(kBlockLines);
+  LineBlock blocks[2];
+  std::string records;
   std::optional<ImportWorkers> workers;
   ImportProgress progress(con, textBytes);
   const int64_t lineEnd = format.unixLineEnds ? 1 : 2;
   bool first = true, more = true;
-  while (more) {
-    size_t lines = 0, bytes = 0;
-    // The helpers start after a first few lines made here, so that they are copies of a process
-    // that holds the romanizers those lines needed, not each making them anew.
-    const size_t most = workers || textBytes < kHelpersFrom ? block.size() : kFirstLines;
-    while (lines < most && bytes < kBlockBytes &&
-           (more = NextLine(con, format, block[lines].line))) {
-      std::string& line = block[lines].line;
-      if (first && format.utf8 && format.startsWithBom && line.starts_with("\xEF\xBB\xBF"))
-        line.erase(0, 3);
-      first = false;
-      bytes += line.size();
-      ++lines;
-    }
-    const std::span<ImportedLine> taken(block.data(), lines);
-    if (workers) {
-      workers->Run(taken, format.utf8);
-    } else {
-      for (ImportedLine& l : taken) ImportLine(l, format.utf8);
-    }
+  size_t romanizedHere = 0;
+  auto write = [&](LineBlock& b) {
+    const std::span<const ImportedLine> taken(b.lines.data(), b.count);
+    records.clear();
+    for (const ImportedLine& l : taken) AppendRecord(records, l.record);
+    con.WriteRecords(kBuildFile, records);
     for (const ImportedLine& l : taken) {
-      WriteRecord(con, l.record);
       // A code page 437 text has no text as written: the file, where kept, says so.
       if (written && format.utf8) written->Add(l.written);
       keys.Add(l.keys);
       index.Add(l.keys);
     }
-    progress.Read(int64_t(bytes) + int64_t(lines) * lineEnd);
-    // A small text is worked here alone: its import starts no helpers.
-    if (!workers && more && textBytes >= kHelpersFrom) workers.emplace(ImportHelpers());
+    progress.Read(int64_t(b.bytes) + int64_t(b.count) * lineEnd);
+    b.count = 0;
+  };
+  // The block the helpers have, to be written once the next is read.
+  LineBlock* atHelpers = nullptr;
+  for (int turn = 0; more; turn ^= 1) {
+    LineBlock& b = blocks[turn];
+    b.count = b.bytes = 0;
+    // The helpers start after a first few lines romanized here, so that they are copies of a
+    // process that holds the romanizers those lines needed, not each making them anew.
+    const size_t most = workers || textBytes < kHelpersFrom ? b.lines.size() : kFirstLines;
+    while (b.count < most && b.bytes < kBlockBytes &&
+           (more = NextLine(con, format, b.lines[b.count].line))) {
+      std::string& line = b.lines[b.count].line;
+      if (first && format.utf8 && format.startsWithBom && line.starts_with("\xEF\xBB\xBF"))
+        line.erase(0, 3);
+      first = false;
+      b.bytes += line.size();
+      ++b.count;
+    }
+    b.romanized.clear();
+    for (ImportedLine& l : std::span(b.lines.data(), b.count)) {
+      if (NeedsRomanizing(l, format.utf8))
+        b.romanized.push_back(&l);
+      else
+        ImportLine(l, format.utf8);
+    }
+    if (atHelpers) {
+      workers->Finish();
+      write(*atHelpers);
+      atHelpers = nullptr;
+    }
+    if (workers && !b.romanized.empty()) {
+      workers->Start(b.romanized, format.utf8);
+      atHelpers = &b;
+    } else {
+      for (ImportedLine* l : b.romanized) ImportLine(*l, format.utf8);
+      romanizedHere += b.romanized.size();
+      write(b);
+    }
+    // A small text is worked here alone, and so is one that has needed no romanizer yet.
+    if (!workers && more && textBytes >= kHelpersFrom && romanizedHere > 0)
+      workers.emplace(ImportHelpers());
+  }
+  if (atHelpers) {
+    workers->Finish();
+    write(*atHelpers);
   }
   progress.Finish();
   // The blocks' memory goes back to the system, so that browsing after a large import holds no
   // more than after a small one.
   workers.reset();
-  block = {};
+  for (LineBlock& b : blocks) b = LineBlock{{}, 0, 0, {}};
+  records = {};
   malloc_trim(0);
 }
 

@@ -44,7 +44,10 @@ void AppendRecordKeys(std::string_view cp437Record, std::string& out) {
 void SearchKeysWriter::Add(std::string_view keys) {
   if (lines_ % kKeysBlockLines == 0) index_.push_back(offset_ + pending_.size());
   // A line feed ends each record's keys; none is ever part of them.
-  for (char c : keys) pending_ += c == '\n' ? ' ' : c;
+  const size_t at = pending_.size();
+  pending_.append(keys);
+  if (std::memchr(keys.data(), '\n', keys.size()))
+    std::replace(pending_.begin() + long(at), pending_.end(), '\n', ' ');
   pending_ += '\n';
   ++lines_;
   if (pending_.size() >= kFlushAt) Flush();

@@ -175,6 +175,14 @@ TEST(SearchFoldTest, CodePage437TextFoldsByItsGlyphs) {
   AppendSearchFoldCp437(bytes, out, &from);
   EXPECT_EQ(out, "aessuσx");
   EXPECT_EQ(from, (std::vector<uint32_t>{0, 0, 1, 1, 2, 3, 3, 4}));
+  // Without the offsets, the import's way: the same fold of every byte, after what out held.
+  std::string all;
+  for (int b = 255; b >= 0; --b) all += char(b);
+  std::string plain = "kept", noted = "kept";
+  AppendSearchFoldCp437(all, plain);
+  from.clear();
+  AppendSearchFoldCp437(all, noted, &from);
+  EXPECT_EQ(plain, noted);
 }
 
 TEST(SearchFoldTest, BadInputFoldsWithoutTroubleInTimeLinearInItsLength) {

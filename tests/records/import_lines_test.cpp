@@ -44,8 +44,10 @@ std::vector<ImportedLine> Done(const std::vector<std::string>& lines, size_t cop
   std::vector<ImportedLine> block;
   for (size_t c = 0; c < copies; ++c)
     for (const std::string& s : lines) block.push_back({s + " " + std::to_string(c), {}, {}, {}});
+  std::vector<ImportedLine*> each;
+  for (ImportedLine& l : block) each.push_back(&l);
   if (workers)
-    workers->Run(block, utf8);
+    workers->Run(each, utf8);
   else
     for (ImportedLine& l : block) ImportLine(l, utf8);
   return block;
