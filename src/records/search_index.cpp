@@ -16,6 +16,8 @@ using namespace index_layout;
 namespace {
 
 constexpr size_t kTrailerSize = CompanionTrailerSize(kTrailerWords);
+// The words of candidates that RunEnd walks at most: 64 × 64 granules.
+constexpr size_t kLongestRun = 64;
 
 }  // namespace
 
@@ -50,11 +52,18 @@ int64_t CandidateRecords::PreviousFrom(int64_t record) const {
 int64_t CandidateRecords::RunEnd(int64_t record) const {
   record = std::max<int64_t>(record, 1);
   if (record > lines_) return lines_ + 1;
-  int64_t g = (record - 1) / granule_;
+  const int64_t g = (record - 1) / granule_;
   if (!Has(g)) return record;
-  const int64_t granules = Granules();
-  while (g < granules && Has(g)) ++g;
-  return std::min(g * granule_ + 1, lines_ + 1);
+  // The first granule after g that is no candidate, a word at a time; a long stretch ends at
+  // kLongestRun words, as a caller takes the next one as it took this.
+  size_t w = size_t(g >> 6);
+  uint64_t word = ~bits_[w] & (~uint64_t(0) << (g & 63));
+  for (size_t taken = 0; word == 0 && taken < kLongestRun; ++taken) {
+    if (++w == bits_.size()) return lines_ + 1;
+    word = ~bits_[w];
+  }
+  const int64_t end = int64_t(w) * 64 + (word == 0 ? 0 : std::countr_zero(word));
+  return std::min(end * granule_ + 1, lines_ + 1);
 }
 
 int64_t CandidateRecords::Count() const {
@@ -84,11 +93,13 @@ bool SearchIndex::Open() {
   lines_ = t.words[0];
   granule_ = t.words[1];
   segmentSize_ = t.words[2];
-  hashes_ = t.words[3];
+  hashes_ = t.words[3] & 0xFF;
+  const uint64_t largest = t.words[3] >> 8;
   const uint64_t directoryAt = t.words[4], count = t.words[5];
   bool fits = lines_ == uint64_t(t.records.size / kRecordLength) && granule_ >= 1 &&
               granule_ <= (1 << 16) && segmentSize_ >= 64 && segmentSize_ % 64 == 0 &&
-              segmentSize_ <= (1 << 20) && hashes_ >= 1 && hashes_ <= 4;
+              segmentSize_ <= (1 << 20) && hashes_ >= 1 && hashes_ <= kMostHashes &&
+              largest == kMaxBitsLog;
   const uint64_t granules = fits ? (lines_ + granule_ - 1) / granule_ : 0;
   fits = fits && count == (granules + segmentSize_ - 1) / segmentSize_ &&
          directoryAt <= uint64_t(t.size) && count <= uint64_t(t.size) / 16 &&

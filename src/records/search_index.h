@@ -12,8 +12,9 @@
 //   the segments in turn: the rows of the segment's bits, a block of rows at a time, each block
 //     followed by a check of it (a damaged block lets every granule of its segment through);
 //   the directory: for each segment its offset, and its bit count and granule count;
-//   the trailer, 104 bytes: "RAVELOI1", the line count, the granule size, the segment size, the
-//     hashes per trigram, the directory's offset, the segment count and the directory's check,
+//   the trailer, 104 bytes: "RAVELOI2", the line count, the granule size, the segment size, the
+//     hashes per trigram (and the log of a whole signature's bits above its low byte), the
+//     directory's offset, the segment count and the directory's check,
 //     then the record file it was made with, sealed as the keys file's trailer is.
 #pragma once
 

@@ -11,27 +11,29 @@ namespace ravelo::index_layout {
 
 static_assert(std::endian::native == std::endian::little, "the rows are written as words");
 
-inline constexpr std::string_view kMagic = "RAVELOI1";
+// Names the hash and the layout: an index of another is never read as this one.
+inline constexpr std::string_view kMagic = "RAVELOI2";
 // The trailer's own words: lines, granule, segment, hashes, directory offset, segments, check.
 inline constexpr size_t kTrailerWords = 7;
-inline constexpr uint32_t kHashes = 3;
+inline constexpr uint32_t kHashes = 2;
+inline constexpr uint32_t kMostHashes = 4;  // what a hash's bits hold
 // A signature is made with kMaxBits bits and folded to a segment's own count: each of its bits
 // stands for a run of the whole signature's bits.
-inline constexpr uint32_t kMaxBits = 16384;
+inline constexpr int kMaxBitsLog = 13;
+inline constexpr uint32_t kMaxBits = uint32_t(1) << kMaxBitsLog;
 inline constexpr uint32_t kMinBits = 256;
 // A block of rows holds at least this many words, so that the checks of short rows (a small
 // directory's) cost little room.
 inline constexpr size_t kBlockWords = 32;
 
-// One hash of a trigram; its kHashes bits are slices of it.
+// One hash of a trigram; its kHashes bits are slices of its high bits.
 inline uint64_t TrigramHash(uint32_t trigram) {
   uint64_t x = (uint64_t(trigram) + 1) * 0x9E3779B97F4A7C15ULL;
-  x ^= x >> 31;
-  x *= 0xD6E8FEB86659FD93ULL;
-  return x ^ (x >> 32);
+  x ^= x >> 29;
+  return x * 0xBF58476D1CE4E5B9ULL;
 }
 inline uint32_t HashBit(uint64_t hash, uint32_t i) {
-  return uint32_t(hash >> (16 * i)) & (kMaxBits - 1);
+  return uint32_t(hash >> (64 - kMaxBitsLog * (i + 1))) & (kMaxBits - 1);
 }
 
 // The bit of a segment of `bits` bits that stands for bit b of the whole signature.

@@ -13,6 +13,8 @@ using namespace index_layout;
 namespace {
 
 constexpr size_t kSegmentWords = (kIndexSegment + 63) / 64;
+// Written once this much is gathered.
+constexpr size_t kFlushAt = 1 << 16;
 static_assert(kIndexSegment % 64 == 0, "a segment's groups fill its rows' words");
 
 }  // namespace
@@ -58,27 +60,36 @@ void SearchIndexWriter::EndSegment() {
   const uint32_t bits = SegmentBits(segmentBytes_, uint64_t(segmentGranules_));
   const size_t words = RowWords(uint64_t(segmentGranules_));
   const size_t rows = BlockRows(words);
-  std::string out;
-  out.reserve(size_t(SegmentBytes(bits, uint64_t(segmentGranules_))));
-  // The whole signature's rows folded into the segment's, then written a block at a time.
-  std::vector<uint64_t> folded(size_t(bits) * words);
+  // The whole signature's rows folded into the segment's in place: a row folds into one at or
+  // before it, and each row is read before it is written.
+  uint32_t last = UINT32_MAX;
   for (uint32_t b = 0; b < kMaxBits; ++b) {
-    uint64_t* to = folded.data() + size_t(FoldedBit(b, bits)) * words;
+    const uint32_t to = FoldedBit(b, bits);
+    uint64_t* into = segment_.data() + size_t(to) * kSegmentWords;
     const uint64_t* from = segment_.data() + size_t(b) * kSegmentWords;
-    for (size_t w = 0; w < words; ++w) to[w] |= from[w];
+    for (size_t w = 0; w < words; ++w) into[w] = to == last ? into[w] | from[w] : from[w];
+    last = to;
   }
-  folded.resize(size_t((bits + rows - 1) / rows * rows) * words);  // the last block's rows
+  // Written a block at a time, the last block's rows past the segment's bits empty.
+  std::string out;
+  const std::vector<uint64_t> empty(words);
   for (uint32_t first = 0; first < bits; first += uint32_t(rows)) {
     const size_t start = out.size();
-    out.append(reinterpret_cast<const char*>(folded.data() + size_t(first) * words),
-               rows * words * 8);
+    for (uint32_t r = first; r < first + rows; ++r) {
+      const uint64_t* row = r < bits ? segment_.data() + size_t(r) * kSegmentWords : empty.data();
+      out.append(reinterpret_cast<const char*>(row), words * 8);
+    }
     PutWord(out,
             BlockCheck(out.data() + start, out.size() - start, BlockSeed(segment, first / rows)));
+    if (out.size() >= kFlushAt) {
+      con_.AppendBytes(kIndexBuildFile, out);
+      out.clear();
+    }
   }
   con_.AppendBytes(kIndexBuildFile, out);
   directory_.push_back(offset_);
   directory_.push_back(uint64_t(bits) | uint64_t(segmentGranules_) << 32);
-  offset_ += out.size();
+  offset_ += SegmentBytes(bits, uint64_t(segmentGranules_));
   std::fill(segment_.begin(), segment_.end(), 0);
   segmentGranules_ = 0;
   segmentBytes_ = 0;
@@ -89,11 +100,12 @@ void SearchIndexWriter::Finish(const FileStamp& records) {
   std::string directory;
   for (uint64_t w : directory_) PutWord(directory, w);
   const uint64_t segments = directory_.size() / 2;
-  con_.AppendBytes(kIndexBuildFile,
-                   CompanionTail(directory_, kMagic,
-                                 {lines_, uint64_t(kIndexGranule), uint64_t(kIndexSegment), kHashes,
-                                  offset_, segments, CompanionCheck(directory)},
-                                 records));
+  con_.AppendBytes(
+      kIndexBuildFile,
+      CompanionTail(directory_, kMagic,
+                    {lines_, uint64_t(kIndexGranule), uint64_t(kIndexSegment),
+                     kHashes | kMaxBitsLog << 8, offset_, segments, CompanionCheck(directory)},
+                    records));
   group_ = {};
   segment_ = {};
 }

@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view kMagic = "RAVELOK1";
 // The keys are read in pieces of this size: memory stays flat whatever the directory's size.
 constexpr size_t kChunk = 1 << 18;
+// A stretch of the index's candidates of at most this many records is cut at its end.
+constexpr int64_t kShortStretch = 1024;
 // The least a piece read for a stretch of the index's candidates holds.
 constexpr uint64_t kSmallPiece = 1 << 13;
 // Written once this much is gathered.
@@ -94,6 +96,7 @@ KeysState SearchKeys::Open() {
   usable_ = true;
   chunkLength_ = 0;
   knownRecord_ = 0;
+  boundRecord_ = 0;
   candidatesAsked_ = false;
   // An index of another line count than the keys' is of another build: the keys are read whole.
   if (index_.Open() && index_.Lines() != int64_t(lines_)) index_.Close();
@@ -208,15 +211,25 @@ int64_t SearchKeys::ScanHolding(int64_t from, int64_t limit, std::string_view fo
     }
     if (lastNl == std::string_view::npos) return limit;  // a record longer than a piece, or the end
     std::string_view whole = piece.substr(0, lastNl + 1);
-    if (bounded) {
-      // Up to the end of the record before limit, where the piece holds it.
-      size_t stop = 0;
-      for (int64_t r = record; r < limit; ++r) {
-        const size_t nl = whole.find('\n', stop);
-        if (nl == std::string_view::npos) break;
-        stop = nl + 1;
+    if (bounded && limit - record <= kShortStretch) {
+      // Up to the end of the record before limit, where the piece holds it: found once for each
+      // short stretch, by a walk from its first record, and kept for the searches that go on in
+      // it. A long one is not cut: its piece was read about its size.
+      if (boundRecord_ != limit) {
+        size_t stop = 0;
+        int64_t r = record;
+        for (; r < limit; ++r) {
+          const size_t nl = whole.find('\n', stop);
+          if (nl == std::string_view::npos) break;
+          stop = nl + 1;
+        }
+        if (r == limit) {
+          boundRecord_ = limit;
+          boundAt_ = at + stop;
+        }
       }
-      whole = whole.substr(0, stop);
+      if (boundRecord_ == limit && boundAt_ >= at && boundAt_ - at < whole.size())
+        whole = whole.substr(0, size_t(boundAt_ - at));
     }
     size_t cursor = 0;  // the start of `record`'s keys in whole
     size_t from_ = 0;

@@ -107,6 +107,9 @@ class SearchKeys {
   // The last place known: the keys of record knownRecord_ start at knownAt_ (0: none known).
   int64_t knownRecord_ = 0;
   uint64_t knownAt_ = 0;
+  // The end of the stretch a bounded scan reads: record boundRecord_'s keys start at boundAt_.
+  int64_t boundRecord_ = 0;
+  uint64_t boundAt_ = 0;
   SearchIndex index_{con_};
   std::optional<CandidateRecords> candidates_;
   std::string candidatesFor_;
