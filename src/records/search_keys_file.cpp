@@ -69,7 +69,7 @@ void SearchKeysWriter::Finish(const FileStamp& records) {
 SearchKeys::SearchKeys(Console& con) : con_(con), pieceSize_(kChunk) {}
 
 SearchKeys::~SearchKeys() {
-  if (!usable_) return;
+  if (!usable_ || !opened_) return;
   try {
     con_.CloseFile(kKeysFile);
   } catch (const ConsoleError&) {
@@ -78,9 +78,10 @@ SearchKeys::~SearchKeys() {
 
 KeysState SearchKeys::Open() {
   // Closed already by whoever closed every file.
-  if (usable_ && con_.IsOpen(kKeysFile)) con_.CloseFile(kKeysFile);
+  if (usable_ && opened_ && con_.IsOpen(kKeysFile)) con_.CloseFile(kKeysFile);
   usable_ = false;
   index_.Close();
+  opened_ = !con_.IsOpen(kKeysFile);
   const CompanionTrailer t = OpenCompanion(con_, kKeysFile, kKeysFileName, kMagic, kTrailerWords);
   if (t.state == CompanionTrailer::State::kNone) return KeysState::kNone;
   if (t.state == CompanionTrailer::State::kStale) return KeysState::kStale;

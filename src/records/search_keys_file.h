@@ -96,6 +96,9 @@ class SearchKeys {
 
   Console& con_;
   bool usable_ = false;
+  // Whether Open opened the file by its name, to close it again; a file the import kept open is
+  // left open, as it may have no name to be opened by (a folder that cannot be written).
+  bool opened_ = false;
   uint64_t lines_ = 0, indexAt_ = 0;
   // One piece of the file, read once and kept: a scan that goes on from a hit, or reads record
   // after record, reads the file again only past its end.
