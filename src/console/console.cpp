@@ -409,6 +409,9 @@ void Console::OpenTempRecordFile(std::string_view name, int number, int length) 
 void Console::CommitFile(int number, std::optional<int> keepAs) {
   files_->CommitFile(number, keepAs);
 }
+bool Console::SameMaker(int number, int reference) {
+  return files_->SameMaker(number, reference);
+}
 bool Console::BuildsElsewhere(int number) {
   return files_->BuildsElsewhere(number);
 }

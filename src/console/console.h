@@ -150,6 +150,9 @@ class Console {
   // A file being built elsewhere, its folder being one that cannot be written: it never gets its
   // name.
   bool BuildsElsewhere(int number);
+  // Whether open file number may be taken as made together with open file reference (a record
+  // file's companion with it): in a folder that others may write, only when one user owns both.
+  bool SameMaker(int number, int reference);
   // Tests: runs right after a commit has named its file, where another program could swap it.
   void AfterNamingForTests(std::function<void()> f);
   // Removes the temporary files that killed imports of name left behind.

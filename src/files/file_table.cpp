@@ -284,6 +284,16 @@ void FileTable::CommitFile(int number, std::optional<int> keepAs) {
   open_.insert_or_assign(*keepAs, std::move(kept));
 }
 
+bool FileTable::SameMaker(int number, int reference) {
+  const char* where = "SameMaker";
+  const int a = Get(number, where).fd.get(), b = Get(reference, where).fd.get();
+  if (a < 0 || b < 0 || !folder_.OthersMayWrite(where)) return true;
+  struct stat sa {
+  }, sb{};
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) FailWithErrno(errno, where);
+  return sa.st_uid == sb.st_uid;
+}
+
 bool FileTable::BuildsElsewhere(int number) {
   const auto* r = std::get_if<RecordFile>(&Get(number, "BuildsElsewhere").kind);
   return r && r->building && r->temp.elsewhere;

@@ -105,6 +105,9 @@ class FileTable {
   // Whether file number is being built in another folder, since its own cannot be written: it
   // will never take its name.
   bool BuildsElsewhere(int number);
+  // Whether open file number may be taken as made together with open file reference: in a folder
+  // that others may write, only when one user owns both.
+  bool SameMaker(int number, int reference);
   // Tests: runs right after a commit has named its file.
   void AfterNamingForTests(std::function<void()> f) { folder_.AfterNamingForTests(std::move(f)); }
   // Removes what killed imports of name left behind.

@@ -200,14 +200,23 @@ namespace {
 
 // In a folder that others may write, only a link or file of the user or of the folder's owner
 // is trusted.
+bool Shared(const struct stat& dir) {
+  return (dir.st_mode & (S_IWOTH | S_ISVTX)) != 0;
+}
+
 bool Trusted(int dirFd, uid_t owner, const char* where) {
   struct stat dir {};
   if (::fstat(dirFd, &dir) != 0) FailWithErrno(errno, where);
-  const bool shared = (dir.st_mode & (S_IWOTH | S_ISVTX)) != 0;
-  return !shared || owner == ::geteuid() || owner == dir.st_uid;
+  return !Shared(dir) || owner == ::geteuid() || owner == dir.st_uid;
 }
 
 }  // namespace
+
+bool Folder::OthersMayWrite(const char* where) {
+  struct stat dir {};
+  if (::fstat(Fd(where), &dir) != 0) FailWithErrno(errno, where);
+  return Shared(dir);
+}
 
 // Opens entry with flags, following links by hand, one name at a time and never letting the
 // kernel follow one: each link is judged by the owner of the very link that was opened (with

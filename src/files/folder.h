@@ -80,6 +80,10 @@ class Folder {
   // Removes the user's named temporary files for target that no live import holds.
   void RemoveLeftovers(const std::string& target);
 
+  // Whether others than its owner may write the folder (world-writable or sticky), where a file
+  // may have been put by anyone.
+  bool OthersMayWrite(const char* where);
+
   // Tests: behave as on a file system without unnamed files.
   void UseNamedTempFiles(bool on) { namedOnly_ = on; }
   // Tests: runs between a commit's naming of the file and its return, where another program could

@@ -39,7 +39,16 @@ std::string CompanionTail(const std::vector<uint64_t>& index, std::string_view m
 CompanionTrailer OpenCompanion(Console& con, int number, const char* name, std::string_view magic,
                                size_t words) {
   CompanionTrailer found;
-  if (!con.IsOpen(number)) con.OpenRecordFile(name, number, 1);
+  if (!con.IsOpen(number)) {
+    try {
+      con.OpenRecordFile(name, number, 1);
+    } catch (const ConsoleError&) {
+      // Another user's link in a shared folder, say: the folder's rules refuse it, and the
+      // records, which need no companion, are browsed without it.
+      found.state = CompanionTrailer::State::kStale;
+      return found;
+    }
+  }
   const std::optional<FileStamp> own = con.Stamp(number);
   if (!own) {
     con.CloseFile(number);
@@ -58,7 +67,9 @@ CompanionTrailer OpenCompanion(Console& con, int number, const char* name, std::
       word(words + 4) == CompanionCheck(std::string_view(t).substr(0, trailerSize - 8));
   const FileStamp named{word(words), word(words + 1), int64_t(word(words + 2)),
                         int64_t(word(words + 3))};
-  if (!sealed || !records || !(named == *records)) {
+  // In a shared folder another user could seal a file that names the record file: one not made
+  // by the record file's own maker is not taken.
+  if (!sealed || !records || !(named == *records) || !con.SameMaker(number, kRecordFile)) {
     con.CloseFile(number);
     found.state = CompanionTrailer::State::kStale;
     return found;

@@ -46,7 +46,9 @@ struct CompanionTrailer {
 // Opens the companion file `name` as file number (unless an import left the one it built open
 // there, which is read instead of its name) and reads its trailer. The file stays open only when
 // the trailer is sealed and names the record file open as file 1: kNone when there is no such
-// file, kStale when its trailer is not whole, not sealed, or names another record file.
+// file, kStale when it cannot be opened (a link the folder's rules refuse), when its trailer is
+// not whole, not sealed, or names another record file, and in a folder that others may write
+// when another user than the record file's owner owns it.
 CompanionTrailer OpenCompanion(Console& con, int number, const char* name, std::string_view magic,
                                size_t words);
 

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The files kept beside the record file (RAVELO-D.UTF, RAVELO-D.KEY) when another user put them
+# in a folder that everyone may write (mode 1777): "nobody" is the attacker, a user of no
+# privilege the victim, who cannot replace the attacker's files there. Garbage, links and a sealed
+# file that names the victim's record file are never used: the lines shown and found are the
+# text's, at every start, with status 0, and the attacker's files and the link's target are left
+# as they were.
+source "$(dirname "$0")/lib.sh"
+
+victim_name=ravelo-e2e
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+  skipped companions "needs root and setpriv for the two users"
+  exit 0
+fi
+if ! id "$victim_name" >/dev/null 2>&1 &&
+  ! useradd --system --no-create-home --shell /usr/sbin/nologin "$victim_name" 2>/dev/null; then
+  skipped companions "cannot add the user $victim_name"
+  exit 0
+fi
+nobody() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
+victim="setpriv --reuid=$victim_name --regid=$(id -g "$victim_name") --clear-groups"
+chmod 711 "$WORK"
+mkdir -m 700 "$WORK/private"
+printf 'the victim'"'"'s own file\n' >"$WORK/private/secret"
+secret_sum=$(md5sum <"$WORK/private/secret")
+
+# fresh: a shared folder with the directory's text, readable by all.
+fresh() {
+  shared=$WORK/shared.$1
+  mkdir -m 1777 "$shared"
+  printf 'NAME: Григорий Кудряшов\r\n  Москва\r\nNAME: Other\r\n' >"$shared/RAVELO-D.TXT"
+  chmod 644 "$shared/RAVELO-D.TXT"
+}
+# found: the victim's --find kudryashov twice (the first start imports, the second reads what is
+# there); each must find the entry as written with status 0 and nothing on stderr.
+found() {
+  for start in first second; do
+    set +e
+    (cd "$shared" && $victim "$RAVELO_BIN" --find kudryashov) >"$WORK/out" 2>"$WORK/err"
+    rc=$?
+    set -e
+    [ "$rc" = 0 ] && [ ! -s "$WORK/err" ] || fail "$1, $start start: rc=$rc $(cat "$WORK/err")"
+    [ "$(head -n 1 "$WORK/out")" = "NAME: Григорий Кудряшов" ] ||
+      fail "$1, $start start: $(cat "$WORK/out")"
+  done
+}
+owners() { stat -c '%U %s %N' "$shared/RAVELO-D.UTF" "$shared/RAVELO-D.KEY"; }
+
+# Garbage files of the attacker's.
+fresh garbage
+nobody sh -c "echo garbage >'$shared/RAVELO-D.UTF'; echo garbage >'$shared/RAVELO-D.KEY'"
+before=$(owners)
+found "the attacker's garbage"
+[ "$(owners)" = "$before" ] || fail "the attacker's files changed: $(owners)"
+echo "the attacker's garbage companions: not used, the entry found as written at every start"
+
+# Links of the attacker's, to a device and to the victim's own file: refused by the folder's
+# rules, as a record file's would be, but the records need no companion: browsed without them.
+fresh links
+nobody ln -s /dev/zero "$shared/RAVELO-D.UTF"
+nobody ln -s "$WORK/private/secret" "$shared/RAVELO-D.KEY"
+found "the attacker's links"
+[ "$(md5sum <"$WORK/private/secret")" = "$secret_sum" ] || fail "the victim's file changed"
+[ -c /dev/zero ] && [ -L "$shared/RAVELO-D.UTF" ] || fail "the link or its target changed"
+echo "the attacker's companion links: not followed, the entry found as written at every start"
+
+# A sealed text as written that names the victim's record file, owned by the attacker (here made
+# so by chown, as a forgery would be): its lines are not shown. The text is changed beside it,
+# no newer than the record file, so that the screen tells the forged lines from the text's.
+fresh sealed
+(cd "$shared" && $victim "$RAVELO_BIN" --count --find kudryashov) >/dev/null
+chown nobody "$shared/RAVELO-D.UTF" "$shared/RAVELO-D.KEY"
+printf 'NAME: Иван Петров\r\n  Москва\r\nNAME: Other\r\n' >"$shared/RAVELO-D.TXT"
+touch -d '-1 hour' "$shared/RAVELO-D.TXT"
+start_shell "$shared"
+run_line "$victim '$RAVELO_BIN' --quick"
+wait_for '\[Esc\] EXIT' 10
+row 1 | grep -q '^NAME: Иван Петров *$' || fail "row 1 is not the text's line: $(row 1)"
+screen | grep -q 'Кудряшов' && fail "the forged line is shown"
+keys Escape
+wait_for '^rc=0$' 10
+[ "$(stat -c %U "$shared/RAVELO-D.UTF")" = nobody ] || fail "the attacker's file was replaced"
+echo "a sealed companion of another user's: not used, the text's lines shown"
+
+echo "companions ok"
