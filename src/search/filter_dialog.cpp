@@ -110,6 +110,7 @@ FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& tex
     view.Add(e);
     return true;
   });
+  view.Finish();
   return view;
 }
 

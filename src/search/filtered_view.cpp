@@ -64,6 +64,12 @@ void FilteredView::Add(const Entry& entry) {
   lastEnd_ = entry.end;
 }
 
+void FilteredView::Finish() {
+  stream_.shrink_to_fit();
+  marks_.shrink_to_fit();
+  markFirsts_.shrink_to_fit();
+}
+
 size_t FilteredView::MarkForRow(int64_t row) const {
   auto it = std::upper_bound(marks_.begin(), marks_.end(), row,
                              [](int64_t r, const Mark& m) { return r < m.row; });

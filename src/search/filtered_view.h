@@ -17,6 +17,9 @@ class FilteredView {
  public:
   // Entries come in directory order, each after the one before.
   void Add(const Entry& entry);
+  // Once the last entry is in: the lists keep only what they hold, not what their growth left
+  // spare (up to as much again, at millions of entries).
+  void Finish();
 
   int64_t Entries() const { return entries_; }
   int64_t Rows() const { return rows_; }

@@ -35,36 +35,81 @@ class Looks {
   int64_t count_ = 0;
 };
 
-// Whether a record holds the text: on its search keys where the record file has them (the text as
-// written and its spellings), else on the record's own text, folded, as the whole directory's
-// search compares them.
-class RecordHolds {
+// Every record shown from `from` up to `last`, in order, until take says stop.
+void VisitRecords(const FilteredView& view, int64_t from, int64_t last, Looks& looks,
+                  const std::function<bool(int64_t)>& take) {
+  view.VisitFrom(from, [&](const Entry& e) {
+    for (int64_t n = std::max(e.first, from); n < e.end; ++n) {
+      if (n > last) return false;
+      looks.Next();
+      if (take(n)) return false;
+    }
+    return true;
+  });
+}
+
+// The first record shown at or after `record`; INT64_MAX when none is.
+int64_t FirstShownFrom(const FilteredView& view, int64_t record) {
+  int64_t shown = INT64_MAX;
+  view.VisitFrom(record, [&](const Entry& e) {
+    shown = std::max(e.first, record);
+    return false;
+  });
+  return shown;
+}
+
+// The records shown that hold a text, found in order. On the search keys, the keys' own search
+// (with the index behind it) finds the next hit anywhere, and a hit outside the view sends it on
+// to the next entry shown: a text that few lines hold costs what it costs in the whole directory,
+// and the hits between two entries shown are passed over at once. Without the keys, each record
+// shown is read and compared as the whole directory's search compares it.
+class ShownHits {
  public:
-  RecordHolds(Console& con, const Query& text) : con_(con), keys_(con), folded_(text.Compared()) {
+  ShownHits(Console& con, const FilteredView& view, const Query& text, ScanWatch& watch)
+      : con_(con), view_(view), keys_(con), folded_(text.Compared()), looks_(watch) {
     useKeys_ = keys_.Open() == KeysState::kUsable;
     if (useKeys_) query_ = MakeKeyQuery(text.Written());
   }
 
-  bool operator()(int64_t n) {
-    if (useKeys_) {
-      if (!keys_.Keys(n, buffer_)) return false;
-      std::string_view k = buffer_;
-      // A text in another script than Latin is compared with the line as written alone.
-      if (query_.asWritten) k = k.substr(0, k.find(kKeySeparator));
-      return k.find(query_.folded) != std::string_view::npos;
+  // The first record shown from `from` up to `last` that holds the text; 0 when none does.
+  int64_t First(int64_t from, int64_t last) {
+    if (useKeys_) return FirstInKeys(from, last);
+    int64_t found = 0;
+    VisitRecords(view_, from, last, looks_, [&](int64_t n) {
+      if (RecordHolds(n)) found = n;
+      return found > 0;
+    });
+    return found;
+  }
+
+ private:
+  int64_t FirstInKeys(int64_t from, int64_t last) {
+    const int64_t limit = std::min(last, keys_.Lines()) + 1;
+    while (from < limit) {
+      looks_.Next();
+      const int64_t hit = keys_.NextHolding(from, limit, query_.folded, query_.asWritten);
+      if (hit >= limit) return 0;
+      const int64_t shown = FirstShownFrom(view_, hit);
+      if (shown == hit) return hit;
+      from = shown;
     }
+    return 0;
+  }
+
+  bool RecordHolds(int64_t n) {
     con_.ReadRecord(kRecordFile, n);
     if (con_.AtEndOfFile(kRecordFile)) return false;  // the file was cut short since
     FoldInto(con_.RecordBuffer(kRecordFile), buffer_);
     return HoldsFolded(buffer_, folded_);
   }
 
- private:
   Console& con_;
+  const FilteredView& view_;
   SearchKeys keys_;
   bool useKeys_ = false;
   KeyQuery query_;
   std::string folded_, buffer_;
+  Looks looks_;
 };
 
 // Whether an entry passes the multi-search's test, made on what the whole directory's scan makes
@@ -106,33 +151,14 @@ class EntryPasses {
   EntryKeys entryKeys_;
 };
 
-// Every record shown from `from` up to `last`, in order, until take says stop.
-void VisitRecords(const FilteredView& view, int64_t from, int64_t last, Looks& looks,
-                  const std::function<bool(int64_t)>& take) {
-  view.VisitFrom(from, [&](const Entry& e) {
-    for (int64_t n = std::max(e.first, from); n < e.end; ++n) {
-      if (n > last) return false;
-      looks.Next();
-      if (take(n)) return false;
-    }
-    return true;
-  });
-}
-
 }  // namespace
 
 ViewMove NextTextInView(Console& con, const FilteredView& view, const Query& text, int64_t after,
                         ScanWatch& watch) {
   if (!CanMatch(text.Compared())) return std::nullopt;
-  RecordHolds holds(con, text);
-  Looks looks(watch);
-  int64_t found = 0;
-  auto take = [&](int64_t n) {
-    if (holds(n)) found = n;
-    return found > 0;
-  };
-  VisitRecords(view, after + 1, INT64_MAX, looks, take);
-  if (found == 0) VisitRecords(view, 1, after, looks, take);
+  ShownHits hits(con, view, text, watch);
+  int64_t found = hits.First(after + 1, INT64_MAX);
+  if (found == 0 && after >= 1) found = hits.First(1, after);
   if (found == 0) return std::nullopt;
   return found;
 }
@@ -140,13 +166,10 @@ ViewMove NextTextInView(Console& con, const FilteredView& view, const Query& tex
 int64_t PreviousTextInView(Console& con, const FilteredView& view, const Query& text, int64_t from,
                            ScanWatch& watch) {
   if (!CanMatch(text.Compared())) return 0;
-  RecordHolds holds(con, text);
-  Looks looks(watch);
+  ShownHits hits(con, view, text, watch);
   int64_t before = 0, after = 0;
-  VisitRecords(view, 1, INT64_MAX, looks, [&](int64_t n) {
-    if (holds(n)) (n < from ? before : after) = n;
-    return false;
-  });
+  for (int64_t n = hits.First(1, INT64_MAX); n > 0; n = hits.First(n + 1, INT64_MAX))
+    (n < from ? before : after) = n;
   return before > 0 ? before : after;
 }
 
