@@ -5,6 +5,7 @@
 
 #include "charset/cp437.h"
 #include "console/console.h"
+#include "files/service_error.h"
 #include "search/dialog_texts.h"
 #include "search/entry_find.h"
 #include "search/scan_watch.h"
@@ -40,6 +41,34 @@ void PrintCountRow(Console& con, std::string text) {
   con.PrintText(text);
 }
 
+// A scan that failed and left the program able to go on: the record file changed under it, or
+// an entry too long to test. Ctrl-C's break still ends the program.
+bool CanGoOn(const ConsoleError& e) {
+  return e.Message() != msg::kBreak;
+}
+
+// The words of text in rows of at most width characters; a word longer than a row is cut.
+std::vector<std::string> Rows(std::string_view text, size_t width) {
+  std::vector<std::string> rows(1);
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, std::min(end - at, width));
+    if (!rows.back().empty() && rows.back().size() + 1 + word.size() > width) rows.emplace_back();
+    if (!rows.back().empty()) rows.back() += ' ';
+    rows.back() += word;
+    at = end + 1;
+  }
+  return rows;
+}
+
+// What went wrong, on the count row: its first row of words, "..." where more would follow.
+std::string CountFailure(std::string_view message) {
+  constexpr size_t kIndent = 3;
+  std::vector<std::string> rows = Rows(message, kFaceWidth - kIndent - 4);
+  return std::string(kIndent, ' ') + rows[0] + (rows.size() > 1 ? " ..." : "");
+}
+
 // The count of what is typed, worked out between keys.
 class CountWatch : public LineWatch {
  public:
@@ -60,15 +89,23 @@ class CountWatch : public LineWatch {
       PrintCountRow(con_, "   or <Enter> only for the whole directory");
       return false;
     }
-    const std::optional<int64_t> n = CountHolding(
-        con_, texts_,
-        [this]() {
-          std::string key = con_.KeyWaiting();
-          if (key.empty()) return false;
-          con_.UnreadKey(std::move(key));
-          return true;
-        },
-        written_);
+    std::optional<int64_t> n;
+    try {
+      n = CountHolding(
+          con_, texts_,
+          [this]() {
+            std::string key = con_.KeyWaiting();
+            if (key.empty()) return false;
+            con_.UnreadKey(std::move(key));
+            return true;
+          },
+          written_);
+    } catch (const ConsoleError& e) {
+      if (!CanGoOn(e)) throw;
+      // The prompt stays: the next key counts again, on the file as it is then.
+      PrintCountRow(con_, CountFailure(e.Message()));
+      return false;
+    }
     if (!n) return true;  // a key came: it goes first, and the count starts again after it
     PrintCountRow(con_, "   " + (*n == 0 ? std::string("no entry") : Entries(*n)) +
                             (*n > 1 ? " hold it" : " holds it"));
@@ -156,8 +193,25 @@ FilterAnswer FilterDialog(Console& con, const std::vector<std::string>& earlier,
     written.resize(texts.size());
     texts.push_back(text);
     written.push_back(con.TextFilesInUtf8() ? con.LastLineAsWritten() : std::string());
-    FilteredView made = BuildFilteredView(con, texts, written);
-    if (made.Entries() == 0) {
+    FilteredView made;
+    std::string failure;
+    try {
+      made = BuildFilteredView(con, texts, written);
+    } catch (const ConsoleError& e) {
+      if (!CanGoOn(e)) throw;
+      failure = e.Message();
+    }
+    if (!failure.empty()) {
+      // Said on the count row and the input row, which the text no longer needs; the view stays.
+      std::vector<std::string> rows = Rows(failure, kFaceWidth - 1);
+      rows.resize(2);
+      for (std::string& r : rows) r = " " + r + std::string(kFaceWidth - 1 - r.size(), ' ');
+      con.SetColors(kDialogInputFg, kPanelFaceColors.bg);
+      con.MoveCursor(kCountRow, kLeft);
+      con.PrintText(rows[0]);
+      ShowNotFound(con, kInputRow, kLeft, rows[1], delayFactor);
+      answer = FilterAnswer::kNothing;
+    } else if (made.Entries() == 0) {
       ShowNotFound(con, kCountRow, kLeft, kTextNotFound, delayFactor);
       answer = FilterAnswer::kNothing;
     } else {

@@ -32,7 +32,8 @@ std::string FilterStatus(const FilteredView& view, bool asWritten = false);
 
 enum class FilterAnswer {
   kWhole,    // no text given: back to the whole directory
-  kNothing,  // no entry holds it: the not-found message was shown, the view stays
+  kNothing,  // no entry holds it, or the file failed the scan: its message was shown, the view
+             // stays
   kView,     // view holds the entries that hold every earlier text and the new one
 };
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <utility>
+
 #include "console/keys.h"
 #include "search/filter_dialog.h"
 #include "search_fixture.h"
@@ -156,6 +160,57 @@ TEST_F(FilterTest, NothingHeldShowsTheNotFoundMessageAndKeepsTheView) {
             " text string not found...                              ");
   keys.Keys({key::kEnter});
   EXPECT_EQ(FilterDialog(con, {"fog"}, kQuick, view), FilterAnswer::kWhole);
+}
+
+// An entry too long to test: the count row and, after Enter, the panel say why, and the view that
+// was shown stays.
+using LongEntryTest = test::SearchFixture;
+
+TEST_F(LongEntryTest, AnEntryTooLongToTestIsToldAndTheViewStays) {
+  std::vector<std::string> lines = test::Filler(300000);
+  lines[0] = "NAME: Long";
+  OpenRecords(lines);
+  FilteredView view = ThreeEntries();
+  keys.Keys({"f", "i", "l", "l", key::kEnter});
+  EXPECT_EQ(FilterDialog(con, {}, kQuick, view), FilterAnswer::kNothing);
+  EXPECT_EQ(view.Entries(), 3);
+  EXPECT_NE(test::GridText(keys.atPoll.back(), 4, 20, 74).find("the entry from line 1 has 300000"),
+            std::string::npos)
+      << test::GridText(keys.atPoll.back(), 4, 20, 74);
+  ASSERT_EQ(keys.tones.size(), 1u);
+  EXPECT_EQ(test::GridText(keys.atTone[0], 4, 20, 74),
+            " RAVELO-D.RND: the entry from line 1 has 300000 lines, ");
+  EXPECT_EQ(test::GridText(keys.atTone[0], 5, 20, 74),
+            " more than the 262144 that terms are tested on         ");
+}
+
+// The record file cut short while the prompt counts: the count row says so and the prompt goes on;
+// the next count and the view are made on the file as it is then.
+TEST(FilterChangeTest, AFileCutShortDuringTheCountIsToldAndTheNextCountIsRight) {
+  struct Cutting : test::CapturingBackend {
+    std::function<void()> once;  // at the count's first look at the keyboard
+    std::string KeyWaiting() override {
+      if (once) std::exchange(once, {})();
+      return CapturingBackend::KeyWaiting();
+    }
+  } keys;
+  test::TempDir dir;
+  Console con{keys, dir.path()};
+  dir.Write("RAVELO-D.RND", test::Records(Directory()));
+  con.OpenRecordFile("RAVELO-D.RND", 1, 80);
+  keys.once = [&] { std::filesystem::resize_file(dir.path() / "RAVELO-D.RND", 25 * 80); };
+  keys.Keys({"h", "y", "d", "r", "o", key::kEnter});
+  FilteredView view;
+  EXPECT_EQ(FilterDialog(con, {}, 0.001f, view), FilterAnswer::kView);
+  std::vector<std::string> counts;
+  for (const CellGrid& g : keys.atPoll) {
+    const std::string row = test::GridText(g, 4, 20, 74);
+    if (counts.empty() || counts.back() != row) counts.push_back(row);
+  }
+  ASSERT_GE(counts.size(), 3u);
+  EXPECT_EQ(counts[1], "   RAVELO-D.RND changed while it was read              ");
+  EXPECT_NE(counts.back().find("2 entries hold it"), std::string::npos) << counts.back();
+  EXPECT_EQ(view.Entries(), 2);  // Bea's and Carl's: Ed's went with the records cut
 }
 
 }  // namespace
