@@ -174,7 +174,8 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
       RepaintWritten(con, written, places, bytes);
     }
   };
-  const bool romanized = written.empty() || !h.searchAsWritten;
+  const bool asWrittenView = h.viewAsWritten || !written.empty();
+  const bool romanized = !asWrittenView || !h.searchAsWritten;
   con.SetColors(kSearchTextFg);
   if (const size_t p = romanized ? FindFolded(folded, h.searchText) : std::string_view::npos;
       p != std::string_view::npos) {
@@ -187,7 +188,10 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
   // where its romanization happens to stand in the record; a Latin one where the record holds it,
   // else where a spelling of the line does.
   auto showTerm = [&](const Query& t) {
-    const bool asWritten = !written.empty() && MakeKeyQuery(t.Written()).asWritten;
+    const std::string& w = t.Written();
+    const bool asWritten = asWrittenView &&
+                           std::any_of(w.begin(), w.end(), [](char c) { return c & 0x80; }) &&
+                           MakeKeyQuery(w).asWritten;
     if (Match m = asWritten ? Match{} : ShrinkTerm(t, folded); m.pos > 0)
       show(m);
     else
@@ -201,7 +205,9 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
   con.FlushKeyboard();
 }
 
-void RedrawView(Console& con, int64_t bottomLine, const Highlights& h, WrittenText* written) {
+void RedrawView(Console& con, int64_t bottomLine, const Highlights& given, WrittenText* written) {
+  Highlights h = given;
+  h.viewAsWritten = written != nullptr;
   // Set before the first row so that it never inherits a dialog's or the date error's colours.
   con.SetColors(kViewColors.fg, kViewColors.bg);
   con.MoveCursor(1, 1);
@@ -214,7 +220,9 @@ void RedrawView(Console& con, int64_t bottomLine, const Highlights& h, WrittenTe
 }
 
 void RedrawFiltered(Console& con, const FilteredView& view, int64_t bottomRow, int64_t counter,
-                    const Highlights& h, WrittenText* written) {
+                    const Highlights& given, WrittenText* written) {
+  Highlights h = given;
+  h.viewAsWritten = written != nullptr;
   static const std::string kEmpty(kRecordLength, '\0');
   con.SetColors(kViewColors.fg, kViewColors.bg);
   con.MoveCursor(1, 1);

@@ -32,6 +32,10 @@ struct Highlights {
   // searchTyped holds a letter of another script than Latin: a line as written is highlighted
   // only where its own characters hold it, never where its romanization happens to.
   bool searchAsWritten = false;
+  // The view shows the lines as written (RedrawView sets it when given them): a row without a
+  // line as written is then a line of ASCII as written, which a text in another script than Latin
+  // is never found in, whatever its romanization.
+  bool viewAsWritten = false;
 };
 
 // A text found in a record: 1-based position and length; pos 0 means not found.

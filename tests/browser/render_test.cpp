@@ -164,7 +164,8 @@ TEST_F(BrowserRenderTest, HighlightsCoverTheCellsThatMatchWhateverTheirCaseAndAc
 }
 
 // Terms over a line as written: "Mo Yan, 莫言 Кудряшов", whose record is its romanization
-// "Mo Yan, mo yan Kudrasov". Columns: 莫 9-10, 言 11-12, Кудряшов 14-21.
+// "Mo Yan, mo yan Kudrasov". Columns: 莫 9-10, 言 11-12, Кудряшов 14-21. And over "Mo Yan Smith",
+// a line of ASCII, which has no line as written of its own: its record is the line.
 TEST_F(BrowserRenderTest, TermsOverALineAsWrittenAreShownOnTheCharactersThatHoldThem) {
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
@@ -174,19 +175,25 @@ TEST_F(BrowserRenderTest, TermsOverALineAsWrittenAreShownOnTheCharactersThatHold
     const char* what;
     Query term;
     int from, to;  // the columns in the term's colour; 0 for none
+    bool ascii = false;
   } cases[] = {
       {"Han as written, not the romanization's first mo", Query("mo", "莫"), 9, 10},
       {"a Latin term in the record", Query("yan"), 4, 6},
       {"a Latin spelling the record lacks", Query("kudryashov"), 14, 21},
       {"a term shortened to its first word", Query("mo lee", "莫 lee"), 9, 10},
       {"Han the line lacks", Query("mo", "墨"), 0, 0},
+      {"Han over a line of ASCII", Query("mo", "莫"), 0, 0, true},
+      {"Latin over a line of ASCII", Query("smith"), 8, 12, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const bool asOr : {true, false}) {
       orTerms[0] = andTerms[0] = c.term;
       con.MoveCursor(1, 1);
-      DrawRecordHighlighted(con, record, Lights(asOr ? 1 : 0, asOr ? 0 : 1), written);
+      Highlights lights = Lights(asOr ? 1 : 0, asOr ? 0 : 1);
+      lights.viewAsWritten = true;
+      DrawRecordHighlighted(con, c.ascii ? Pad("Mo Yan Smith") : record, lights,
+                            c.ascii ? std::string() : written);
       const int fg = asOr ? 10 : 12;
       if (c.from > 0) {
         EXPECT_TRUE(Colored(con, 1, c.from, c.to, fg, 1));
@@ -197,6 +204,14 @@ TEST_F(BrowserRenderTest, TermsOverALineAsWrittenAreShownOnTheCharactersThatHold
       }
     }
   }
+  // F2's text in Han, as the terms: not on the "Mo" of a line of ASCII.
+  searchText = Query("mo", "莫");
+  Highlights lights = Lights();
+  lights.searchTyped = "莫";
+  lights.searchAsWritten = lights.viewAsWritten = true;
+  con.MoveCursor(1, 1);
+  DrawRecordHighlighted(con, Pad("Mo Yan Smith"), lights);
+  EXPECT_TRUE(Colored(con, 1, 1, 80, 15, 1));
   std::setlocale(LC_CTYPE, saved.c_str());
 }
 
