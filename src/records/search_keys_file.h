@@ -77,6 +77,10 @@ class SearchKeys {
   // The keys of record n (without the line feed); false when the file does not hold them whole.
   // Record after record, as a scan of entries asks for them, each costs no more than its bytes.
   bool Keys(int64_t n, std::string& out);
+  // The index's answer for folded (SearchIndex::Candidates); nullopt without a usable index.
+  std::optional<CandidateRecords> Candidates(std::string_view folded) {
+    return index_.Usable() ? index_.Candidates(folded) : std::nullopt;
+  }
 
  private:
   // Where the keys of record n start, or UINT64_MAX when the file is damaged there: walked on from

@@ -1,6 +1,7 @@
 #include "search/block_scan.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "charset/fold.h"
 #include "charset/query.h"
@@ -9,6 +10,7 @@
 #include "records/entry.h"
 #include "records/search_keys_file.h"
 #include "search/dialog_texts.h"
+#include "search/entry_candidates.h"
 #include "search/keys_filter.h"
 #include "search/literal_filter.h"
 #include "search/mode_rules.h"
@@ -56,9 +58,16 @@ class EntryScan : public ScanTest {
   // keys: the search keys beside the record file, which the entries are tested on where given;
   // skipEntries: whether the filter's findings (in the keys, then) rule some entries out.
   // plan: how the filter looks for the terms in the keys, where it does.
+  // candidates: the index's, where it narrows the scan.
   EntryScan(Console& con, const EntryMatcher& test, std::string& text, bool skipEntries,
-            SearchKeys* keys, const EntryMatcher::KeysPlan* plan)
-      : con_(con), test_(test), text_(text), skipEntries_(skipEntries), keys_(keys), plan_(plan) {
+            SearchKeys* keys, const EntryMatcher::KeysPlan* plan, EntryCandidates* candidates)
+      : con_(con),
+        test_(test),
+        text_(text),
+        skipEntries_(skipEntries),
+        keys_(keys),
+        plan_(plan),
+        candidates_(candidates) {
     text_.clear();
   }
 
@@ -84,6 +93,7 @@ class EntryScan : public ScanTest {
   int64_t blockStart_ = 0;  // the open entry's "NAME:" record; 0 while none is open
   SearchKeys* keys_;
   const EntryMatcher::KeysPlan* plan_;
+  EntryCandidates* candidates_;
   EntryKeys entryKeys_;  // the open entry's keys, when the keys are there
   std::string recordKeys_;
 };
@@ -96,6 +106,7 @@ bool EntryScan::NextRead(RecordScanner& scanner, int64_t from, int64_t limit, in
     return true;
   }
   for (;;) {
+    if (candidates_) from = candidates_->SkipFrom(scanner, from);
     next = scanner.NextMark(from);
     const bool mark = scanner.EndRecord() == 0 || next < scanner.EndRecord();
     if (mark && next >= limit) return false;
@@ -392,6 +403,12 @@ bool EntryMatcher::MayPass(uint64_t ids, const KeysPlan& plan) const {
   return RuleOf(mode_).Decide((ids & orIds_) != 0, (ids & andIds_) == andIds_);
 }
 
+std::vector<const KeyQuery*> EntryMatcher::KeyTerms(bool ors) const {
+  std::vector<const KeyQuery*> keys;
+  for (const Term& t : ors ? or_ : and_) keys.push_back(&t.key);
+  return keys;
+}
+
 bool EntryMatcher::SurelyPasses(uint64_t ids, const KeysPlan& plan) const {
   if (ids & kUnreadKeys) return false;
   const uint64_t found = ids & plan.exact & ~plan.anywhere;
@@ -463,12 +480,14 @@ ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, fl
     skipEntries = BuildEntryFilter(test, filter);
   }
   const KeysFilter* scanKeys = useKeys && skipEntries ? &keysFilter : nullptr;
+  std::optional<EntryCandidates> candidates;
+  if (scanKeys) candidates = EntryCandidates::For(test, keys);
   for (;;) {
     con.ReadRecord(kRecordFile, bottomLine);
     // A view past the end of the file: the run ends at once.
     const bool pastEnd = con.AtEndOfFile(kRecordFile);
     EntryScan scan(con, test, text, skipEntries, useKeys ? &keys : nullptr,
-                   useKeys ? &plan : nullptr);
+                   useKeys ? &plan : nullptr, candidates ? &*candidates : nullptr);
     ScanWatch watch(con, FaceRow(panel.geometry, 1), panel.geometry.left, kSearchingNotice);
     bool found = false;
     try {

@@ -63,6 +63,10 @@ class EntryMatcher {
   // kUnreadKeys among them, never.
   bool SurelyPasses(uint64_t ids, const KeysPlan& plan) const;
 
+  SearchMode Mode() const { return mode_; }
+  // The terms as the keys compare them: the OR terms', the AND terms'.
+  std::vector<const KeyQuery*> KeyTerms(bool ors) const;
+
  private:
   // A term with the numbers of its adjacent character pairs.
   struct Term {

@@ -11,6 +11,7 @@
 #include "records/key_query.h"
 #include "records/search_keys_file.h"
 #include "search/block_scan.h"
+#include "search/entry_candidates.h"
 #include "search/keys_filter.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
@@ -83,6 +84,7 @@ class EntryFinder {
     for (int64_t first = 1;;) {
       // Asked now and then, not at every entry: it may look at the keyboard.
       if (stop && tested++ % kStopEvery == 0 && stop()) throw ScanStopped{};
+      if (candidates_) first = candidates_->SkipFrom(scanner, first);
       // Forgets the hits of the entries before, and has the scan ahead begin at record 1.
       scanner.NextHit(first, first + 1);
       const int64_t next = scanner.NextMark(first + 1);
@@ -122,6 +124,8 @@ class EntryFinder {
     }
     scanner_.emplace(con_, kRecordFile, filter_, kRecordLength, kEntryMark.size(),
                      onKeys && skipEntries_ ? &keysFilter_ : nullptr);
+    // The index, where it can say which entries may hold the terms, skips the scan past the rest.
+    if (onKeys && skipEntries_) candidates_ = EntryCandidates::For(*test_, keys_);
   }
 
   bool Passes(const Entry& entry) {
@@ -177,6 +181,7 @@ class EntryFinder {
   LiteralFilter filter_, keyFilter_;
   KeysFilter keysFilter_;
   std::optional<RecordScanner> scanner_;
+  std::optional<EntryCandidates> candidates_;
   bool skipEntries_ = false;  // whether an entry can fail by what the block scan found in it
   bool onKeys_ = false;       // whether the terms are looked for in the keys, as plan_ says
   EntryMatcher::KeysPlan plan_;

@@ -47,6 +47,12 @@ void RecordScanner::AddHit(int64_t record, uint64_t ids) {
   }
 }
 
+void RecordScanner::SkipTo(int64_t r) {
+  while (!marks_.empty() && marks_.front() < r) marks_.pop_front();
+  while (!hits_.empty() && hits_.front().record < r) hits_.pop_front();
+  if (!end_) next_ = std::max(next_, r);
+}
+
 void RecordScanner::TakeMatches(int64_t first, const std::vector<LiteralFilter::Match>& matches,
                                 const std::vector<LiteralFilter::Match>& keyHits) {
   constexpr uint64_t kMarkBit = 1ull << kMark;

@@ -35,6 +35,9 @@ class RecordScanner {
 
   // Scans again from this record on (the scans wrap to record 1).
   void Restart(int64_t record);
+  // Goes on from record r, at or after the records asked for so far: what lies between is never
+  // read.
+  void SkipTo(int64_t r);
   // The first record from r on that holds the mark, else the end record.
   int64_t NextMark(int64_t r);
   // The first record from r on that holds a literal other than the mark, else the end record;

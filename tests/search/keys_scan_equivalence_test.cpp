@@ -1,19 +1,24 @@
 // With search keys beside the record file, the entry searches look for the terms in the keys a
-// block at a time and skip the entries that cannot pass; their results must be those of testing
-// every entry on its keys, record by record. Random UTF-8 directories (names in several scripts,
-// so that keys hold spellings beside the line as written) are imported, and F5, --all/--any and
-// the filter's count are compared with that plain test, as the machine runs them and with blocks
-// short and long, read alone or by helper threads.
+// block at a time and skip the entries that cannot pass, and skip ahead past the entries the
+// search index rules out; their results must be those of testing every entry on its keys, record
+// by record. Random UTF-8 directories (names in several scripts, so that keys hold spellings
+// beside the line as written) are imported, and F5, --all/--any and the filter's count are
+// compared with that plain test, as the machine runs them and with blocks short and long, read
+// alone or by helper threads, with the index whole, damaged or missing, skipping ahead from a
+// record on or as in a large directory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "records/record_file.h"
+#include "records/search_index.h"
 #include "records/search_keys_file.h"
 #include "search/block_prefetch.h"
 #include "search/block_scan.h"
+#include "search/entry_candidates.h"
 #include "search/entry_find.h"
 #include "search/filter_dialog.h"
 #include "search/multi_search.h"
@@ -39,6 +44,19 @@ struct SpreadFor {
   explicit SpreadFor(const ScanSpread& s) : was(ProgramScanSpread()) { ProgramScanSpread() = s; }
   ~SpreadFor() { ProgramScanSpread() = was; }
   ScanSpread was;
+};
+
+// How the index's skips are made: as in a large directory (never, in these small ones), from
+// the next record let through a record on, looking back a few records only (so that entries
+// that began before are read on to), or further.
+const CandidateSkip kSkips[] = {ProgramCandidateSkip(), {1, 4}, {1, 40}, {30, 200}};
+
+struct SkipFor {
+  explicit SkipFor(const CandidateSkip& s) : was(ProgramCandidateSkip()) {
+    ProgramCandidateSkip() = s;
+  }
+  ~SkipFor() { ProgramCandidateSkip() = was; }
+  CandidateSkip was;
 };
 
 // Words of the lines; the terms below find them as written, folded, or by a spelling only the
@@ -83,6 +101,20 @@ struct KeysScanEquivalence : test::SearchFixture {
     }
     dir.Write(kSourceFileName, text);
     ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+    // The index whole, a byte of its rows flipped (a damaged block lets its granules through),
+    // or missing.
+    const std::string index = dir.Read(kIndexFileName);
+    switch (Pick(3)) {
+      case 1: {
+        std::string flipped = index;
+        flipped[size_t(Pick(int(index.size() / 2)))] ^= 0x40;
+        dir.Write(kIndexFileName, flipped);
+        break;
+      }
+      case 2:
+        std::filesystem::remove(dir.path() / kIndexFileName);
+        break;
+    }
     SearchKeys keys(con);
     ASSERT_EQ(keys.Open(), KeysState::kUsable);
     records.clear();
@@ -184,6 +216,7 @@ TEST_F(KeysScanEquivalence, EntrySearchesFindWhatTheirTestOnEveryEntryFinds) {
       SCOPED_TRACE(spread.what);
       SpreadFor in(spread.spread);
       for (int probe = 0; probe < 6; ++probe) {
+        SkipFor skip(kSkips[Pick(std::size(kSkips))]);
         const std::vector<Term> o = Terms(Pick(4) == 0 ? 20 : 3);
         const std::vector<Term> a = Terms(Pick(4) == 0 ? 20 : 3);
         TermSet ors, ands;
