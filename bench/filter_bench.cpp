@@ -1,6 +1,7 @@
 // The filtered view (&) and the count the filter prompt shows as a text is typed, over a
-// directory of a million lines, beside grep -i -c over the same text; and the memory a view of
-// every entry keeps.
+// generated directory imported as ravelo imports it (record file, search keys and index), beside
+// grep -i -c over the same text; and the memory a view of every entry keeps.
+// RAVELO_FILTER_LINES sets its size (1,000,000 lines).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,20 +13,24 @@
 
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "records/record_file.h"
 #include "search/entry_find.h"
 #include "search/filter_dialog.h"
 
 namespace ravelo {
 namespace {
 
-constexpr int kLines = 1000000;
+int Lines() {
+  const char* text = std::getenv("RAVELO_FILTER_LINES");
+  return text ? std::atoi(text) : 1000000;
+}
 
 const char* kWords[] = {"analysis", "systems",  "teaching", "department", "research", "course",
                         "software", "networks", "theory",   "laboratory", "student",  "project",
                         "methods",  "design",   "data",     "computing",  "modelling"};
 
 struct Directory {
-  std::filesystem::path dir, text;
+  std::filesystem::path dir, text, counted;
 };
 
 // Entries of eight to sixteen lines; one entry in about a hundred holds "hydrology".
@@ -35,26 +40,26 @@ const Directory& Generated() {
     d.dir = std::filesystem::temp_directory_path() /
             ("ravelo-filter-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(d.dir);
+    d.text = d.dir / "RAVELO-D.TXT";
+    d.counted = d.dir / "grep.out";
     std::mt19937 rng(11);
-    std::ofstream rnd(d.dir / "RAVELO-D.RND", std::ios::binary);
-    std::ofstream txt(d.dir / "RAVELO-D.TXT", std::ios::binary);
-    auto put = [&](std::string l) {
-      l.resize(80, ' ');
-      rnd << l;
-      txt << l << "\n";
-    };
-    for (int n = 0; n < kLines;) {
-      put("NAME: Person " + std::to_string(n));
+    std::ofstream txt(d.text, std::ios::binary);
+    const int lines = Lines();
+    for (int n = 0; n < lines;) {
+      txt << "NAME: Person " << n << "\r\n";
       ++n;
       const int body = 7 + int(rng() % 9);
-      for (int i = 0; i < body && n < kLines; ++i, ++n) {
+      for (int i = 0; i < body && n < lines; ++i, ++n) {
         std::string l = i == 2 && rng() % 100 == 0 ? "RESEARCH: hydrology " : "  ";
         while (l.size() < 40 + rng() % 30)
           l += std::string(kWords[rng() % std::size(kWords)]) + " ";
-        put(l.substr(0, 80));
+        txt << l.substr(0, 80) << "\r\n";
       }
     }
-    d.text = d.dir / "RAVELO-D.TXT";
+    txt.close();
+    HeadlessBackend keys;
+    Console con(keys, d.dir);
+    if (RemoveLeftoversAndOpenRecordFile(con) != ImportResult::kReady) std::abort();
     return d;
   }();
   return d;
@@ -63,13 +68,25 @@ const Directory& Generated() {
 struct Session {
   HeadlessBackend keys;
   Console con{keys, Generated().dir};
-  Session() { con.OpenRecordFile("RAVELO-D.RND", 1, 80); }
+  Session() {
+    if (RemoveLeftoversAndOpenRecordFile(con) != ImportResult::kReady) std::abort();
+  }
 };
 
 // What the prompt shows after the last key: the count of entries holding the text.
 void BM_FilterCount(benchmark::State& state) {
   Session s;
   for (auto _ : state) benchmark::DoNotOptimize(CountHolding(s.con, {"hydrology"}));
+}
+
+// The count after each key of "hydrology" typed, one key after another: nine counts.
+void BM_FilterCountAsTyped(benchmark::State& state) {
+  Session s;
+  const std::string text = "hydrology";
+  for (auto _ : state) {
+    for (size_t k = 1; k <= text.size(); ++k)
+      benchmark::DoNotOptimize(CountHolding(s.con, {text.substr(0, k)}));
+  }
 }
 
 // Enter at the prompt: the view of those entries.
@@ -99,12 +116,15 @@ void BM_FindCount(benchmark::State& state) {
     benchmark::DoNotOptimize(FindEntries(s.con, q, [](const Entry&) { return true; }));
 }
 
+// Its count written to a file: on /dev/null grep stops at the first match.
 void BM_GrepCount(benchmark::State& state) {
-  const std::string cmd = "grep -i -c hydrology '" + Generated().text.string() + "' > /dev/null";
+  const std::string cmd = "grep -i -c hydrology '" + Generated().text.string() + "' > '" +
+                          Generated().counted.string() + "'";
   for (auto _ : state) benchmark::DoNotOptimize(std::system(cmd.c_str()));
 }
 
 BENCHMARK(BM_FilterCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterCountAsTyped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterViewOfEveryEntry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindCount)->Unit(benchmark::kMillisecond);
