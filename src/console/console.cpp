@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -91,11 +92,40 @@ void Console::Put(uint8_t ch) {
   ++col_;
 }
 
+void Console::PutRun(std::string_view s, size_t& i) {
+  if (col_ > kCols) return;
+  const size_t from = i;
+  const size_t end = std::min(s.size(), i + size_t(kCols + 1 - col_));
+  size_t n = 0;
+  while (from + n < end && !cp437::ActsWhenPrinted(uint8_t(s[from + n]))) ++n;
+  if (n == 0) return;
+  Cell* cells = &cells_[size_t(row_ - 1)][size_t(col_ - 1)];
+  uint16_t texts = 0;  // nonzero when a cell holds text as written or half a wide character
+  for (size_t k = 0; k < n; ++k) texts |= cells[k].text;
+  if (texts != 0)
+    for (size_t k = 0; k < n; ++k) Unpair(row_, col_ + int(k));
+  // Compared and written as the words they are, which lets the compiler take several at once.
+  const uint8_t attr = Attr();
+  uint32_t changed = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const uint32_t next = std::bit_cast<uint32_t>(Cell{uint8_t(s[from + k]), attr});
+    changed |= std::bit_cast<uint32_t>(cells[k]) ^ next;
+    cells[k] = std::bit_cast<Cell>(next);
+  }
+  if (changed != 0) Touch();
+  col_ += int(n);
+  i = from + n;
+}
+
 void Console::PrintText(std::string_view s) {
   const size_t len = s.size();
   if (len == 0) return;
   if (col_ > 1 && col_ + int64_t(len) - 1 > kCols) LineEnd();
   for (size_t i = 0; i < len; ++i) {
+    // Every record of the view is printed on each key: the characters that only print go in
+    // runs, up to the row's end or the next character that acts.
+    PutRun(s, i);
+    if (i == len) break;
     const uint8_t ch = uint8_t(s[i]);
     switch (ch) {
       case ctrl::kBell:

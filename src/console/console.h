@@ -199,6 +199,9 @@ class Console {
   // Hands the picture to the backend when it changed since the last time.
   void HandOver();
   void Put(uint8_t ch);
+  // Puts the characters of s from i on that only print, up to the row's end or the first that
+  // acts; i then stands behind the last one put.
+  void PutRun(std::string_view s, size_t& i);
   // A cell about to be written leaves no half of a wide character behind.
   void Unpair(int row, int col);
   uint16_t Intern(std::string_view bytes);

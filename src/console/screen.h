@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace ravelo {
@@ -26,6 +28,7 @@ struct Cell {
   uint16_t text = kByteOnly;
   bool operator==(const Cell&) const = default;
 };
+static_assert(std::has_unique_object_representations_v<Cell>, "cells compare as their bytes");
 
 // The most rows a screen that takes the whole window (--fill) grows to; a taller window shows it
 // centred.
@@ -35,7 +38,11 @@ constexpr int kMaxRows = 500;
 // it: cells[row - 1][col - 1].
 class CellGrid {
  public:
-  using Row = std::array<Cell, kCols>;
+  // Rows are compared whole after every key (what changed, whether the view scrolled): as the
+  // bytes they are, which a cell without padding allows.
+  struct Row : std::array<Cell, kCols> {
+    bool operator==(const Row& o) const { return std::memcmp(data(), o.data(), sizeof(Row)) == 0; }
+  };
   CellGrid() : rows_(kRows) {}
   explicit CellGrid(int rows) : rows_(size_t(rows)) {}
 

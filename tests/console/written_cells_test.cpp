@@ -139,6 +139,12 @@ TEST_F(PrintWritten, AnOverwrittenHalfTakesTheOtherHalfWithIt) {
   con.MoveCursor(2, 3);  // the left half of 中
   con.PrintText("y");
   EXPECT_EQ(Row(2, 5), " xy  ");
+  // A text over several of them at once: the halves outside it go with their other halves.
+  con.MoveCursor(3, 1);
+  con.PrintWritten("田中学");
+  con.MoveCursor(3, 2);
+  con.PrintText("xyz");
+  EXPECT_EQ(Row(3, 7), " xyz[学]> ");
   con.MoveCursor(2, 1);
   con.PrintWritten("Кудряшов");
   EXPECT_EQ(Row(2, 9), "[К][у][д][р][я][ш][о][в] ");
