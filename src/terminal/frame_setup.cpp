@@ -71,6 +71,15 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
   }
   t.cub1 = Capability("cub1");
   t.cuu1 = Capability("cuu1");
+  if (!Capability("cuu").empty()) {
+    auto cuus = std::make_shared<std::unordered_map<int, std::string>>();
+    t.cuu = [cuus](int n) {
+      auto [it, added] = cuus->try_emplace(n);
+      if (added) it->second = Parameterised("cuu", n);
+      return it->second;
+    };
+  }
+  t.home = Capability("home");
   if (!Capability("csr").empty())
     t.csr = [](int top, int bottom) { return Parameterised("csr", top, bottom); };
   if (const std::string ind = Capability("ind"); !ind.empty()) t.ind = ind;
@@ -94,7 +103,13 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
   styles[0].full = off;
   std::map<std::pair<short, unsigned>, uint16_t> ids{{{0, 0u}, 0}};
   auto looks = std::make_unique<LookTable>();
-  for (int r = 0; r < kRows; ++r)
+  // Only the colourless look depends on the row: with colours every row looks as the first.
+  const bool byRow = palette == Palette::kNone && colourless != nullptr;
+  for (int r = 0; r < kRows; ++r) {
+    if (r > 0 && !byRow) {
+      (*looks)[size_t(r)] = (*looks)[0];
+      continue;
+    }
     for (int b = 0; b < 256; ++b) {
       const CellStyle cs = StyleOf(uint8_t(b), r + 1, palette, colourless);
       auto [it, added] = ids.try_emplace({cs.pair, cs.attrs}, uint16_t(styles.size()));
@@ -118,6 +133,7 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
       }
       (*looks)[size_t(r)][size_t(b)] = CellLook{it->second, cs.blank};
     }
+  }
   return FrameWriter(std::move(t), std::move(styles), std::move(looks), glyphs);
 }
 

@@ -95,9 +95,13 @@ void FrameWriter::MoveTo(int row, int col, std::string& out) {
     back += t_.cuf ? t_.cuf(col) : best;
     return back;
   };
+  if (row == 0 && col == 0 && !t_.home.empty()) consider(t_.home);
   if (known && row == curRow_) consider(along(curCol_));
-  // One line up, which never scrolls.
+  // Lines up, which never scroll; a move up stops at the region's top, so none crosses it.
   if (known && row == curRow_ - 1 && !t_.cuu1.empty()) consider(t_.cuu1 + along(curCol_));
+  const bool crossesTop = regionSet_ && curRow_ >= place_.top && row < place_.top;
+  if (known && row < curRow_ - 1 && t_.cuu && !crossesTop)
+    consider(t_.cuu(curRow_ - row) + along(curCol_));
   // The next line, unless the line feed would scroll the region.
   const bool regionBottom = regionSet_ && curRow_ == place_.top + scrollRows_ - 1;
   if (known && row == curRow_ + 1 && row < termRows_ && !regionBottom) {

@@ -24,6 +24,8 @@ struct TerminalStrings {
   std::function<std::string(int n)> cuf;             // n columns right; may be empty
   std::string cub1;                                  // one column left; may be empty
   std::string cuu1;                                  // one line up, not past the top; may be empty
+  std::function<std::string(int n)> cuu;             // n lines up, not past the top; may be empty
+  std::string home;                                  // the top left cell; may be empty
   std::function<std::string(int top, int bottom)> csr;  // the scroll region; may be empty
   std::string ind = "\n";                               // scrolls up at the region's last row
   std::string ri;    // scrolls down at its first row; may be empty

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -79,6 +80,11 @@ struct FakeTerminal {
       if (col > 0) --col;
     } else if (t == "cuu1") {
       if (row > top || (row < top && row > 0)) --row;
+    } else if (std::sscanf(t.c_str(), "cuu %d", &a) == 1) {
+      // As a terminal does: the region's top stops a move from inside it.
+      row = std::max(row - a, row >= top ? top : 0);
+    } else if (t == "home") {
+      row = col = 0;
     } else if (t == "ri") {
       ASSERT_EQ(row, top);
       cells.erase(cells.begin() + bottom);
@@ -110,6 +116,8 @@ FrameWriter MakeWriter(bool bce, bool lastCellSafe = true) {
   t.csr = [](int a, int b) { return "<csr " + std::to_string(a) + "," + std::to_string(b) + ">"; };
   t.cub1 = "<cub1>";
   t.cuu1 = "<cuu1>";
+  t.cuu = [](int n) { return "<cuu " + std::to_string(n) + ">"; };
+  t.home = "<home>";
   t.ri = "<ri>";
   t.el = "<el>";
   t.bce = bce;
@@ -209,7 +217,7 @@ TEST(FrameWriterTest, OneLineMovesScrollTheViewAndSendOnlyWhatChanged) {
     term.Play(out);
     ExpectShows(term, View(1), p);
     EXPECT_EQ(out.find("<csr"), std::string::npos) << "the region stays set: " << out;
-    EXPECT_NE(out.find("<cup 0,0><ri>"), std::string::npos) << out;
+    EXPECT_NE(out.find("<home><ri>"), std::string::npos) << out;
 
     out.clear();
     w.Frame(View(1), 23, 4, out);
@@ -224,6 +232,30 @@ TEST(FrameWriterTest, OneLineMovesScrollTheViewAndSendOnlyWhatChanged) {
     EXPECT_EQ(term.row, 24);
     EXPECT_EQ(term.col, 70);
   }
+}
+
+// The cursor left on the date row by the clock, in the view's colours: the next one-line move
+// reaches the view's last row by moving up, the cheapest way there.
+TEST(FrameWriterTest, AMoveFromTheDateRowToTheViewGoesUp) {
+  FakeTerminal term(kRows, kCols, true);
+  FrameWriter w = MakeWriter(true);
+  w.SetScrollRows(23);
+  w.Cleared(kRows, kCols, Placement{});
+  auto ticked = [](int firstLine, char second) {
+    CellGrid g = View(firstLine);
+    g[24][7] = Cell{uint8_t(second), kView};
+    return g;
+  };
+  std::string out;
+  w.Frame(View(1), 24, 76, out);
+  w.Frame(View(2), 24, 76, out);  // the region is set: the cursor is known from here on
+  w.Frame(ticked(2, '5'), 24, 76, out);
+  term.Play(out);
+  out.clear();
+  w.Frame(ticked(3, '5'), 24, 76, out);
+  term.Play(out);
+  ExpectShows(term, ticked(3, '5'), Placement{});
+  EXPECT_EQ(out.rfind("<cuu 2>\r\n", 0), 0u) << out;
 }
 
 // A screen of as many rows as the window (--fill): drawn whole, its view scrolled as one region,
