@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Esc stops a search that runs long: a multi-search for one letter that no line holds, over a
+# million lines, with ravelo on one core beside a busy loop at a higher priority, so that the scan
+# takes seconds however fast the machine is. Its panel says that it runs; Esc ends it without a
+# message, the view and the counter as they were, and the keys work again.
+# e2e: timing
+source "$(dirname "$0")/lib.sh"
+
+if ! command -v taskset >/dev/null; then
+  skipped "Esc stopping a search" "taskset is missing, so no search can be made to run long"
+  exit 0
+fi
+
+# A million lines of entries without a q in any case.
+awk 'BEGIN {
+  for (i = 1; i <= 1000000; i++) {
+    k = i % 8
+    if (k == 1) printf "NAME: Dr. Person Number %d\r\n", i
+    else if (k == 2) printf "ADDRESS: Department of Imaginary Studies, %d Mill Lane\r\n", i % 97
+    else if (k == 3) printf "Telephone: +00 555 %04d\r\n", i % 10000
+    else if (k == 4) printf "E-mail: person.%d@example.org\r\n", i
+    else if (k == 5) printf "EDUCATION: BSc Botany, Nettlecombe Polytechnic\r\n"
+    else if (k == 6) printf "DUTIES: Lecturer in applied statistics\r\n"
+    else printf "\r\n"
+  }
+}' >"$WORK/RAVELO-D.TXT"
+grep -qi q "$WORK/RAVELO-D.TXT" && fail "the generated directory holds a q"
+# The import first, at full speed and without a terminal (no entry holds the text).
+"$RAVELO_BIN" --count --find zzzz "$WORK" >/dev/null || [ $? -eq 1 ] || fail "the import failed"
+[ -s "$WORK/RAVELO-D.RND" ] || fail "no record file after the import"
+
+start_shell
+# The busy loop and ravelo share the pane's session, so that their priorities weigh against each
+# other; the loop ends with ravelo, or with the test.
+busy_pid=
+stop_busy() { [ -n "$busy_pid" ] && kill "$busy_pid" 2>/dev/null || true; }
+trap 'stop_busy; cleanup' EXIT
+run_line "taskset -c 0 sh -c 'echo \$\$ >busy.pid; while :; do :; done' & taskset -c 0 nice -n 19 '$RAVELO_BIN' --quick; s=\$?; kill \$!; (exit \$s)"
+wait_file "$WORK/busy.pid" '^[0-9]+$' 10
+busy_pid=$(cat "$WORK/busy.pid")
+wait_for '\[Esc\] EXIT' 30
+keys Down
+wait_counter 24 30
+keys Down
+wait_counter 25 30
+view() { screen | sed -n 1,24p; }
+before=$(view)
+
+keys F5
+wait_for 'Multi-SEARCH:' 30
+keys 1
+wait_for 'OR: Enter text strings' 30
+keys -l q
+keys Enter Enter
+wait_for 'searching\.\.\. Esc stops the search' 30
+keys Escape
+wait_gone 'searching\.\.\.' 30
+wait_still 0.5 30
+shows_not 'not found' || fail "a stopped search said that it found nothing"
+[ "$(view)" = "$before" ] || fail "the view or the counter changed after Esc stopped the search"
+
+# The keys work again, and Esc now leaves.
+keys Down
+wait_counter 26 30
+keys Escape
+wait_for '^rc=0$' 30
+poll_until 10 process_ended "$busy_pid" || fail "the busy loop outlived ravelo"
+echo "cancel ok"
