@@ -71,6 +71,11 @@ class SearchIndexWriter {
   // Writes the rest, bound to the record file whose stamp is given.
   void Finish(const FileStamp& records);
 
+  // From now on the segments made are kept, not written, until WritePending: Add may then run on
+  // a thread of its own, which never touches the console.
+  void KeepWrites() { keepWrites_ = true; }
+  void WritePending();
+
  private:
   void EndGroup();
   void EndSegment();
@@ -80,9 +85,13 @@ class SearchIndexWriter {
   int64_t segmentGranules_ = 0;
   // The bits of the granules of the group of 64 being filled: one word per signature bit.
   std::vector<uint64_t> group_;
+  // The signatures of the group's granules, one after another.
+  std::vector<uint64_t> signatures_;
   // The segment being filled, row after row of kIndexSegment bits.
   std::vector<uint64_t> segment_;
   std::vector<uint64_t> directory_;
+  bool keepWrites_ = false;
+  std::string kept_;
 };
 
 // The index beside the record file open as file 1, read with pread a row at a time.

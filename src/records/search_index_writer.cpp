@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "console/console.h"
@@ -16,17 +17,35 @@ constexpr size_t kSegmentWords = (kIndexSegment + 63) / 64;
 // Written once this much is gathered.
 constexpr size_t kFlushAt = 1 << 16;
 static_assert(kIndexSegment % 64 == 0, "a segment's groups fill its rows' words");
+constexpr size_t kSignatureWords = kMaxBits / 64;
+
+// a[j] bit g becomes what a[g] bit j was: 64 signatures of 64 bits turned into 64 rows.
+void Transpose64(uint64_t* a) {
+  uint64_t m = 0x00000000FFFFFFFFULL;
+  for (int j = 32; j != 0; j >>= 1, m ^= (m << j)) {
+    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+      const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+      a[k | j] ^= t;
+      a[k] ^= t << j;
+    }
+  }
+}
 
 }  // namespace
 
 SearchIndexWriter::SearchIndexWriter(Console& con)
-    : con_(con), group_(kMaxBits), segment_(size_t(kMaxBits) * kSegmentWords) {}
+    : con_(con),
+      group_(kMaxBits),
+      signatures_(size_t(64) * kSignatureWords),
+      segment_(size_t(kMaxBits) * kSegmentWords) {}
 
 SearchIndexWriter::~SearchIndexWriter() = default;
 
 void SearchIndexWriter::Add(std::string_view recordKeys) {
   if (lines_ % kIndexGranule == 0) ++segmentGranules_;
-  const uint64_t bit = uint64_t(1) << ((segmentGranules_ - 1) & 63);
+  // The granule's signature, a bit a trigram hash, in a table small enough to stay in the
+  // nearest cache; turned into the group's rows once the group is whole.
+  uint64_t* signature = signatures_.data() + size_t((segmentGranules_ - 1) & 63) * kSignatureWords;
   // The trigrams of the bytes the keys file holds: a line feed in a key is written as a blank.
   uint32_t trigram = 0;
   size_t seen = 0;
@@ -35,7 +54,10 @@ void SearchIndexWriter::Add(std::string_view recordKeys) {
     trigram = (trigram << 8 | c) & 0xFFFFFF;
     if (++seen < 3) continue;
     const uint64_t h = TrigramHash(trigram);
-    for (uint32_t i = 0; i < kHashes; ++i) group_[HashBit(h, i)] |= bit;
+    for (uint32_t i = 0; i < kHashes; ++i) {
+      const uint32_t b = HashBit(h, i);
+      signature[b / 64] |= uint64_t(1) << (b % 64);
+    }
   }
   segmentBytes_ += recordKeys.size() + 1;
   ++lines_;
@@ -45,8 +67,16 @@ void SearchIndexWriter::Add(std::string_view recordKeys) {
 }
 
 void SearchIndexWriter::EndGroup() {
-  // The group's 64 granules are one word of each row: the group is filled in a table that stays
-  // in the cache, and moved into the segment's rows once.
+  // The group's 64 granules are one word of each row: bit g of row b is bit b of granule g's
+  // signature, 64 rows at a time by a transpose.
+  uint64_t square[64];
+  for (size_t w = 0; w < kSignatureWords; ++w) {
+    for (size_t g = 0; g < 64; ++g) square[g] = signatures_[g * kSignatureWords + w];
+    Transpose64(square);
+    for (size_t j = 0; j < 64; ++j) group_[w * 64 + j] = square[j];
+  }
+  std::fill(signatures_.begin(), signatures_.end(), 0);
+  // The group is moved into the segment's rows once.
   const size_t word = size_t(segmentGranules_ - 1) / 64;
   for (size_t b = 0; b < kMaxBits; ++b) {
     segment_[b * kSegmentWords + word] = group_[b];
@@ -86,7 +116,10 @@ void SearchIndexWriter::EndSegment() {
       out.clear();
     }
   }
-  con_.AppendBytes(kIndexBuildFile, out);
+  if (keepWrites_)
+    kept_ += out;
+  else
+    con_.AppendBytes(kIndexBuildFile, out);
   directory_.push_back(offset_);
   directory_.push_back(uint64_t(bits) | uint64_t(segmentGranules_) << 32);
   offset_ += SegmentBytes(bits, uint64_t(segmentGranules_));
@@ -95,8 +128,14 @@ void SearchIndexWriter::EndSegment() {
   segmentBytes_ = 0;
 }
 
+void SearchIndexWriter::WritePending() {
+  con_.AppendBytes(kIndexBuildFile, kept_);
+  kept_.clear();
+}
+
 void SearchIndexWriter::Finish(const FileStamp& records) {
   if (segmentGranules_ > 0) EndSegment();
+  WritePending();
   std::string directory;
   for (uint64_t w : directory_) PutWord(directory, w);
   const uint64_t segments = directory_.size() / 2;
@@ -107,6 +146,7 @@ void SearchIndexWriter::Finish(const FileStamp& records) {
                      kHashes | kMaxBitsLog << 8, offset_, segments, CompanionCheck(directory)},
                     records));
   group_ = {};
+  signatures_ = {};
   segment_ = {};
 }
 
