@@ -262,6 +262,7 @@ void FileTable::CommitFile(int number, std::optional<int> keepAs) {
     ~Eraser() { m.erase(n); }
   } eraser{open_, number};
   FlushRecords(f.fd.get(), r, where);
+  std::string().swap(r.pending);  // read from now on: its write buffer's memory goes
   SyncFd(f.fd.get(), where);
   r.unnamed = !folder_.Commit(r.temp, f.fd.get(), r.finalEntry, where);
   r.building = false;
