@@ -81,11 +81,16 @@ namespace {
 // ASCII folds to at most one byte: its own, a small letter's, or none (a control), -1.
 struct AsciiFolds {
   std::array<int16_t, 128> of;
+  // The same as a byte and whether it is kept, for a copy without a branch.
+  std::array<char, 128> byte{};
+  std::array<uint8_t, 128> kept{};
   AsciiFolds() {
     char scratch[4];
     for (int b = 0; b < 128; ++b) {
       const std::string_view f = FoldOfChar(char32_t(b), scratch);
       of[size_t(b)] = f.empty() ? int16_t(-1) : int16_t(uint8_t(f[0]));
+      byte[size_t(b)] = f.empty() ? ' ' : f[0];
+      kept[size_t(b)] = !f.empty();
     }
   }
 };
@@ -103,11 +108,18 @@ void AppendSearchFold(std::string_view utf8, std::string& out, std::vector<uint3
       const size_t at = out.size();
       out.resize(at + (end - i));
       char* o = out.data() + at;
-      for (size_t k = i; k < end; ++k) {
+      if (!from) {
+        for (size_t k = i; k < end; ++k) {
+          const auto c = uint8_t(utf8[k]);
+          *o = ascii.byte[c];
+          o += ascii.kept[c];
+        }
+      }
+      for (size_t k = i; from && k < end; ++k) {
         const int16_t f = ascii.of[uint8_t(utf8[k])];
         if (f < 0) continue;
         *o++ = char(f);
-        if (from) from->push_back(uint32_t(k));
+        from->push_back(uint32_t(k));
       }
       out.resize(size_t(o - out.data()));
       i = end;

@@ -428,6 +428,11 @@ std::string WithApostrophes(std::string_view utf8, bool keep, bool& had) {
 }  // namespace
 
 void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sources) {
+  // Most lines of every directory: ASCII has its fold alone.
+  if (!sources && AllAscii(line)) {
+    AppendSearchFold(line, out);
+    return;
+  }
   const size_t start = out.size();
   KeyWriter w(line, out, sources);
   w.Written(0, uint32_t(line.size()));

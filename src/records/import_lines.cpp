@@ -54,17 +54,26 @@ bool AllAscii(std::string_view s) {
 // A UTF-8 line goes into code page 437 for its record and is kept as written beside it, cut at
 // 80 characters as the record is. The search keys are made of what the view shows: the line as
 // written, or the record.
+bool NeedsRomanizing(std::string_view line, bool utf8) {
+  return utf8 && !AllAscii(line);
+}
+
+void ImportPlainLine(std::string_view line, bool utf8, std::string& keys) {
+  line = line.substr(0, kRecordLength);
+  if (utf8)
+    AppendLineKeys(line, keys);
+  else
+    AppendRecordKeys(line, keys);
+}
+
 void ImportLine(ImportedLine& l, bool utf8) {
   l.keys.clear();
   l.written.clear();
   std::string_view text = l.line;
-  if (!utf8 || AllAscii(text)) {
+  if (!NeedsRomanizing(text, utf8)) {
     // Code page 437 and ASCII are their own records, cut at the record's length.
     l.record.assign(text.substr(0, kRecordLength));
-    if (utf8)
-      AppendLineKeys(l.record, l.keys);
-    else
-      AppendRecordKeys(l.record, l.keys);
+    ImportPlainLine(text, utf8, l.keys);
     return;
   }
   l.record = Utf8ToCp437(text, CharUse::kText, kRecordLength);
@@ -73,10 +82,6 @@ void ImportLine(ImportedLine& l, bool utf8) {
   if (CodePoints(text) > kRecordLength) text = text.substr(0, GraphemePrefix(text, kRecordLength));
   l.written.assign(text);
   AppendLineKeys(text, l.keys);
-}
-
-bool NeedsRomanizing(const ImportedLine& l, bool utf8) {
-  return utf8 && !AllAscii(l.line);
 }
 
 int ImportHelpers() {

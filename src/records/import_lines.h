@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/child_workers.h"
@@ -23,7 +24,11 @@ void ImportLine(ImportedLine& l, bool utf8);
 
 // Whether the line needs the romanizers (a UTF-8 line beyond ASCII): the rest cost less to make
 // where they are read than to hand to a helper.
-bool NeedsRomanizing(const ImportedLine& l, bool utf8);
+bool NeedsRomanizing(std::string_view line, bool utf8);
+
+// Of a line that needs no romanizer, its keys appended to keys; its record is the line itself and
+// it has no text as written.
+void ImportPlainLine(std::string_view line, bool utf8, std::string& keys);
 
 // Helper processes that share the lines of a block with the one that asks, each with its own
 // romanizers: ICU runs every transliteration of a process under one lock, so threads would only

@@ -3,10 +3,12 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -73,7 +75,6 @@ constexpr size_t kBlockLines = 8192;
 constexpr size_t kBlockBytes = size_t(2) << 20;
 // A text of this size or more is worked on every core.
 constexpr int64_t kHelpersFrom = 256 << 10;
-constexpr size_t kFirstLines = 512;
 // An import that takes longer than this shows how far it has got.
 constexpr double kProgressAfter = 0.1;
 
@@ -120,11 +121,21 @@ class ImportProgress {
   int64_t shown_ = -1;
 };
 
-// Lines read and not yet written.
+// Lines read and not yet written: their bytes one after another, so that the lines made as they
+// are written are read in order, not from a string each.
 struct LineBlock {
-  std::vector<ImportedLine> lines = std::vector<ImportedLine>(kBlockLines);
-  size_t count = 0, bytes = 0;
-  std::vector<ImportedLine*> romanized;
+  std::string text;
+  std::vector<uint32_t> ends;  // of each line in text
+  size_t count = 0;
+  // The lines that need the romanizers: where they are in the block, and what they make.
+  std::vector<uint32_t> romanizedAt;
+  std::vector<ImportedLine> romanized;
+  std::vector<ImportedLine*> toHelpers;
+
+  std::string_view Line(size_t i) const {
+    const uint32_t from = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(text).substr(from, ends[i] - from);
+  }
 };
 
 // Each line becomes a record, its text as written and its keys beside it, written in their
@@ -133,78 +144,114 @@ struct LineBlock {
 void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
                WrittenTextWriter* written, SearchKeysWriter& keys, SearchIndexWriter& index) {
   LineBlock blocks[2];
-  std::string records;
+  std::string line, plainKeys, records;
   std::optional<ImportWorkers> workers;
   ImportProgress progress(con, textBytes);
   const int64_t lineEnd = format.unixLineEnds ? 1 : 2;
   bool first = true, more = true;
-  size_t romanizedHere = 0;
+  // The index is made on a thread of its own from a copy of each block's keys, a line feed after
+  // each, while this one goes on; its segments are written here once it is done with a block.
+  index.KeepWrites();
+  std::string indexKeys[2];
+  int indexTurn = 0;
+  std::jthread indexer;
+  auto indexed = [&] {
+    if (!indexer.joinable()) return;
+    indexer.join();
+    index.WritePending();
+  };
   auto write = [&](LineBlock& b) {
-    const std::span<const ImportedLine> taken(b.lines.data(), b.count);
     records.clear();
-    for (const ImportedLine& l : taken) AppendRecord(records, l.record);
-    con.WriteRecords(kBuildFile, records);
-    for (const ImportedLine& l : taken) {
+    std::string& forIndex = indexKeys[indexTurn];
+    indexTurn ^= 1;
+    forIndex.clear();
+    size_t next = 0;  // of the romanized lines
+    for (size_t i = 0; i < b.count; ++i) {
+      std::string_view record = b.Line(i), asWritten, lineKeys;
+      if (next < b.romanizedAt.size() && b.romanizedAt[next] == i) {
+        const ImportedLine& l = b.romanized[next++];
+        record = l.record;
+        asWritten = l.written;
+        lineKeys = l.keys;
+      } else {
+        plainKeys.clear();
+        ImportPlainLine(record, format.utf8, plainKeys);
+        lineKeys = plainKeys;
+      }
+      AppendRecord(records, record);
       // A code page 437 text has no text as written: the file, where kept, says so.
-      if (written && format.utf8) written->Add(l.written);
-      keys.Add(l.keys);
-      index.Add(l.keys);
+      if (written && format.utf8) written->Add(asWritten);
+      keys.Add(lineKeys);
+      // A line feed in a key is a blank to the index, as in the keys file.
+      const size_t at = forIndex.size();
+      forIndex += lineKeys;
+      if (std::memchr(lineKeys.data(), '\n', lineKeys.size()))
+        std::replace(forIndex.begin() + long(at), forIndex.end(), '\n', ' ');
+      forIndex += '\n';
     }
-    progress.Read(int64_t(b.bytes) + int64_t(b.count) * lineEnd);
+    con.WriteRecords(kBuildFile, records);
+    indexed();
+    indexer = std::jthread([&index, &forIndex] {
+      for (size_t at = 0; at < forIndex.size();) {
+        const size_t end = forIndex.find('\n', at);
+        index.Add(std::string_view(forIndex).substr(at, end - at));
+        at = end + 1;
+      }
+    });
+    progress.Read(int64_t(b.text.size()) + int64_t(b.count) * lineEnd);
     b.count = 0;
   };
   // The block the helpers have, to be written once the next is read.
   LineBlock* atHelpers = nullptr;
   for (int turn = 0; more; turn ^= 1) {
     LineBlock& b = blocks[turn];
-    b.count = b.bytes = 0;
-    // The helpers start after a first few lines romanized here, so that they are copies of a
-    // process that holds the romanizers those lines needed, not each making them anew.
-    const size_t most = workers || textBytes < kHelpersFrom ? b.lines.size() : kFirstLines;
-    while (b.count < most && b.bytes < kBlockBytes &&
-           (more = NextLine(con, format, b.lines[b.count].line))) {
-      std::string& line = b.lines[b.count].line;
-      if (first && format.utf8 && format.startsWithBom && line.starts_with("\xEF\xBB\xBF"))
-        line.erase(0, 3);
+    b.count = 0;
+    b.text.clear();
+    b.ends.clear();
+    while (b.count < kBlockLines && b.text.size() < kBlockBytes &&
+           (more = NextLine(con, format, line))) {
+      std::string_view l = line;
+      if (first && format.utf8 && format.startsWithBom && l.starts_with("\xEF\xBB\xBF"))
+        l.remove_prefix(3);
       first = false;
-      b.bytes += line.size();
+      b.text += l;
+      b.ends.push_back(uint32_t(b.text.size()));
       ++b.count;
     }
-    b.romanized.clear();
-    for (ImportedLine& l : std::span(b.lines.data(), b.count)) {
-      if (NeedsRomanizing(l, format.utf8))
-        b.romanized.push_back(&l);
-      else
-        ImportLine(l, format.utf8);
+    b.romanizedAt.clear();
+    for (size_t i = 0; i < b.count; ++i)
+      if (NeedsRomanizing(b.Line(i), format.utf8)) b.romanizedAt.push_back(uint32_t(i));
+    if (b.romanized.size() < b.romanizedAt.size()) b.romanized.resize(b.romanizedAt.size());
+    b.toHelpers.clear();
+    for (size_t k = 0; k < b.romanizedAt.size(); ++k) {
+      b.romanized[k].line.assign(b.Line(b.romanizedAt[k]));
+      b.toHelpers.push_back(&b.romanized[k]);
     }
     if (atHelpers) {
       workers->Finish();
       write(*atHelpers);
       atHelpers = nullptr;
     }
-    if (workers && !b.romanized.empty()) {
-      workers->Start(b.romanized, format.utf8);
-      atHelpers = &b;
-    } else {
-      for (ImportedLine* l : b.romanized) ImportLine(*l, format.utf8);
-      romanizedHere += b.romanized.size();
+    if (b.toHelpers.empty()) {
       write(b);
+      continue;
     }
-    // A small text is worked here alone, and so is one that has needed no romanizer yet.
-    if (!workers && more && textBytes >= kHelpersFrom && romanizedHere > 0)
-      workers.emplace(ImportHelpers());
+    // Only helpers romanize: this process, which goes on to browse, never holds the romanizers.
+    // A small text takes one helper, a large one every core.
+    if (!workers) workers.emplace(textBytes >= kHelpersFrom ? ImportHelpers() : 1);
+    workers->Start(b.toHelpers, format.utf8);
+    atHelpers = &b;
   }
   if (atHelpers) {
     workers->Finish();
     write(*atHelpers);
   }
+  indexed();
   progress.Finish();
-  // The blocks' memory goes back to the system, so that browsing after a large import holds no
-  // more than after a small one.
   workers.reset();
-  for (LineBlock& b : blocks) b = LineBlock{{}, 0, 0, {}};
-  records = {};
-  malloc_trim(0);
+  for (LineBlock& b : blocks) b = LineBlock{};
+  line = plainKeys = records = {};
+  for (std::string& k : indexKeys) k = {};
 }
 
 }  // namespace
@@ -389,6 +436,9 @@ std::optional<ImportResult> BuildFromText(Console& con, std::string_view folder,
   // finished file itself, never the name opened again, which another program could have taken
   // by then (or which a read-only folder never gets).
   con.CommitFile(kBuildFile, kRecordFile);
+  // What the import held goes back to the system, so that browsing after a large import holds no
+  // more than after a small one.
+  malloc_trim(0);
   return ImportResult::kReady;
 }
 

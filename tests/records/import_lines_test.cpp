@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/romanize.h"
 #include "records/record_file.h"
 #include "records/search_keys_file.h"
 #include "support/screen_helpers.h"
@@ -115,6 +116,23 @@ TEST_F(ImportOnEveryCoreTest, EachRecordHoldsItsOwnLinesKeys) {
     con.ReadRecord(kRecordFile, int64_t(i + 1));
     want.record.resize(kRecordLength, ' ');
     EXPECT_EQ(con.RecordBuffer(kRecordFile), want.record) << "record " << i + 1;
+  }
+}
+
+// The romanizers are made in the helpers only: the process that goes on to browse never holds
+// them, small text or large.
+TEST_F(ImportOnEveryCoreTest, TheBrowsingProcessMakesNoRomanizer) {
+  for (const size_t copies : {size_t(1), size_t(3000)}) {
+    SCOPED_TRACE(copies);
+    UseRomanizationRules(kRomanizationRules);
+    std::string text;
+    for (size_t c = 0; c < copies; ++c) text += "NAME: Григорий Кудряшов\r\n田中 学\r\nplain\r\n";
+    dir.Write(kSourceFileName, text);
+    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+    EXPECT_FALSE(RomanizationOpened());
+    con.ReadRecord(kRecordFile, 1);
+    EXPECT_EQ(con.RecordBuffer(kRecordFile).substr(0, 12), "NAME: Grigor");
+    con.CloseFile();
   }
 }
 
