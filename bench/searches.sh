@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The searches beside the best peers of the day, grep -F, ripgrep and ugrep, all in one run, on
 # directories of 1,000,000 and 10,000,000 lines of the comparison's generator (RAVELO_SEARCH_SIZES
-# changes that; "100000000" once is about 12 GB of disk, built and removed here):
+# changes that; "100000000" once is about 17 GB of disk, built and removed here):
 # - ravelo on a pseudo-terminal, from the key that starts the scan to the not-found message, beside
 #   each peer counting the lines that hold the same texts (-F -i -c, one -e per term, its count
 #   written to a file: on /dev/null grep stops at the first match);
-# - ravelo --count as a whole process, as the peers are timed: a term in no entry, a term in every
-#   entry, and the terms a user types (20 --all, 20 --any);
-# - the searches in process beside the limit of reading the record file with a memchr.
+# - ravelo --count as a whole process, as the peers are timed: a term in no entry, one in a single
+#   entry, a term in every entry, and the terms a user types (20 --all, 20 --any);
+# - the searches in process beside the limit of reading the record file with a memchr;
+# - the room the search keys and their index take beside the text.
 # Medians of RAVELO_BENCH_RUNS runs (5) with the fastest and slowest in brackets, and ravelo's
 # ratio to each peer and to the best of them. compare.sh runs it last.
 #
@@ -81,6 +82,7 @@ measure() {
   done
   for p in "${peers[@]}"; do
     peer "$p" "$out/${p}_single" zyzzyva
+    peer "$p" "$out/${p}_rare" atmospheric
     peer "$p" "$out/${p}_every" telephone
     peer "$p" "$out/${p}_user" "${user_ands[@]}" "${user_ors[@]}"
   done
@@ -90,11 +92,17 @@ measure() {
   "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
     "$build/ravelo" --count --find zyzzyva >"$out/count_single"
   "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
+    "$build/ravelo" --count --find atmospheric >"$out/count_rare"
+  "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
     "$build/ravelo" --count --find telephone >"$out/count_every"
   "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
     "$build/ravelo" --count "${user[@]}" >"$out/count_user"
   "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --idle 0 --runs "$runs" --warmup 1 \
     "${ravelo_keys[@]}" --quit '\e' -- "$build/ravelo" >"$out/ravelo"
+  # The room the import's files take beside the text.
+  for f in TXT KEY IDX; do
+    echo "bytes_$f $(stat -c %s "$d/RAVELO-D.$f" 2>/dev/null || echo 0)"
+  done >"$out/disk"
   rm -rf "$d" "$work/peer.out"
 }
 for lines in "${sizes[@]}"; do measure "$lines"; done
@@ -123,6 +131,7 @@ rows=$(
   row "multi-search: AND zqzqzqzqzqzq (none) and te (most lines), key to message" \
     ravelo worst_rev_answer_ms worst_rev "rg 1.0"
   row "ravelo --count --find zyzzyva (no entry), whole process" count_single wall_ms single "best 0.2"
+  row "ravelo --count --find atmospheric (one entry), whole process" count_rare wall_ms rare "best 0.2"
   row "ravelo --count --find telephone (every entry), whole process" count_every wall_ms every "best 0.5"
   row "ravelo --count, a user's 20 --all and 20 --any terms, whole process" count_user wall_ms user "best 0.5"
 )
@@ -162,5 +171,15 @@ echo "|---|---:|---:|---:|---:|"
 printf '%s\n' "$lrows" | awk -F'|' '
   function ms(x, lo, hi) { return sprintf("%.1f ms [%.1f-%.1f]", x, lo, hi) }
   { printf "| %s | %d | %s | %s | %.2f |\n", $1, $2, ms($3, $4, $5), ms($6, $7, $8), ($6 > 0 ? $3 / $6 : 0) }'
+echo
+echo "The index beside the text it covers:"
+echo
+echo "| lines | RAVELO-D.TXT | RAVELO-D.KEY | RAVELO-D.IDX | index ÷ text |"
+echo "|---:|---:|---:|---:|---:|"
+for n in "${sizes[@]}"; do
+  t=$(get disk bytes_TXT) k=$(get disk bytes_KEY) i=$(get disk bytes_IDX)
+  awk -v n="$n" -v t="$t" -v k="$k" -v i="$i" 'BEGIN {
+    printf "| %d | %.1f MB | %.1f MB | %.1f MB | %.2f |\n", n, t / 1e6, k / 1e6, i / 1e6, (t > 0 ? i / t : 0) }'
+done
 echo
 echo "Key to message: from the Enter that starts the scan to the first byte of the not-found message, ravelo on a pseudo-terminal of 80 x 25. The peers count the lines holding any of the texts (-F -i -c) as whole processes; ravelo --count counts entries."

@@ -229,7 +229,7 @@ int64_t SearchKeys::ScanHolding(int64_t from, int64_t limit, std::string_view fo
           boundAt_ = at + stop;
         }
       }
-      if (boundRecord_ == limit && boundAt_ >= at && boundAt_ - at < whole.size())
+      if (boundRecord_ == limit && boundAt_ > at && boundAt_ - at < whole.size())
         whole = whole.substr(0, size_t(boundAt_ - at));
     }
     size_t cursor = 0;  // the start of `record`'s keys in whole

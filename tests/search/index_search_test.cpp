@@ -1,0 +1,70 @@
+// F2, Enter, N and --find through the search index give what they give without it: the same
+// record, the same wrap, the same entries, with the index whole, damaged, or gone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "records/record_file.h"
+#include "records/search_index.h"
+#include "search/entry_find.h"
+#include "search/previous_hit.h"
+#include "search/search_fixture.h"
+#include "search/single_search.h"
+
+namespace ravelo {
+namespace {
+
+struct IndexSearchTest : test::SearchFixture {
+  // What every search of every term from every view gives, in one list.
+  std::vector<int64_t> Results(const std::vector<std::string>& terms,
+                               const std::vector<int64_t>& views) {
+    std::vector<int64_t> out;
+    for (const std::string& term : terms) {
+      Query text(term);
+      for (int64_t bottom : views) {
+        out.push_back(
+            SingleSearch(con, text, bottom, ContinueSearch::kContinue, kQuick).value_or(-1));
+        out.push_back(PreviousSingleSearch(con, text, bottom, bottom - 22, kQuick).value_or(-1));
+      }
+      EntryQuery query;
+      query.text = term;
+      out.push_back(FindEntries(con, query, [&](const Entry& e) {
+        out.push_back(e.first);
+        return true;
+      }));
+    }
+    return out;
+  }
+};
+
+TEST_F(IndexSearchTest, TheSearchesFindTheSameWithTheIndexDamagedOrGone) {
+  std::mt19937 rng(11);
+  const std::vector<std::string> names = {"Quillfeather", "Marrowby", "Юрчук",     "Müller",
+                                          "Ashdown",      "Zyzzyva",  "Nettlefold"};
+  std::string text;
+  for (int e = 0; e < 600; ++e) {
+    text += "NAME: Dr. " + names[rng() % names.size()] + " " + std::to_string(rng() % 97) + "\n";
+    for (int l = int(rng() % 8); l > 0; --l)
+      text += "Telephone: +00 555 " + std::to_string(rng() % 10000) + "\n";
+    text += "\n";
+  }
+  dir.Write(kSourceFileName, text);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+  const std::vector<std::string> terms = {"zyzzyva", "yurchuk", "mueller 4", "555 12",
+                                          "nobody",  "dr",      "marrowby 3"};
+  const int64_t lines = con.FileLength(kRecordFile) / kRecordLength;
+  std::vector<int64_t> views = {23, lines, lines + 5};
+  for (int i = 0; i < 6; ++i) views.push_back(23 + int64_t(rng() % uint64_t(lines)));
+
+  const std::vector<int64_t> indexed = Results(terms, views);
+  std::string damaged = dir.Read(kIndexFileName);
+  for (size_t at = 0; at < damaged.size() / 2; at += 97) damaged[at] ^= 0x10;
+  dir.Write(kIndexFileName, damaged);
+  EXPECT_EQ(Results(terms, views), indexed) << "damaged";
+  std::filesystem::remove(dir.path() / kIndexFileName);
+  EXPECT_EQ(Results(terms, views), indexed) << "without the index";
+}
+
+}  // namespace
+}  // namespace ravelo
