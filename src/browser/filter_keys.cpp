@@ -7,6 +7,7 @@
 #include "browser/status_rows.h"
 #include "console/console.h"
 #include "console/keys.h"
+#include "records/entry.h"
 #include "search/dialog_texts.h"
 #include "search/filter_dialog.h"
 #include "search/multi_search.h"
@@ -30,9 +31,13 @@ int64_t FirstRow(KeyContext& k) {
   return FirstBottomLine(k.con);
 }
 
-// The last row the bottom of the view may reach: the view's last row, or the first page.
+// The last row the bottom of the view may reach: the view's last row whose record the file still
+// holds (another program may have cut it short since the view was made), or the first page.
 int64_t LastRow(KeyContext& k) {
-  return std::max(View(k).Rows(), FirstRow(k));
+  const FilteredView& view = View(k);
+  const int64_t end = EndRecord(k.con);
+  const int64_t last = view.RecordAt(view.Rows()) < end ? view.Rows() : view.RowOf(end) - 1;
+  return std::max(last, FirstRow(k));
 }
 
 void SetRow(KeyContext& k, int64_t row) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "browser/key_loop.h"
 #include "browser/render.h"
 #include "console/keys.h"
@@ -127,6 +131,21 @@ TEST_F(FilterKeysTest, SearchesFindOnlyHitsInTheEntriesShown) {
   Press(key::kF2, {"5", " ", "r", "o", "o", "m", key::kEnter});
   EXPECT_EQ(v.bottomLine, 157);
   EXPECT_EQ(h.keys.tones.size(), 1u);
+}
+
+// The record file cut short while the view is open: End and Down stop at the last record shown
+// that the file still holds, not on rows past its end.
+TEST_F(FilterKeysTest, AFileCutShortUnderTheViewEndsItWhereTheFileEnds) {
+  Press("&", {"h", "y", "d", "r", "o", key::kEnter});
+  std::filesystem::resize_file(h.dir.path() / "RAVELO-D.RND", 155 * 80);
+  // The file table looks at the file's length at most a tenth of a second apart, as it draws.
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  Press(key::kHome);
+  Press(key::kEnd);
+  EXPECT_EQ(Counter(), 155);
+  EXPECT_EQ(RowText(con, 23, 1, 8), "line 155");
+  Press(key::kDown);
+  EXPECT_EQ(Counter(), 155);
 }
 
 }  // namespace
