@@ -1,5 +1,7 @@
 #include "search/filter_dialog.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -148,6 +150,9 @@ FilteredView BuildFilteredView(Console& con, const std::vector<std::string>& tex
     return true;
   });
   view.Finish();
+  // The lists' growth left freed blocks of up to as much again in the heap, which the allocator
+  // keeps unless asked: a view of millions of lines should hold only what it shows.
+  malloc_trim(0);
   return view;
 }
 
