@@ -4,10 +4,13 @@ namespace ravelo {
 
 PollWait IdlePace::Next(bool changed) {
   if (!changed) {
+    looks_ = 0;
     last_ = PollWait::kClockMoment;
-  } else if (last_ == PollWait::kClockMoment) {
-    // The first change after a sleep or a key is the tick or the key itself: look once more at
-    // once, without sleeping, whether the screen goes on changing.
+  } else if (last_ == PollWait::kClockMoment || (last_ == PollWait::kNone && looks_ < 2)) {
+    // The first changes after a sleep or a key are the tick or the key itself, and what the
+    // clock draws after them (at the start, the whole date line): look once more at once,
+    // without sleeping, whether the screen goes on changing, so that they go out together.
+    ++looks_;
     last_ = PollWait::kNone;
   } else {
     last_ = PollWait::kShort;

@@ -14,10 +14,14 @@ class IdlePace {
   // The wait for the next poll; changed: the screen's cells changed since the previous poll.
   PollWait Next(bool changed);
   // The poll brought a key: what its handling draws is not an idle change.
-  void GotKey() { last_ = PollWait::kClockMoment; }
+  void GotKey() {
+    last_ = PollWait::kClockMoment;
+    looks_ = 0;
+  }
 
  private:
   PollWait last_ = PollWait::kClockMoment;
+  int looks_ = 0;  // looks without sleeping since the last sleep or key
 };
 
 // Seconds from now to the next moment the clock or the date on the screen can change: the next

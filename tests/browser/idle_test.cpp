@@ -10,7 +10,8 @@ namespace ravelo {
 namespace {
 
 // While the browser waits for a key, its polls sleep until the clock's next moment, except for
-// one look straight after something was drawn.
+// the looks straight after something was drawn: at the start, the first view and the first clock
+// and date go out together, with no sleep between them.
 TEST(BrowserIdleTest, WaitingForAKeySleepsBetweenTicks) {
   test::HeadlessConsole h;
   std::string records;
@@ -22,7 +23,7 @@ TEST(BrowserIdleTest, WaitingForAKeySleepsBetweenTicks) {
   using W = PollWait;
   const std::vector<W> want = {
       W::kNone,         // the first view was drawn
-      W::kShort,        // the first clock and date: drawn at once, then looked at again
+      W::kNone,         // the first clock and date: drawn at once, then looked at again
       W::kClockMoment,  // nothing changes now
       W::kClockMoment,  // Down comes
       W::kNone,         // its redraw

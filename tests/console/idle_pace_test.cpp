@@ -54,6 +54,7 @@ TEST(IdlePaceTest, ShortPollsOnlyWhileTheScreenKeepsChanging) {
   EXPECT_EQ(pace.Next(true), PollWait::kNone);  // the tick after a sleep: look once more
   EXPECT_EQ(pace.Next(false), PollWait::kClockMoment);
   EXPECT_EQ(pace.Next(true), PollWait::kNone);
+  EXPECT_EQ(pace.Next(true), PollWait::kNone);   // what the clock drew after it
   EXPECT_EQ(pace.Next(true), PollWait::kShort);  // it changes at every poll: a busy loop
   EXPECT_EQ(pace.Next(true), PollWait::kShort);
   EXPECT_EQ(pace.Next(false), PollWait::kClockMoment);
