@@ -36,7 +36,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The keys that set each search up, and the Enter that starts its scan: the single search's text;
 # AND/OR with 20 AND and 20 OR terms (each list ends by itself after its 20th term); AND with the
-# two terms of each worst case, ended by an empty line.
+# two terms of each worst case, ended by an empty line; AND with one term no entry holds.
 ands="" ors=""
 for k in $(seq -w 1 20); do ands+="zqand$k\\r"; done
 for k in $(seq -w 1 19); do ors+="zqor$k\\r"; done
@@ -44,7 +44,8 @@ ravelo_keys=(--key "single_set=szyzzyva" --key 'single=\r' --answer 'single=not 
              --key "multi_set=m4${ands}${ors}zqor20" --key 'multi=\r' --answer 'multi=not found'
              --key 'worst_set=m2telephone:\rzq\r' --key 'worst=\r' --answer 'worst=not found'
              --key 'worst_rev_set=m2zqzqzqzqzqzq\rte\r' --key 'worst_rev=\r'
-             --answer 'worst_rev=not found')
+             --answer 'worst_rev=not found'
+             --key 'absent_set=m2zyzzyva\r' --key 'absent=\r' --answer 'absent=not found')
 
 # The terms a user types: 20 AND terms that most entries hold (labels, the telephone, a degree)
 # and 20 OR subjects; no entry holds every AND term, so the count reads the whole directory.
@@ -97,6 +98,8 @@ measure() {
     "$build/ravelo" --count --find telephone >"$out/count_every"
   "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
     "$build/ravelo" --count "${user[@]}" >"$out/count_user"
+  "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/peer.out" -- \
+    "$build/ravelo" --count "${user[@]}" --either >"$out/count_either"
   "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --idle 0 --runs "$runs" --warmup 1 \
     "${ravelo_keys[@]}" --quit '\e' -- "$build/ravelo" >"$out/ravelo"
   # The room the import's files take beside the text.
@@ -130,10 +133,12 @@ rows=$(
     ravelo worst_answer_ms worst "rg 1.0"
   row "multi-search: AND zqzqzqzqzqzq (none) and te (most lines), key to message" \
     ravelo worst_rev_answer_ms worst_rev "rg 1.0"
+  row "multi-search: AND zyzzyva (no entry), key to message" ravelo absent_answer_ms single "best 0.2"
   row "ravelo --count --find zyzzyva (no entry), whole process" count_single wall_ms single "best 0.2"
   row "ravelo --count --find atmospheric (one entry), whole process" count_rare wall_ms rare "best 0.2"
   row "ravelo --count --find telephone (every entry), whole process" count_every wall_ms every "best 0.5"
   row "ravelo --count, a user's 20 --all and 20 --any terms, whole process" count_user wall_ms user "best 0.5"
+  row "ravelo --count, the same terms with --either, whole process" count_either wall_ms user "best 0.5"
 )
 
 echo
