@@ -60,6 +60,8 @@ const Directory& Generated() {
     HeadlessBackend keys;
     Console con(keys, d.dir);
     if (RemoveLeftoversAndOpenRecordFile(con) != ImportResult::kReady) std::abort();
+    // Once untimed, so that the first benchmark does not wait for the files just written.
+    CountHolding(con, {"hydrology"});
     return d;
   }();
   return d;
