@@ -69,7 +69,8 @@ class EntryFinder {
     state_.mode = search.mode;
     ors_ = search.orTerms;
     ands_ = search.andTerms;
-    StartTerms(false);
+    // On the keys where they are, as F5 itself tests an entry.
+    StartTerms(keys_.Open() == KeysState::kUsable);
   }
 
   int64_t Run(const EntryTaker& take, const std::function<bool()>& stop = {}) {

@@ -11,6 +11,7 @@
 #include "search/block_scan.h"
 #include "search/dialog_texts.h"
 #include "search/entry_find.h"
+#include "search/entry_place.h"
 #include "search/literal_filter.h"
 #include "search/record_scanner.h"
 #include "search/scan_driver.h"
@@ -64,16 +65,6 @@ class LastHits : public ScanTest {
   std::string folded_;
 };
 
-// The entry's joined text, as the multi-search tests it.
-std::string EntryText(Console& con, const Entry& entry) {
-  std::string text;
-  for (int64_t n = entry.first; n < entry.end; ++n) {
-    con.ReadRecord(kRecordFile, n);
-    CollectEntryRecord(con.RecordBuffer(kRecordFile), text);
-  }
-  return text;
-}
-
 void ShowBusy(Console& con, int col, std::string_view text, ColorPair colors) {
   con.SetColors(colors.fg, colors.bg);
   con.MoveCursor(kMessageRow, col);
@@ -98,21 +89,19 @@ int64_t PreviousTextRecord(Console& con, std::string_view foldedText, int64_t fr
   return hit.record;
 }
 
-Entry PreviousPassingEntry(Console& con, const SearchState& search, int64_t from, int& hitPosition,
-                           int64_t& textLength) {
+EntryFound PreviousPassingEntry(Console& con, const SearchState& search, int64_t from) {
   Entry before, after;
   FindEntries(con, search, [&](const Entry& e) {
     (e.first < from ? before : after) = e;
     return true;
   });
-  const Entry found = before.Empty() ? after : before;
-  hitPosition = 0;
-  textLength = 0;
-  if (!found.Empty()) {
-    const std::string text = EntryText(con, found);
-    EntryMatcher(search).Passes(text, hitPosition);
-    textLength = int64_t(text.size());
-  }
+  EntryFound found;
+  const Entry entry = before.Empty() ? after : before;
+  if (entry.Empty()) return found;
+  // Tested again as Enter's scan tests it, for the place of its hit.
+  const EntryMatcher test(search);
+  EntryPlacer placer(con, test);
+  if (!placer.Passes(entry, found)) found = {entry, 0, 0};
   return found;
 }
 
@@ -123,18 +112,14 @@ int64_t PreviousFrom(Console& con, const SearchState& search, int64_t bottomLine
 }
 
 int64_t FoundEntryFirst(Console& con, const SearchState& search, int64_t bottomLine) {
+  const EntryMatcher test(search);
+  EntryPlacer placer(con, test);
+  EntryFound found;
   const int64_t top = bottomLine - (ViewRows(con) - 1);
-  if (top >= 1 && StartsEntryAt(con, top)) {
-    const Entry entry = EntryHolding(con, top);
-    const std::string text = EntryText(con, entry);
-    int hitPosition = 0;
-    if (EntryMatcher(search).Passes(text, hitPosition) &&
-        2 * int64_t(hitPosition) < int64_t(text.size()))
-      return entry.first;
-  }
-  const Entry entry = EntryHolding(con, bottomLine);
-  int hitPosition = 0;
-  return EntryMatcher(search).Passes(EntryText(con, entry), hitPosition) ? entry.first : 0;
+  if (top >= 1 && StartsEntryAt(con, top) && placer.Passes(EntryHolding(con, top), found) &&
+      ShowsFromTop(found.hitPosition, found.textLength))
+    return found.entry.first;
+  return placer.Passes(EntryHolding(con, bottomLine), found) ? found.entry.first : 0;
 }
 
 // The same over the search keys beside the record file, which compare the text as written and
@@ -186,34 +171,28 @@ ViewMove PreviousMultiSearch(Console& con, const SearchState& search, int64_t bo
   PopupPanel panel;
   OpenPanel(con, panel, panels::kMultiSearch);
   ShowBusy(con, kMultiBusyCol, kMultiBusy, kMultiBusyColors);
-  int hitPosition = 0;
-  int64_t length = 0;
-  Entry found;
+  EntryFound found;
   ViewMove to;
   foundFirst = 0;
   if (within) {
     ScanWatch watch(con, kMessageRow, panels::kMultiSearch.left, kSearchingNotice);
     try {
-      const EntryFound f =
-          PreviousEntryInView(con, within->view, EntryMatcher(search), from, watch);
-      found = f.entry;
-      hitPosition = f.hitPosition;
-      length = f.textLength;
+      found = PreviousEntryInView(con, within->view, EntryMatcher(search), from, watch);
     } catch (const ScanStopped&) {
       con.ReadRecord(kRecordFile, bottomLine);  // Esc: the view stays, without a message
       ClosePanel(con, panel);
       return to;
     }
   } else {
-    found = PreviousPassingEntry(con, search, from, hitPosition, length);
+    found = PreviousPassingEntry(con, search, from);
   }
-  if (found.Empty()) {
+  if (found.entry.Empty()) {
     con.ReadRecord(kRecordFile, bottomLine);
     ShowNotFound(con, kMessageRow, panels::kMultiSearch.left, kTermsNotFound, delayFactor);
   } else {
-    to = 2 * int64_t(hitPosition) < length ? found.first + (ViewRows(con) - 1) : found.Last();
-    foundFirst = found.first;
-    con.ReadRecord(kRecordFile, found.Last());
+    to = FoundBottomLine(found, ViewRows(con));
+    foundFirst = found.entry.first;
+    con.ReadRecord(kRecordFile, found.entry.Last());
   }
   ClosePanel(con, panel);
   return to;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "records/entry.h"
+#include "search/entry_place.h"
 #include "search/search_state.h"
 
 namespace ravelo {
@@ -18,10 +19,9 @@ struct SearchWithin;
 int64_t PreviousTextRecord(Console& con, std::string_view foldedText, int64_t from, int& pos);
 
 // The last entry starting before `from` that passes the multi-search's test, else the last one
-// starting at `from` or after it; an empty entry when none passes. hitPosition and textLength:
-// where in the entry's joined text the hit lies, by which the view is placed.
-Entry PreviousPassingEntry(Console& con, const SearchState& search, int64_t from, int& hitPosition,
-                           int64_t& textLength);
+// starting at `from` or after it; an empty entry when none passes. With it, where its hit lies,
+// found as Enter finds it, by which the view is placed.
+EntryFound PreviousPassingEntry(Console& con, const SearchState& search, int64_t from);
 
 // Where N starts from: the last find while the view is still where that find put it, else the
 // bottom row (for the multi-search, the first record of the entry holding it).

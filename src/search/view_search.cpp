@@ -12,6 +12,7 @@
 #include "records/search_keys_file.h"
 #include "search/block_scan.h"
 #include "search/dialog_texts.h"
+#include "search/entry_place.h"
 #include "search/scan_watch.h"
 #include "ui/layout.h"
 #include "ui/not_found.h"
@@ -112,45 +113,6 @@ class ShownHits {
   Looks looks_;
 };
 
-// Whether an entry passes the multi-search's test, made on what the whole directory's scan makes
-// it on: its records' keys, or their folded text.
-class EntryPasses {
- public:
-  EntryPasses(Console& con, const EntryMatcher& test) : con_(con), test_(test), keys_(con) {
-    useKeys_ = keys_.Open() == KeysState::kUsable;
-  }
-
-  bool operator()(const Entry& entry, Looks& looks, EntryFound& found) {
-    text_.clear();
-    entryKeys_.Clear();
-    for (int64_t n = entry.first; n < entry.end; ++n) {
-      looks.Next();
-      if (useKeys_) {
-        keys_.Keys(n, recordKeys_);
-        entryKeys_.Add(recordKeys_);
-        continue;
-      }
-      con_.ReadRecord(kRecordFile, n);
-      if (con_.AtEndOfFile(kRecordFile)) break;
-      CollectEntryRecord(con_.RecordBuffer(kRecordFile), text_);
-    }
-    int hit = 0;
-    const bool passes = useKeys_ ? test_.PassesKeys(entryKeys_, hit) : test_.Passes(text_, hit);
-    if (!passes) return false;
-    // A hit in the keys is placed within the lines as written.
-    found = {entry, hit, int64_t(useKeys_ ? entryKeys_.written.size() : text_.size())};
-    return true;
-  }
-
- private:
-  Console& con_;
-  const EntryMatcher& test_;
-  SearchKeys keys_;
-  bool useKeys_ = false;
-  std::string text_, recordKeys_;
-  EntryKeys entryKeys_;
-};
-
 }  // namespace
 
 ViewMove NextTextInView(Console& con, const FilteredView& view, const Query& text, int64_t after,
@@ -175,16 +137,17 @@ int64_t PreviousTextInView(Console& con, const FilteredView& view, const Query& 
 
 EntryFound NextEntryInView(Console& con, const FilteredView& view, const EntryMatcher& test,
                            int64_t after, ScanWatch& watch) {
-  EntryPasses passes(con, test);
+  EntryPlacer placer(con, test);
   Looks looks(watch);
   EntryFound found;
+  auto passes = [&](const Entry& e) { return placer.Passes(e, found, [&] { looks.Next(); }); };
   // The block before the first "NAME:" record, when the view shows it.
   const bool header = !StartsEntryAt(con, 1);
   auto run = [&](int64_t from, int64_t lastFirst) {
     view.VisitFrom(from, [&](const Entry& e) {
       if (e.first > lastFirst) return false;
       if (e.first < from || (e.first == 1 && header)) return true;
-      return !passes(e, looks, found);
+      return !passes(e);
     });
   };
   run(after + 1, INT64_MAX);
@@ -194,11 +157,11 @@ EntryFound NextEntryInView(Console& con, const FilteredView& view, const EntryMa
 
 EntryFound PreviousEntryInView(Console& con, const FilteredView& view, const EntryMatcher& test,
                                int64_t from, ScanWatch& watch) {
-  EntryPasses passes(con, test);
+  EntryPlacer placer(con, test);
   Looks looks(watch);
   EntryFound before, after, found;
   view.VisitFrom(0, [&](const Entry& e) {
-    if (passes(e, looks, found)) (e.first < from ? before : after) = found;
+    if (placer.Passes(e, found, [&] { looks.Next(); })) (e.first < from ? before : after) = found;
     return true;
   });
   return before.entry.Empty() ? after : before;
@@ -225,9 +188,7 @@ ViewMove EntryScanInView(Console& con, const PopupPanel& panel, SearchWithin& wi
   ClosePanel(con, panel);
   within.foundFirst = found.entry.first;
   con.ReadRecord(kRecordFile, found.entry.Last());
-  if (2 * int64_t(found.hitPosition) < found.textLength)
-    return found.entry.first + (ViewRows(con) - 1);
-  return found.entry.Last();
+  return FoundBottomLine(found, ViewRows(con));
 }
 
 }  // namespace ravelo

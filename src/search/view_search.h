@@ -8,6 +8,7 @@
 
 #include "charset/query.h"
 #include "records/entry.h"
+#include "search/entry_place.h"
 #include "search/filtered_view.h"
 #include "search/search_state.h"
 #include "ui/panel.h"
@@ -33,13 +34,6 @@ ViewMove NextTextInView(Console& con, const FilteredView& view, const Query& tex
 // when none does.
 int64_t PreviousTextInView(Console& con, const FilteredView& view, const Query& text, int64_t from,
                            ScanWatch& watch);
-
-// An entry that passed, and the place of its hit, by which the view is placed.
-struct EntryFound {
-  Entry entry;
-  int hitPosition = 0;
-  int64_t textLength = 0;
-};
 
 // The first entry shown that starts after `after` and passes, else the first from the view's start
 // that starts up to `after`; empty when none does. As in the whole directory, the block before the

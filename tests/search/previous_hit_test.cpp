@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "console/keys.h"
+#include "records/record_file.h"
+#include "records/search_keys_file.h"
 #include "search/multi_search.h"
 #include "search/single_search.h"
 #include "search_fixture.h"
@@ -157,14 +159,10 @@ TEST_F(PreviousEntryTest, TheLastPassingEntryBeforeTheStartElseTheLastFromItOn) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Terms(c.mode, c.ors, c.ands);
-    int hit = 0;
-    int64_t length = 0;
-    EXPECT_EQ(PreviousPassingEntry(con, search, c.from, hit, length).first, c.first);
+    EXPECT_EQ(PreviousPassingEntry(con, search, c.from).entry.first, c.first);
   }
   Terms(SearchMode::kOr, {"nobody"}, {});
-  int hit = 0;
-  int64_t length = 0;
-  EXPECT_TRUE(PreviousPassingEntry(con, search, 40, hit, length).Empty());
+  EXPECT_TRUE(PreviousPassingEntry(con, search, 40).entry.Empty());
 }
 
 TEST_F(PreviousEntryTest, PlacesTheEntryAsEnterDoes) {
@@ -217,6 +215,57 @@ TEST_F(PreviousEntryTest, NothingPassingShowsTheMultiSearchMessage) {
   ASSERT_EQ(keys.tones.size(), 1u);
   EXPECT_EQ(GridText(keys.atTone.at(0), 4, 10, 64),
             " text strings not found...                             ");
+}
+
+// A UTF-8 directory with its text as written and its search keys. A term may hit the keys in
+// another place of an entry than its romanization hits the records: 田中 is written only in
+// Tian's last line though "tian zhong" romanizes his name, Кудряшов is found only by a spelling
+// of its line, and a long line of Han is longer as written than its record.
+constexpr const char* kWrittenText =
+    "Staff directory\r\n"
+    "NAME: Tian Zhong-Li\r\nDEPT: Hydrology\r\nROOM: 101\r\nNOTE: 田中\r\n"
+    "NAME: Anna Petrova\r\nROOM: 202\r\nNOTE: Григорий Кудряшов\r\n"
+    "NAME: 山山山山山山山山山山山山山山山山山山山山山山山山山山山山山山\r\nNOTE: keeper\r\n"
+    "PAD: 12345678901234567890123456789012345678901234567890123456789012345678901234\r\nROOM: 9\r\n"
+    "NAME: Last Entry\r\nROOM: 303\r\n";
+
+struct WrittenEntryTest : test::SearchFixture {
+  void SetUp() override {
+    dir.Write(kSourceFileName, kWrittenText);
+    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+    SearchKeys searchKeys(con);
+    ASSERT_EQ(searchKeys.Open(), KeysState::kUsable);
+    keys.utf8Locale = true;
+  }
+};
+
+TEST_F(WrittenEntryTest, NPlacesAnEntryAsEnterPlacesIt) {
+  struct Case {
+    const char* what;
+    const char* term;
+    int64_t first, next;  // the entry's first record, and the next entry's
+  } cases[] = {
+      {"a Han term, found as written", "田中", 2, 6},
+      {"a Cyrillic name found by its Latin spelling", "kudryashov", 6, 9},
+      {"a plain ASCII term after a long line of Han", "keeper", 9, 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TermSet ors, ands;
+    SearchState search{ors, ands};
+    search.lastKind = SearchKind::kMulti;
+    keys.Keys({"2", c.term, key::kEnter, key::kEnter});
+    const ViewMove entered = MultiSearch(con, search, 1, ContinueSearch::kAsk, kQuick);
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(FoundEntryFirst(con, search, *entered), c.first);
+    // N from the entry after it, and from the end of the file round to it.
+    for (int64_t from : {c.next, int64_t(1)}) {
+      int64_t first = 0;
+      EXPECT_EQ(PreviousMultiSearch(con, search, 23, from, kQuick, first), entered) << from;
+      EXPECT_EQ(first, c.first);
+    }
+  }
+  EXPECT_TRUE(keys.tones.empty());
 }
 
 }  // namespace
