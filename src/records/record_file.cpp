@@ -346,16 +346,13 @@ void RenewStaleWrittenText(Console& con, std::string_view folder) {
   const std::optional<FileStamp> textStamp = con.Stamp(kSourceFile);
   con.CloseFile(kSourceFile);
   if (!text) return;
-  std::optional<int64_t> sameLength;
-  if (written != WrittenState::kStale) {
-    // The companions are made only from the text the record file was made from: one no newer
-    // than it, with as many lines as it has records; and only where they will keep their names.
-    // A text changed since is taken in by a rebuild the user asks for.
-    const std::optional<FileStamp> records = con.Stamp(kRecordFile);
-    if (!records || !textStamp || textStamp->modified > records->modified) return;
-    if (!FolderMayBeWritten(con)) return;
-    sameLength = con.FileLength(kRecordFile);
-  }
+  // The companions are made only from the text the record file was made from: one no newer than
+  // it, with as many lines as it has records; and only where they will keep their names. A text
+  // changed since is taken in by a rebuild the user asks for, never silently by a start.
+  const std::optional<FileStamp> records = con.Stamp(kRecordFile);
+  if (!records || !textStamp || textStamp->modified > records->modified) return;
+  if (!FolderMayBeWritten(con)) return;
+  const int64_t sameLength = con.FileLength(kRecordFile);
   try {
     if (!BuildFromText(con, folder, sameLength)) CloseBuildFiles(con);
   } catch (const ConsoleError&) {

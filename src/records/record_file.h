@@ -38,11 +38,10 @@ std::optional<ImportResult> BuildFromText(Console& con, std::string_view folder,
                                           std::optional<int64_t> sameLength);
 
 // With file 1 open on a record file that holds records: when the text as written beside it is
-// another record file's or damaged, builds both again from the text, as an import does; where that
-// cannot be done (no text), leaves the record file as it is. When the search keys are missing or
-// damaged (a record file made before they were), builds the record file and its companions from
-// the text only where that is the text the record file was made from (no newer, as many lines)
-// and the folder may be written; otherwise the records are browsed as they are.
+// another record file's or damaged, or the search keys are missing or damaged (a record file made
+// before they were), builds the record file and its companions again from the text, only where
+// that is the text the record file was made from (no newer, as many lines) and the folder may be
+// written; otherwise the records are browsed as they are, romanized.
 void RenewStaleWrittenText(Console& con, std::string_view folder = {});
 
 // The message for a missing text file, and for an empty one, naming folder when there is one.

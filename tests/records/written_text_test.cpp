@@ -115,6 +115,38 @@ TEST_P(DamagedWrittenText, IsStaleAndRebuiltAtTheNextStart) {
   EXPECT_EQ(LineOf(2), "Zoë 2");
 }
 
+// The start takes in no edit of the text: only --rebuild does, and the program says on leaving
+// that the text is newer. The records are browsed romanized, the damaged file never read.
+TEST_P(DamagedWrittenText, AnotherVersionOfTheTextLeavesTheRecordsAsTheyAre) {
+  struct Case {
+    const char* what;
+    std::string text;  // written over the text after the damage
+    int age;           // of the text, in seconds after the record file
+  } cases[] = {
+      {"a text changed since", "Zoë 1 edited\r\nZoë 2\r\n", 10},
+      {"an older text of another length", "Zoë 1\r\nZoë 2\r\nZoë 3\r\n", -10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Import("Zoë 1\r\nZoë 2\r\n"), WrittenState::kUsable);
+    con.CloseFile();
+    const auto records = dir.path() / kRecordFileName;
+    GetParam().apply(dir.path() / kWrittenFileName, records);
+    const std::string before = dir.Read(kRecordFileName);
+    dir.Write(kSourceFileName, c.text);
+    std::filesystem::last_write_time(
+        dir.path() / kSourceFileName,
+        std::filesystem::last_write_time(records) + std::chrono::seconds(c.age));
+    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
+    EXPECT_EQ(dir.Read(kRecordFileName), before);
+    EXPECT_EQ(reader.Open(), WrittenState::kStale);
+    std::string out;
+    EXPECT_FALSE(reader.Line(1, out));
+    con.ReadRecord(kRecordFile, 2);
+    EXPECT_EQ(con.RecordBuffer(kRecordFile).substr(0, 5), "Zo\x89 2");  // code page 437's ë
+  }
+}
+
 void CutBy(const std::filesystem::path& p, uintmax_t n) {
   std::filesystem::resize_file(p, std::filesystem::file_size(p) - n);
 }
