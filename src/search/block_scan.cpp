@@ -11,6 +11,7 @@
 #include "records/search_keys_file.h"
 #include "search/dialog_texts.h"
 #include "search/entry_candidates.h"
+#include "search/entry_place.h"
 #include "search/keys_filter.h"
 #include "search/literal_filter.h"
 #include "search/mode_rules.h"
@@ -183,16 +184,11 @@ bool EntryScan::LastEntryPasses(int64_t n) {
   return false;
 }
 
-// A hit in the entry's first half shows the entry from its top, any other its last record on the
-// bottom row.
+// Where the view shows the entry, by the same rule as N and the searches in a filtered view.
 void EntryScan::Place(int hitPosition, const Entry& entry) {
   // A hit in the keys is placed within the lines as written (EntryKeys::WrittenPlace).
   const size_t size = keys_ ? entryKeys_.written.size() : text_.size();
-  if (2 * int64_t(hitPosition) < int64_t(size)) {
-    found = entry.first + ViewRows(con_) - 1;
-  } else {
-    found = entry.Last();
-  }
+  found = FoundBottomLine(EntryFound{entry, hitPosition, int64_t(size)}, ViewRows(con_));
 }
 
 }  // namespace
