@@ -43,9 +43,10 @@ std::string TerminalInput::WaitKey(double seconds, InputScreen& screen) {
   }
   for (;;) {
     if (!pending_.empty()) {
+      // The rest of a wheel notch or a click: what its lines draw goes out with the next sleep,
+      // in one write, each frame's closing cursor move taken back by the next.
       std::string k = std::move(pending_.front());
       pending_.pop_front();
-      screen.Send();
       return k;
     }
     TakeSignals(screen);
