@@ -77,6 +77,16 @@ measure() {
   echo "Measuring $1 lines: ravelo and less on the terminal ($runs runs each), then the searches and the import..." >&2
   "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --mark '░' --tick-sync --idle "$idle" \
     --runs "$runs" --warmup 1 "${ravelo_keys[@]}" --quit '\e' -- "$build/ravelo" >"$out/ravelo"
+  # A wheel notch with mouse reports, 3 lines, beside less scrolling 3 lines a notch: the same
+  # lines come in on both, as with the Downs above.
+  local wheel='\e[<65;40;12M'
+  "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --tick-sync --idle 0.5 --runs "$runs" \
+    --warmup 1 --key align=ti:kcud1 --key "wheel=$wheel" --key "wheel=$wheel" --key "wheel=$wheel" \
+    --quit '\e' -- "$build/ravelo" --quick --mouse | grep '^wheel_' >"$out/ravelo_wheel"
+  env -u LESSOPEN -u LESSCLOSE LESSHISTFILE=- \
+    "$tools/ptydrive" --dir "$d" --ready 'RAVELO-D.TXT' --idle 0.5 --runs "$runs" --warmup 1 \
+    --key "wheel=$wheel" --key "wheel=$wheel" --key "wheel=$wheel" --quit q -- \
+    less --mouse --wheel-lines=3 RAVELO-D.TXT | grep '^wheel_' >"$out/less_wheel" || true
   # Without the animations: the start to the first view and the way out alone.
   "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --idle 0.5 \
     --runs "$runs" --warmup 1 --quit '\e' -- "$build/ravelo" --quick >"$out/ravelo_quick"
@@ -86,6 +96,8 @@ measure() {
   env -u LESSOPEN -u LESSCLOSE LESSHISTFILE=- \
     "$tools/ptydrive" --dir "$d" --ready 'RAVELO-D.TXT' --idle "$idle" \
     --runs "$runs" --warmup 1 "${less_keys[@]}" --quit q -- less RAVELO-D.TXT >"$out/less"
+  cat "$out/ravelo_wheel" >>"$out/ravelo"
+  cat "$out/less_wheel" >>"$out/less"
 
   "$tools/lib_figures" "$d" >"$out/lib"
   local single_text t terms=()
@@ -272,11 +284,13 @@ key_row() {
 }
 key_row "start-up to the first full view, minus the 0.85 s intro" ms startup_s startup_s "le 20" \
   "less, first screen" 850 1000
-for k in "down Down j" "up Up k" "pgdn Page_Down space" "pgup Page_Up b" "end End G" "home Home g"; do
+for k in "down Down j" "up Up k" "wheel wheel_notch wheel" "pgdn Page_Down space" "pgup Page_Up b" \
+  "end End G" "home Home g"; do
   set -- $k
   key_row "CPU of one ${2/_/ }, whole process" ms "$1_cpu_ms" "$1_cpu_ms" 1.2 "less $3"
 done
-for k in "down Down j" "up Up k" "pgdn Page_Down space" "pgup Page_Up b" "end End G" "home Home g"; do
+for k in "down Down j" "up Up k" "wheel wheel_notch wheel" "pgdn Page_Down space" "pgup Page_Up b" \
+  "end End G" "home Home g"; do
   set -- $k
   key_row "bytes to the terminal, one ${2/_/ }" bytes "$1_bytes" "$1_bytes" 1.5 "less $3"
 done
