@@ -131,7 +131,13 @@ void LiteralFilter::Place(size_t k) {
 bool LiteralFilter::Whole(const Literal& l, const char* data, size_t size, size_t pos) const {
   if (pos < l.at || l.text.size() > size - (pos - l.at)) return false;
   const char* at = data + (pos - l.at);
-  if (!l.caseless) return std::memcmp(at, l.text.data(), l.text.size()) == 0;
+  if (!l.caseless) {
+    // Most places differ within a byte or two: a call for each would cost more than the bytes.
+    for (size_t i = 0; i < l.text.size(); ++i) {
+      if (at[i] != l.text[i]) return false;
+    }
+    return true;
+  }
   for (size_t i = 0; i < l.text.size(); ++i) {
     if (FoldByte(at[i]) != l.text[i]) return false;
   }
