@@ -79,6 +79,8 @@ class SearchIndexWriter {
  private:
   void EndGroup();
   void EndSegment();
+  // Bytes of the file: written, or kept for WritePending.
+  void Emit(std::string_view bytes);
 
   Console& con_;
   uint64_t lines_ = 0, offset_ = 0, segmentBytes_ = 0;

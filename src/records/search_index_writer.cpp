@@ -112,20 +112,24 @@ void SearchIndexWriter::EndSegment() {
     PutWord(out,
             BlockCheck(out.data() + start, out.size() - start, BlockSeed(segment, first / rows)));
     if (out.size() >= kFlushAt) {
-      con_.AppendBytes(kIndexBuildFile, out);
+      Emit(out);
       out.clear();
     }
   }
-  if (keepWrites_)
-    kept_ += out;
-  else
-    con_.AppendBytes(kIndexBuildFile, out);
+  Emit(out);
   directory_.push_back(offset_);
   directory_.push_back(uint64_t(bits) | uint64_t(segmentGranules_) << 32);
   offset_ += SegmentBytes(bits, uint64_t(segmentGranules_));
   std::fill(segment_.begin(), segment_.end(), 0);
   segmentGranules_ = 0;
   segmentBytes_ = 0;
+}
+
+void SearchIndexWriter::Emit(std::string_view bytes) {
+  if (keepWrites_)
+    kept_ += bytes;
+  else
+    con_.AppendBytes(kIndexBuildFile, bytes);
 }
 
 void SearchIndexWriter::WritePending() {
