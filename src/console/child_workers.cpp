@@ -49,51 +49,95 @@ bool ReceiveMessage(int fd, std::string& m) {
   return ReceiveAll(fd, m.data(), m.size());
 }
 
-[[noreturn]] void Serve(int fd, const ChildWorkers::Job& job) {
-  // The keys at the terminal are for the program itself: a helper leaves them to it, and ends
-  // when it ends.
+void WaitFor(pid_t pid) {
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// A helper just made by the process `parent`: the keys at the terminal are for the program
+// itself, and a helper ends when the process that made it ends.
+void BecomeHelper(pid_t parent) {
   for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGHUP, SIGWINCH, SIGCONT}) ::signal(s, SIG_IGN);
   ::signal(SIGTERM, SIG_DFL);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(0);  // it ended before the line above
+}
+
+// Answers the requests on fd until there are no more; after the first answer, `then` runs once.
+template <class Then>
+void Answer(int fd, const ChildWorkers::Job& job, Then&& then) {
   std::string request, answer;
+  bool first = true;
   while (ReceiveMessage(fd, request)) {
     answer.clear();
     job(request, answer);
     if (!SendMessage(fd, answer)) break;
+    if (first) then();
+    first = false;
   }
-  // Never the program's own ending: the terminal and the files are the parent's.
+}
+
+// Never the program's own ending: the terminal and the files are the parent's.
+[[noreturn]] void Serve(int fd, const ChildWorkers::Job& job) {
+  Answer(fd, job, [] {});
+  ::_exit(0);
+}
+
+// The first helper starts the others once it has answered its first request, so that they are
+// copies of a process that holds what that request made (the romanizers), not each making them
+// anew, and the program itself never makes it. A socket whose helper could not start is closed:
+// the program sees that helper gone.
+[[noreturn]] void ServeFirst(std::vector<int> theirs, const ChildWorkers::Job& job) {
+  std::vector<pid_t> started;
+  Answer(theirs[0], job, [&] {
+    const pid_t self = ::getpid();
+    for (size_t i = 1; i < theirs.size(); ++i) {
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        for (size_t j = 0; j < theirs.size(); ++j)
+          if (j != i && theirs[j] >= 0) ::close(theirs[j]);
+        BecomeHelper(self);
+        Serve(theirs[i], job);
+      }
+      if (pid > 0) started.push_back(pid);
+      ::close(theirs[i]);
+      theirs[i] = -1;
+    }
+  });
+  for (pid_t pid : started) WaitFor(pid);
   ::_exit(0);
 }
 
 }  // namespace
 
 ChildWorkers::ChildWorkers(int count, Job job) {
+  std::vector<int> theirs;
   for (int i = 0; i < count; ++i) {
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) break;
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-      ::close(pair[0]);
-      ::close(pair[1]);
-      break;
-    }
-    if (pid == 0) {
-      ::close(pair[0]);
-      for (int fd : fds_) ::close(fd);
-      Serve(pair[1], job);
-    }
-    ::close(pair[1]);
     fds_.push_back(pair[0]);
-    pids_.push_back(pid);
+    theirs.push_back(pair[1]);
   }
+  if (fds_.empty()) return;
+  const pid_t self = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (int fd : fds_) ::close(fd);
+    BecomeHelper(self);
+    ServeFirst(theirs, job);
+  }
+  for (int fd : theirs) ::close(fd);
+  if (pid < 0) {
+    for (int fd : fds_) ::close(fd);
+    fds_.clear();
+    return;
+  }
+  pid_ = pid;
 }
 
 ChildWorkers::~ChildWorkers() {
   for (int fd : fds_) ::close(fd);
-  for (int pid : pids_) {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (pid_ > 0) WaitFor(pid_);
 }
 
 bool ChildWorkers::Send(int i, std::string_view request) {

@@ -13,7 +13,9 @@ namespace ravelo {
 class ChildWorkers {
  public:
   using Job = std::function<void(std::string_view request, std::string& answer)>;
-  // Up to count helpers (fewer where the system refuses more).
+  // Up to count helpers (fewer where the system refuses more). Helper 0 starts at once; the
+  // others are copies of it made once it has answered its first request, so that what that
+  // request made is theirs too. Until then, a request to another helper waits for it.
   ChildWorkers(int count, Job job);
   ~ChildWorkers();
   ChildWorkers(const ChildWorkers&) = delete;
@@ -27,7 +29,7 @@ class ChildWorkers {
 
  private:
   std::vector<int> fds_;
-  std::vector<int> pids_;
+  int pid_ = -1;  // of helper 0, which waits for the others
 };
 
 }  // namespace ravelo

@@ -127,39 +127,55 @@ void ServeLines(std::string_view request, std::string& answer) {
 
 ImportWorkers::ImportWorkers(int helpers) : children_(helpers, ServeLines) {}
 
+namespace {
+
+// The first helper's first share: small, since it is worked alone, while its romanizers are made.
+constexpr size_t kFirstLines = 256;
+
+}  // namespace
+
 void ImportWorkers::Start(std::span<ImportedLine* const> lines, bool utf8) {
-  batch_ = lines;
   utf8_ = utf8;
-  const size_t parts = std::max<size_t>(1, size_t(children_.Count()));
-  share_ = (lines.size() + parts - 1) / parts;
-  sent_.assign(parts, false);
-  for (size_t i = 0; i < size_t(children_.Count()); ++i) {
-    if (Part(i).empty()) continue;
-    request_.assign(1, utf8 ? 'u' : 'c');
-    for (const ImportedLine* l : Part(i)) PutPiece(request_, l->line);
-    sent_[i] = children_.Send(int(i), request_);
-  }
+  parts_.clear();
+  sent_.clear();
+  // Until the first helper has answered, the others are not there: the first lines go to it
+  // alone, and the rest wait for Finish.
+  const size_t helpers = size_t(children_.Count());
+  const size_t head = helpers > 1 && !started_ ? std::min(lines.size(), kFirstLines) : 0;
+  if (head > 0) parts_.push_back(lines.first(head));
+  const std::span<ImportedLine* const> rest = lines.subspan(head);
+  const size_t ways = std::max<size_t>(1, head > 0 ? helpers - 1 : helpers);
+  const size_t share = (rest.size() + ways - 1) / ways;
+  for (size_t from = 0; from < rest.size(); from += share)
+    parts_.push_back(rest.subspan(from, std::min(share, rest.size() - from)));
+  sent_.assign(parts_.size(), false);
+  const size_t now = head > 0 ? 1 : parts_.size();
+  for (size_t i = 0; i < now && i < helpers; ++i) Send(i);
+}
+
+void ImportWorkers::Send(size_t i) {
+  request_.assign(1, utf8_ ? 'u' : 'c');
+  for (const ImportedLine* l : parts_[i]) PutPiece(request_, l->line);
+  sent_[i] = children_.Send(int(i), request_);
 }
 
 void ImportWorkers::Finish() {
-  for (size_t i = 0; i < sent_.size(); ++i) {
-    const std::span<ImportedLine* const> lines = Part(i);
-    if (lines.empty()) continue;
-    bool whole = sent_[i] && children_.Receive(int(i), answer_);
+  const size_t helpers = size_t(children_.Count());
+  for (size_t i = 0; i < parts_.size(); ++i) {
+    // The other helpers are made once the first has answered: their shares go now.
+    if (i == 1 && !started_ && helpers > 1)
+      for (size_t k = 1; k < parts_.size() && k < helpers; ++k) Send(k);
+    bool whole = i < helpers && sent_[i] && children_.Receive(int(i), answer_);
     std::string_view in = answer_;
-    for (ImportedLine* l : lines)
+    for (ImportedLine* l : parts_[i])
       whole =
           whole && TakePiece(in, l->record) && TakePiece(in, l->written) && TakePiece(in, l->keys);
     if (!whole)
-      for (ImportedLine* l : lines) ImportLine(*l, utf8_);
+      for (ImportedLine* l : parts_[i]) ImportLine(*l, utf8_);
   }
-  batch_ = {};
+  if (!parts_.empty()) started_ = true;
+  parts_.clear();
   sent_.clear();
-}
-
-std::span<ImportedLine* const> ImportWorkers::Part(size_t i) const {
-  const size_t from = std::min(batch_.size(), i * share_);
-  return batch_.subspan(from, std::min(batch_.size(), from + share_) - from);
 }
 
 }  // namespace ravelo

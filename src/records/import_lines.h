@@ -48,13 +48,15 @@ class ImportWorkers {
   }
 
  private:
-  std::span<ImportedLine* const> Part(size_t i) const;
+  void Send(size_t i);
 
   ChildWorkers children_;
   std::string request_, answer_;
-  std::span<ImportedLine* const> batch_;
   bool utf8_ = false;
-  size_t share_ = 0;
+  // Whether the helpers have answered once: until then only the first is there.
+  bool started_ = false;
+  // The lines of the batch as they are shared out: part i to helper i.
+  std::vector<std::span<ImportedLine* const>> parts_;
   std::vector<bool> sent_;
 };
 

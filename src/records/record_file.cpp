@@ -238,7 +238,10 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
     }
     // Only helpers romanize: this process, which goes on to browse, never holds the romanizers.
     // A small text takes one helper, a large one every core.
-    if (!workers) workers.emplace(textBytes >= kHelpersFrom ? ImportHelpers() : 1);
+    if (!workers) {
+      indexed();  // no other thread runs while the helpers are made
+      workers.emplace(textBytes >= kHelpersFrom ? ImportHelpers() : 1);
+    }
     workers->Start(b.toHelpers, format.utf8);
     atHelpers = &b;
   }
