@@ -255,6 +255,13 @@ TEST_F(KeysScanEquivalence, EntrySearchesFindWhatTheirTestOnEveryEntryFinds) {
         EXPECT_EQ(to.has_value(), moved) << what;
         EXPECT_EQ(to.value_or(bottom), moved ? plainBottom : bottom) << what;
         EXPECT_EQ(int(keys.tones.size() - tones), notFound) << what;
+        // The entries of the search state, which N looks back through.
+        std::vector<std::string> passing;
+        FindEntries(con, search, [&](const Entry& e) {
+          passing.push_back(std::to_string(e.first) + "-" + std::to_string(e.end));
+          return true;
+        });
+        EXPECT_EQ(passing, PlainFind(test)) << what;
 
         // --all and --any (the mode they give), and the filter's count of its AND texts.
         if (q.all.empty() && q.any.empty()) continue;
