@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "records/key_query.h"
 #include "records/search_keys_file.h"
 #include "search/block_scan.h"
 #include "search/mode_rules.h"
@@ -81,6 +82,13 @@ std::optional<EntryCandidates> EntryCandidates::For(const EntryMatcher& test, Se
       sets.push_back(std::move(*rarest));
       break;
   }
+  return EntryCandidates(std::move(sets), keys.Lines());
+}
+
+std::optional<EntryCandidates> EntryCandidates::ForText(const KeyQuery& text, SearchKeys& keys) {
+  if (!keys.Usable() || !keys.Indexed()) return std::nullopt;
+  std::vector<CandidateRecords> sets;
+  if (!Answers(keys, {&text}, sets)) return std::nullopt;
   return EntryCandidates(std::move(sets), keys.Lines());
 }
 

@@ -13,6 +13,7 @@
 namespace ravelo {
 
 class EntryMatcher;
+struct KeyQuery;
 class RecordScanner;
 class SearchKeys;
 
@@ -31,6 +32,9 @@ class EntryCandidates {
   // nullopt when the index cannot narrow the search: no index, a term it cannot answer where
   // one is needed, or a mode that every entry may pass without a term.
   static std::optional<EntryCandidates> For(const EntryMatcher& test, SearchKeys& keys);
+  // The same for one text that a record of the entry must hold (--find's): nullopt when the
+  // index cannot answer for it.
+  static std::optional<EntryCandidates> ForText(const KeyQuery& text, SearchKeys& keys);
 
   // Where the scan, about to open the entry at `from` (a record that starts an entry, or the one
   // after the view), may go on from instead: the mark of the entry that holds the next record the

@@ -50,8 +50,11 @@ class EntryFinder {
     if (query.all.empty() && query.any.empty()) {
       text_ = Query(query.text);
       // With the keys beside the record file, they say which records hold the text.
-      if (keys_.Open() == KeysState::kUsable)
+      if (keys_.Open() == KeysState::kUsable) {
         keyQuery_ = MakeKeyQuery(query.written.empty() ? query.text : query.written);
+        // The index, where it answers for the text, skips the scan past the entries without it.
+        candidates_ = EntryCandidates::ForText(keyQuery_, keys_);
+      }
       filter_.Add(kEntryMark, false, RecordScanner::kMark);
       filter_.Add(text_.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
       skipEntries_ = true;

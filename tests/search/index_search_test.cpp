@@ -7,6 +7,7 @@
 
 #include "records/record_file.h"
 #include "records/search_index.h"
+#include "search/entry_candidates.h"
 #include "search/entry_find.h"
 #include "search/previous_hit.h"
 #include "search/search_fixture.h"
@@ -29,10 +30,17 @@ struct IndexSearchTest : test::SearchFixture {
       }
       EntryQuery query;
       query.text = term;
-      out.push_back(FindEntries(con, query, [&](const Entry& e) {
-        out.push_back(e.first);
-        return true;
-      }));
+      // As in a large directory, and skipping ahead to the entry of each record the index lets
+      // through, however near.
+      for (const CandidateSkip skip : {ProgramCandidateSkip(), CandidateSkip{1, 16}}) {
+        const CandidateSkip was = ProgramCandidateSkip();
+        ProgramCandidateSkip() = skip;
+        out.push_back(FindEntries(con, query, [&](const Entry& e) {
+          out.push_back(e.first);
+          return true;
+        }));
+        ProgramCandidateSkip() = was;
+      }
     }
     return out;
   }

@@ -2,10 +2,10 @@
 // block at a time and skip the entries that cannot pass, and skip ahead past the entries the
 // search index rules out; their results must be those of testing every entry on its keys, record
 // by record. Random UTF-8 directories (names in several scripts, so that keys hold spellings
-// beside the line as written) are imported, and F5, --all/--any and the filter's count are
-// compared with that plain test, as the machine runs them and with blocks short and long, read
-// alone or by helper threads, with the index whole, damaged or missing, skipping ahead from a
-// record on or as in a large directory.
+// beside the line as written) are imported, and F5, --all/--any, the filter's count and --find's
+// single text are compared with that plain test, as the machine runs them and with blocks short
+// and long, read alone or by helper threads, with the index whole, damaged or missing, skipping
+// ahead from a record on or as in a large directory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -191,6 +191,36 @@ struct KeysScanEquivalence : test::SearchFixture {
     return found;
   }
 
+  // The entries, header block included, one of whose records holds the term on its keys (as
+  // --find's text is looked for: record by record, never across two).
+  std::vector<std::string> PlainFindText(const Term& term) {
+    TermSet ors, ands;
+    ors.Add(Query(term.typed, term.written));
+    SearchState search(ors, ands);
+    search.mode = SearchMode::kOr;
+    const EntryMatcher test(search);
+    SearchKeys keys(con);
+    EXPECT_EQ(keys.Open(), KeysState::kUsable);
+    std::vector<std::string> found;
+    const int64_t last = int64_t(records.size());
+    std::string recordKeys;
+    for (int64_t first = 1; first <= last;) {
+      int64_t end = first + 1;
+      while (end <= last && !IsMark(end)) ++end;
+      bool holds = false;
+      for (int64_t n = first; n < end && !holds; ++n) {
+        EntryKeys record;
+        keys.Keys(n, recordKeys);
+        record.Add(recordKeys);
+        int hit = 0;
+        holds = test.PassesKeys(record, hit);
+      }
+      if (holds) found.push_back(std::to_string(first) + "-" + std::to_string(end));
+      first = end;
+    }
+    return found;
+  }
+
   std::vector<std::string> Found(const EntryQuery& q) {
     std::vector<std::string> found;
     FindEntries(con, q, [&](const Entry& e) {
@@ -262,6 +292,13 @@ TEST_F(KeysScanEquivalence, EntrySearchesFindWhatTheirTestOnEveryEntryFinds) {
           return true;
         });
         EXPECT_EQ(passing, PlainFind(test)) << what;
+
+        // --find with one text.
+        const Term& one = kTerms[Pick(std::size(kTerms))];
+        EntryQuery text;
+        text.text = one.typed;
+        text.written = one.written;
+        EXPECT_EQ(Found(text), PlainFindText(one)) << what << ", --find " << one.typed;
 
         // --all and --any (the mode they give), and the filter's count of its AND texts.
         if (q.all.empty() && q.any.empty()) continue;
