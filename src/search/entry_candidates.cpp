@@ -92,13 +92,20 @@ std::optional<EntryCandidates> EntryCandidates::ForText(const KeyQuery& text, Se
   return EntryCandidates(std::move(sets), keys.Lines());
 }
 
-int64_t EntryCandidates::NextFrom(int64_t record) const {
+int64_t EntryCandidates::NextFrom(int64_t record) {
   int64_t next = lines_ + 1;
-  for (const CandidateRecords& c : sets_) next = std::min(next, c.NextFrom(record));
+  for (const CandidateRecords& c : sets_) {
+    const int64_t n = c.NextFrom(record);
+    next = std::min(next, n);
+    // Every record up to the end of this run is let through: no skip is asked for before it.
+    if (n <= record) letThroughTo_ = std::max(letThroughTo_, c.RunEnd(record) - 1);
+  }
   return std::max(next, record);
 }
 
 int64_t EntryCandidates::SkipFrom(RecordScanner& scanner, int64_t from) {
+  // Where the text is common the entries follow one another inside runs of records let through.
+  if (from <= letThroughTo_) return from;
   const CandidateSkip& skip = ProgramCandidateSkip();
   const int64_t next = NextFrom(from);
   if (next - from < skip.least || next == readOnTo_) return from;

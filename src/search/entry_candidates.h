@@ -45,12 +45,13 @@ class EntryCandidates {
  private:
   EntryCandidates(std::vector<CandidateRecords> sets, int64_t lines)
       : sets_(std::move(sets)), lines_(lines) {}
-  int64_t NextFrom(int64_t record) const;
+  int64_t NextFrom(int64_t record);
 
   std::vector<CandidateRecords> sets_;  // an entry must hold a record of one of them
   int64_t lines_;
   // A record let through whose entry began too long before it: the scan reads on to it.
   int64_t readOnTo_ = 0;
+  int64_t letThroughTo_ = 0;  // the last record of a run of them let through, known so far
 };
 
 }  // namespace ravelo
