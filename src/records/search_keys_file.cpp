@@ -112,6 +112,8 @@ size_t SearchKeys::Read(uint64_t at, char* out, size_t size) {
 
 std::string_view SearchKeys::Held(uint64_t at, bool fresh) {
   if (fresh || at < chunkAt_ || at >= chunkAt_ + chunkLength_) {
+    // Asked before anything changes, so that a throw leaves the piece held as it was.
+    if (look_) look_();
     chunk_.resize(pieceSize_);
     chunkAt_ = at;
     chunkLength_ = Read(at, chunk_.data(), chunk_.size());
@@ -161,6 +163,7 @@ int64_t SearchKeys::NextHolding(int64_t from, int64_t limit, std::string_view fo
   limit = std::min<int64_t>(limit, int64_t(lines_) + 1);
   if (!usable_ || from < 1 || from >= limit) return limit;
   if (folded.empty()) return from;
+  pieceSize_ = kChunk;  // a search stopped inside a stretch of candidates left it small
   const CandidateRecords* candidates = CandidatesOf(folded);
   if (!candidates) return ScanHolding(from, limit, folded, asWritten, false);
   const uint64_t perRecord = lines_ > 0 ? indexAt_ / lines_ + 1 : 1;

@@ -13,9 +13,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "files/file_stamp.h"
@@ -74,6 +76,9 @@ class SearchKeys {
   // only when asWritten); limit when none does. An empty text is in every record. Where the index
   // can answer for the text, only the records it lets through are read.
   int64_t NextHolding(int64_t from, int64_t limit, std::string_view folded, bool asWritten);
+  // Called before each piece of the keys is read, while set: a search that may be stopped throws
+  // from it, and the keys stay usable. None is set by default, and then nothing is asked.
+  void Watch(std::function<void()> look) { look_ = std::move(look); }
   // The keys of record n (without the line feed); false when the file does not hold them whole.
   // Record after record, as a scan of entries asks for them, each costs no more than its bytes.
   bool Keys(int64_t n, std::string& out);
@@ -117,6 +122,7 @@ class SearchKeys {
   // The end of the stretch a bounded scan reads: record boundRecord_'s keys start at boundAt_.
   int64_t boundRecord_ = 0;
   uint64_t boundAt_ = 0;
+  std::function<void()> look_;
   SearchIndex index_{con_};
   std::optional<CandidateRecords> candidates_;
   std::string candidatesFor_;

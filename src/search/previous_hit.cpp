@@ -124,8 +124,9 @@ int64_t FoundEntryFirst(Console& con, const SearchState& search, int64_t bottomL
 
 // The same over the search keys beside the record file, which compare the text as written and
 // its spellings as Enter does where they are.
-int64_t PreviousInKeys(SearchKeys& keys, const Query& text, int64_t from) {
+int64_t PreviousInKeys(SearchKeys& keys, const Query& text, int64_t from, ScanWatch& watch) {
   if (!CanMatch(text.Compared())) return 0;
+  const KeysWatched watched(keys, watch);
   const KeyQuery q = MakeKeyQuery(text.Written());
   auto last = [&](int64_t first, int64_t limit) {
     limit = std::min(limit, keys.Lines() + 1);
@@ -151,7 +152,7 @@ ViewMove PreviousSingleSearch(Console& con, const Query& text, int64_t bottomLin
     ScanWatch watch(con, kMessageRow, panels::kSingleSearch.left, kSearchingNotice);
     const int64_t hit = within ? PreviousTextInView(con, within->view, text, from, watch)
                         : keys.Open() == KeysState::kUsable
-                            ? PreviousInKeys(keys, text, from)
+                            ? PreviousInKeys(keys, text, from, watch)
                             : PreviousTextRecord(con, text.Compared(), from, pos);
     if (hit > 0) to = hit;
     if (!to) {

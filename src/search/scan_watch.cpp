@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "console/keys.h"
+#include "records/search_keys_file.h"
 
 namespace ravelo {
 
@@ -36,6 +37,16 @@ bool ScanWatch::Stopped() {
   for (std::string key = con_.KeyWaiting(); !key.empty(); key = con_.KeyWaiting())
     if (key == key::kEsc) return true;
   return false;
+}
+
+KeysWatched::KeysWatched(SearchKeys& keys, ScanWatch& watch) : keys_(keys) {
+  keys_.Watch([&watch] {
+    if (watch.Stopped()) throw ScanStopped{};
+  });
+}
+
+KeysWatched::~KeysWatched() {
+  keys_.Watch({});
 }
 
 }  // namespace ravelo

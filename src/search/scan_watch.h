@@ -8,6 +8,7 @@
 namespace ravelo {
 
 class Console;
+class SearchKeys;
 
 // Thrown by the scanner when the watch says stop: the search ends without a find or a message.
 struct ScanStopped {};
@@ -29,6 +30,19 @@ class ScanWatch {
   const double start_;
   bool shown_ = false;
   double nextLook_ = 0;
+};
+
+// While it lives, the search keys ask the watch before each piece they read, and a stop throws
+// ScanStopped out of their search.
+class KeysWatched {
+ public:
+  KeysWatched(SearchKeys& keys, ScanWatch& watch);
+  ~KeysWatched();
+  KeysWatched(const KeysWatched&) = delete;
+  KeysWatched& operator=(const KeysWatched&) = delete;
+
+ private:
+  SearchKeys& keys_;
 };
 
 // Texts of the notice, padded to the not-found message's width.

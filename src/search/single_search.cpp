@@ -103,8 +103,10 @@ ViewMove FindText(Console& con, const Query& text, int64_t bottomLine) {
 
 // The same scan over the search keys beside the record file: the records after bottomLine to the
 // end, then records 1 to bottomLine.
-ViewMove FindInKeys(SearchKeys& keys, const Query& text, int64_t bottomLine) {
+ViewMove FindInKeys(Console& con, SearchKeys& keys, const Query& text, int64_t bottomLine) {
   if (!CanMatch(text.Compared())) return std::nullopt;
+  ScanWatch watch(con, kMessageRow, kLeft, kSearchingNotice);
+  const KeysWatched watched(keys, watch);
   const KeyQuery q = MakeKeyQuery(text.Written());
   const int64_t hit = keys.NextHolding(bottomLine + 1, INT64_MAX, q.folded, q.asWritten);
   if (hit <= keys.Lines()) return hit;
@@ -140,7 +142,7 @@ ViewMove SingleSearch(Console& con, Query& text, int64_t bottomLine, ContinueSea
         ScanWatch watch(con, kMessageRow, kLeft, kSearchingNotice);
         found = NextTextInView(con, within->view, text, bottomLine, watch);
       } else {
-        found = keys.Open() == KeysState::kUsable ? FindInKeys(keys, text, bottomLine)
+        found = keys.Open() == KeysState::kUsable ? FindInKeys(con, keys, text, bottomLine)
                                                   : FindText(con, text, bottomLine);
       }
     } catch (const ScanStopped&) {

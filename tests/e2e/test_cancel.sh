@@ -2,7 +2,8 @@
 # Esc stops a search that runs long: a multi-search for one letter that no line holds, over a
 # million lines, with ravelo on one core beside a busy loop at a higher priority, so that the scan
 # takes seconds however fast the machine is. Its panel says that it runs; Esc ends it without a
-# message, the view and the counter as they were, and the keys work again.
+# message, the view and the counter as they were, and the keys work again. F2 for the letter
+# the same.
 # e2e: timing
 source "$(dirname "$0")/lib.sh"
 
@@ -59,9 +60,25 @@ wait_still 0.5 30
 shows_not 'not found' || fail "a stopped search said that it found nothing"
 [ "$(view)" = "$before" ] || fail "the view or the counter changed after Esc stopped the search"
 
-# The keys work again, and Esc now leaves.
+# The keys work again. F2 for the same letter reads every record's search keys, as no index
+# answers a text of one letter: it too says that it runs, and Esc stops it the same way.
 keys Down
 wait_counter 26 30
+before=$(view)
+keys F2
+wait_for 'SEARCH: Enter text string' 30
+keys -l q
+keys Enter
+wait_for 'searching\.\.\. Esc stops the search' 30
+keys Escape
+wait_gone 'searching\.\.\.' 30
+wait_still 0.5 30
+shows_not 'not found' || fail "a stopped F2 said that it found nothing"
+[ "$(view)" = "$before" ] || fail "the view or the counter changed after Esc stopped F2"
+
+# The keys work again, and Esc now leaves.
+keys Down
+wait_counter 27 30
 keys Escape
 wait_for '^rc=0$' 30
 poll_until 10 process_ended "$busy_pid" || fail "the busy loop outlived ravelo"

@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "records/record_file.h"
+#include "records/search_keys_file.h"
 #include "search/block_prefetch.h"
 #include "search/multi_search.h"
+#include "search/previous_hit.h"
 #include "search/search_fixture.h"
 #include "search/single_search.h"
 
@@ -125,6 +128,71 @@ TEST_F(ScanWatchTest, AShortSearchNeverLooksAtTheKeys) {
   EXPECT_FALSE(Single("nowhere"));  // 60 blocks: the file twice
   EXPECT_EQ(keys.looks, 0);
   EXPECT_EQ(keys.KeyWaiting(), key::kEsc);  // still typed ahead, for the browser to drop
+}
+
+// F2, Enter and N over the search keys an import made. A text of two letters, which the index
+// cannot answer, is looked for in every record's keys, a piece of the keys at a time; the clock
+// moves on 30 ms with each reading here, so the notice shows at the watch's fourth look.
+struct KeysWatchTest : ScanWatchTest {
+  static constexpr int64_t kLines = 30000, kNeedle = 28000;
+
+  void SetUp() override {
+    std::string text;
+    for (int64_t i = 1; i <= kLines; ++i)
+      text += i == kNeedle ? "NAME: Aqxa Needle\r\n"
+                           : "ADDRESS: Department of Imaginary Studies, " + std::to_string(i) +
+                                 " Mill Lane\r\n";
+    dir.Write(kSourceFileName, text);
+    ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+    SearchKeys k(con);
+    ASSERT_EQ(k.Open(), KeysState::kUsable);
+    // More than a few pieces, so that the watch is asked between them.
+    ASSERT_GT(k.IndexAt(), 6u << 18);
+    con.SetColors(15, 1);
+    con.ClearScreen();
+    keys.monotonicStep = 0.03;
+  }
+  // Enter (a continued F2) or N from the view's bottom line: the record found, or nullopt.
+  ViewMove Search(bool previous) {
+    const Query q("qx");
+    if (previous) return PreviousSingleSearch(con, q, kView, kView, kQuick, nullptr);
+    Query typed = q;
+    return SingleSearch(con, typed, kView, ContinueSearch::kContinue, kQuick);
+  }
+};
+
+TEST_F(KeysWatchTest, EscStopsALongSearchOverTheKeysWithTheViewWhereItWas) {
+  for (bool previous : {false, true}) {
+    SCOPED_TRACE(previous ? "N" : "Enter");
+    const CellGrid before = con.Cells();
+    keys.atLook.clear();
+    keys.tones.clear();
+    keys.TypeAhead("x");
+    keys.TypeAhead(key::kEsc);
+    EXPECT_FALSE(Search(previous).has_value());
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_TRUE(keys.tones.empty());  // no not-found message
+    EXPECT_TRUE(con.Cells() == before);
+    EXPECT_EQ(keys.KeyWaiting(), "");  // Esc and the key before it were taken
+  }
+}
+
+TEST_F(KeysWatchTest, WithoutEscTheSearchOverTheKeysEndsAsItWouldHave) {
+  for (bool previous : {false, true}) {
+    SCOPED_TRACE(previous ? "N" : "Enter");
+    keys.atLook.clear();
+    const ViewMove to = Search(previous);
+    ASSERT_TRUE(to.has_value());
+    EXPECT_EQ(*to, kNeedle);
+    EXPECT_TRUE(NoticeShown());
+  }
+  // Without a watch, as --find and --count search, the keys ask nothing and find the same.
+  SearchKeys k(con);
+  ASSERT_EQ(k.Open(), KeysState::kUsable);
+  keys.looks = 0;
+  keys.TypeAhead(key::kEsc);
+  EXPECT_EQ(k.NextHolding(1, INT64_MAX, "qx", false), kNeedle);
+  EXPECT_EQ(keys.looks, 0);
 }
 
 }  // namespace
