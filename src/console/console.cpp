@@ -445,6 +445,9 @@ bool Console::SameMaker(int number, int reference) {
 bool Console::BuildsElsewhere(int number) {
   return files_->BuildsElsewhere(number);
 }
+bool Console::MayReplace(std::string_view name) {
+  return files_->MayReplace(name);
+}
 bool Console::IsUnnamed(int number) {
   return files_->IsUnnamed(number);
 }

@@ -150,6 +150,10 @@ class Console {
   // A file being built elsewhere, its folder being one that cannot be written: it never gets its
   // name.
   bool BuildsElsewhere(int number);
+  // Whether a file built for name could be committed there: the folder may be written and what
+  // has the name may be replaced by this user (not another user's file in a sticky folder, nor a
+  // folder).
+  bool MayReplace(std::string_view name);
   // Whether open file number may be taken as made together with open file reference (a record
   // file's companion with it): in a folder that others may write, only when one user owns both.
   bool SameMaker(int number, int reference);

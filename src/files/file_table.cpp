@@ -300,6 +300,10 @@ bool FileTable::BuildsElsewhere(int number) {
   return r && r->building && r->temp.elsewhere;
 }
 
+bool FileTable::MayReplace(std::string_view name) {
+  return folder_.MayReplace(folder_.Resolve(name), "MayReplace");
+}
+
 bool FileTable::IsUnnamed(int number) {
   const auto* r = std::get_if<RecordFile>(&Get(number, "IsUnnamed").kind);
   return r && r->unnamed;

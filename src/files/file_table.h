@@ -105,6 +105,8 @@ class FileTable {
   // Whether file number is being built in another folder, since its own cannot be written: it
   // will never take its name.
   bool BuildsElsewhere(int number);
+  // Whether a file built for name could take it (Folder::MayReplace).
+  bool MayReplace(std::string_view name);
   // Whether open file number may be taken as made together with open file reference: in a folder
   // that others may write, only when one user owns both.
   bool SameMaker(int number, int reference);

@@ -83,6 +83,10 @@ class Folder {
   // Whether others than its owner may write the folder (world-writable or sticky), where a file
   // may have been put by anyone.
   bool OthersMayWrite(const char* where);
+  // Whether a commit could put a file in entry's place: the folder may be written by us, and
+  // entry is missing or a file or link that we may replace (in a sticky folder, only our own or
+  // the folder owner's). Asked before a long build whose only use is to take that name.
+  bool MayReplace(const std::string& entry, const char* where);
 
   // Tests: behave as on a file system without unnamed files.
   void UseNamedTempFiles(bool on) { namedOnly_ = on; }

@@ -73,7 +73,7 @@ int64_t CandidateRecords::Count() const {
 }
 
 SearchIndex::~SearchIndex() {
-  if (!usable_) return;
+  if (!usable_ || !opened_) return;
   try {
     con_.CloseFile(kIndexFile);
   } catch (const ConsoleError&) {
@@ -81,13 +81,14 @@ SearchIndex::~SearchIndex() {
 }
 
 void SearchIndex::Close() {
-  if (usable_ && con_.IsOpen(kIndexFile)) con_.CloseFile(kIndexFile);
+  if (usable_ && opened_ && con_.IsOpen(kIndexFile)) con_.CloseFile(kIndexFile);
   usable_ = false;
   segments_.clear();
 }
 
 bool SearchIndex::Open() {
   Close();
+  opened_ = !con_.IsOpen(kIndexFile);
   const CompanionTrailer t = OpenCompanion(con_, kIndexFile, kIndexFileName, kMagic, kTrailerWords);
   if (t.state != CompanionTrailer::State::kSealed) return false;
   lines_ = t.words[0];

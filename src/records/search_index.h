@@ -123,6 +123,9 @@ class SearchIndex {
 
   Console& con_;
   bool usable_ = false;
+  // Whether Open opened the file by its name, to close it again; an index the import or the
+  // start kept open is left open, as it may have no name to be opened by again.
+  bool opened_ = false;
   uint64_t lines_ = 0, granule_ = 0, segmentSize_ = 0, hashes_ = 0;
   // A few words a segment, read once: the rows themselves are read for each query.
   std::vector<Segment> segments_;

@@ -29,11 +29,20 @@ void CloseQuietly(Console& con, int number) {
 void RenewSearchIndex(Console& con) {
   SearchKeys keys(con);
   if (keys.Open() != KeysState::kUsable || keys.Indexed()) return;
+  // Built only where it will keep its name and be taken as the record file's: a build that could
+  // not be committed (a folder that cannot be written, another user's file in a shared folder
+  // holding the name) would be spent again at every start. The searches read every record.
   try {
     con.RemoveLeftovers(kIndexFileName);
+    if (!con.MayReplace(kIndexFileName)) return;
     con.OpenTempRecordFile(kIndexFileName, kIndexBuildFile, 1);
+    if (con.BuildsElsewhere(kIndexBuildFile) || !con.SameMaker(kIndexBuildFile, kRecordFile)) {
+      CloseQuietly(con, kIndexBuildFile);
+      return;
+    }
   } catch (const ConsoleError&) {
-    return;  // a folder that cannot be written: the searches read every record
+    CloseQuietly(con, kIndexBuildFile);
+    return;
   }
   if (keys.Lines() >= kSayFrom) {
     con.SetColors(kImportBusyFg);
@@ -52,7 +61,8 @@ void RenewSearchIndex(Console& con) {
       writer.Add(k);
     }
     writer.Finish(*con.Stamp(kRecordFile));
-    con.CommitFile(kIndexBuildFile);
+    // Kept open: should the folder refuse the name after all, the index still serves the run.
+    con.CommitFile(kIndexBuildFile, kIndexFile);
   } catch (const ConsoleError&) {
     // A full disk, say: the unnamed file goes, and the searches read every record.
     CloseQuietly(con, kIndexBuildFile);

@@ -359,6 +359,50 @@ TEST_F(FolderTest, ReadOnlyFilesAndFoldersAreReadByAnotherUser) {
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"RAVELO-D.RND", "RAVELO-D.TXT"}));
 }
 
+// Whether a build could take its name, asked before the build: what the kernel lets a rename do.
+TEST_F(FolderTest, MayReplaceOnlyWhereTheFolderLetsTheUserTakeTheName) {
+  if (!Root()) GTEST_SKIP() << "files of other users need root to plant";
+  enum class Held { kNothing, kOwnFile, kStrangersFile, kStrangersLink, kFolder };
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner;
+    Held held;
+    bool may;
+  } cases[] = {
+      {"a free name in a shared folder", 01777, 0, Held::kNothing, true},
+      {"our own file there", 01777, 0, Held::kOwnFile, true},
+      {"another user's file there", 01777, 0, Held::kStrangersFile, false},
+      {"another user's link there", 01777, 0, Held::kStrangersLink, false},
+      {"another user's file in our own sticky folder", 01777, kNobody, Held::kStrangersFile, true},
+      {"another user's file without the sticky bit", 00777, 0, Held::kStrangersFile, true},
+      {"a folder holding the name", 00777, 0, Held::kFolder, false},
+      {"a folder we may not write", 00555, kNobody, Held::kNothing, false},
+  };
+  const std::string name = "RAVELO-D.IDX";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    fs::remove_all(At(name));
+    if (c.held == Held::kFolder) fs::create_directory(At(name));
+    if (c.held == Held::kOwnFile || c.held == Held::kStrangersFile) dir.Write(name, "x");
+    if (c.held == Held::kStrangersLink) fs::create_symlink("/dev/null", At(name));
+    const uid_t owner = c.held == Held::kOwnFile ? kNobody : kStranger;
+    if (c.held != Held::kNothing) {
+      ASSERT_EQ(::lchown(At(name).c_str(), owner, owner), 0);
+    }
+    ASSERT_EQ(::chown(dir.path().c_str(), c.folderOwner, c.folderOwner), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
+    EXPECT_TRUE(InChildAsNobody([&] {
+      HeadlessBackend keys;
+      Console user(keys, dir.path());
+      return user.MayReplace(name) == c.may;
+    }));
+  }
+  ASSERT_EQ(::chown(dir.path().c_str(), 0, 0), 0);
+  ::chmod(dir.path().c_str(), 0755);
+}
+
 // A folder that turns read-only while the import runs: the finished file is kept without its
 // name and read through the number it was kept as. An unnamed one leaves nothing in the folder; a
 // hidden name, which cannot go then, is a leftover that a later start removes.

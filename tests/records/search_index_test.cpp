@@ -1,6 +1,7 @@
 #include "records/search_index.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <random>
 #include <string>
@@ -10,6 +11,7 @@
 #include "charset/search_keys.h"
 #include "records/record_file.h"
 #include "records/search_keys_file.h"
+#include "support/as_nobody.h"
 #include "support/screen_helpers.h"
 #include "ui/layout.h"
 
@@ -17,6 +19,8 @@ namespace ravelo {
 namespace {
 
 using test::HeadlessConsole;
+using test::InChildAsNobody;
+using test::kNobody;
 
 TEST(CandidateRecordsTest, StretchesOfCandidateGranules) {
   // Granules of 4 records over 18 lines; granules 1, 2 and 4 (records 5-12, 17-18) may hold it.
@@ -224,6 +228,78 @@ TEST_F(SearchIndexTest, AnIndexOfAnotherRecordFileOrDamagedIsNotUsedAndTheStartB
   ASSERT_EQ(keys.Open(), KeysState::kUsable);
   EXPECT_TRUE(keys.Indexed());
   EXPECT_EQ(Holding("dew", false), ExpectedHolding("dew", false));
+}
+
+// Three searches in a row, each with keys opened afresh as a search opens them: each uses the index
+// and finds the one line that holds the rare word, the last line.
+bool ThreeSearchesUseTheIndex(Console& con, int64_t rareLine) {
+  for (int search = 0; search < 3; ++search) {
+    SearchKeys k(con);
+    if (k.Open() != KeysState::kUsable || !k.Indexed()) return false;
+    const std::optional<CandidateRecords> c = k.Candidates("zyzzyva");
+    if (!c || c->Count() != 1 || k.NextHolding(1, INT64_MAX, "zyzzyva", false) != rareLine)
+      return false;
+  }
+  return true;
+}
+
+// In a folder that cannot be written the import's index has no name to be opened by again: it is
+// kept open and serves every search of the run, not only the first.
+TEST(SearchIndexUnnamed, AnIndexWithoutANameServesEverySearchOfTheRun) {
+  HeadlessConsole h;
+  std::mt19937 rng(9);
+  h.dir.Write(kSourceFileName, Directory(rng, 3000) + "Zyzzyva\r\n");
+  ASSERT_EQ(::chmod((h.dir.path() / kSourceFileName).c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(h.dir.path().c_str(), 0555), 0);
+  EXPECT_TRUE(InChildAsNobody([&] {
+    HeadlessBackend keys;
+    Console other(keys, h.dir.path());
+    return RemoveLeftoversAndOpenRecordFile(other) == ImportResult::kReady &&
+           other.IsUnnamed(kIndexFile) && ThreeSearchesUseTheIndex(other, 3001);
+  }));
+  ::chmod(h.dir.path().c_str(), 0755);
+}
+
+// In a folder that everyone may write (sticky), an index whose name another user's file holds
+// cannot be replaced: the start does not build one only to lose it, leaves that file as it was,
+// and the searches read every record and find the same line. The user's own damaged index there
+// is built again, kept, and serves every search.
+TEST(SearchIndexShared, TheStartBuildsNoIndexThatCouldNotTakeItsName) {
+  if (!test::Root()) GTEST_SKIP() << "files of other users need root to plant";
+  constexpr uid_t kStranger = 65533;
+  for (const uid_t planter : {kStranger, kNobody}) {
+    SCOPED_TRACE(planter == kNobody ? "the user's own damaged index" : "another user's file");
+    HeadlessConsole h;
+    std::mt19937 rng(4);
+    h.dir.Write(kSourceFileName, Directory(rng, 3000) + "Zyzzyva\r\n");
+    ASSERT_EQ(::chmod(h.dir.path().c_str(), 01777), 0);
+    // The user's import, then the name taken by a file that is no index of it.
+    ASSERT_TRUE(InChildAsNobody([&] {
+      HeadlessBackend keys;
+      Console user(keys, h.dir.path());
+      return RemoveLeftoversAndOpenRecordFile(user) == ImportResult::kReady;
+    }));
+    const std::filesystem::path planted = h.dir.path() / kIndexFileName;
+    std::filesystem::remove(planted);
+    h.dir.Write(kIndexFileName, "not an index");
+    ASSERT_EQ(::chown(planted.c_str(), planter, planter), 0);
+    ASSERT_EQ(::chmod(planted.c_str(), 0666), 0);
+    const bool rebuilt = planter == kNobody;
+    EXPECT_TRUE(InChildAsNobody([&] {
+      HeadlessBackend keys;
+      Console user(keys, h.dir.path());
+      if (RemoveLeftoversAndOpenRecordFile(user) != ImportResult::kReady) return false;
+      if (rebuilt) return ThreeSearchesUseTheIndex(user, 3001);
+      SearchKeys k(user);
+      return k.Open() == KeysState::kUsable && !k.Indexed() && !user.IsOpen(kIndexBuildFile) &&
+             k.NextHolding(1, INT64_MAX, "zyzzyva", false) == 3001;
+    }));
+    struct stat st {};
+    ASSERT_EQ(::stat(planted.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, rebuilt ? kNobody : kStranger);
+    EXPECT_EQ(h.dir.Read(kIndexFileName) == "not an index", !rebuilt);
+    ::chmod(h.dir.path().c_str(), 0755);
+  }
 }
 
 }  // namespace
