@@ -82,4 +82,35 @@ wait_for '^rc=0$' 10
 [ "$(stat -c %U "$shared/RAVELO-D.UTF")" = nobody ] || fail "the attacker's file was replaced"
 echo "a sealed companion of another user's: not used, the text's lines shown"
 
+# An index whose name another user's file holds (garbage of the attacker's, put there after the
+# victim's import): it cannot be replaced in the sticky folder, so no start builds one only to
+# lose it (no file is made: no O_TMPFILE, no O_CREAT), the file is left as it was, and --count
+# --find counts what the text holds.
+fresh index
+(cd "$shared" && $victim "$RAVELO_BIN" --count --find kudryashov) >/dev/null
+rm -f "$shared/RAVELO-D.IDX"
+nobody sh -c "echo garbage >'$shared/RAVELO-D.IDX'"
+index_before=$(stat -c '%U %s %Y' "$shared/RAVELO-D.IDX")
+tracer=()
+command -v strace >/dev/null && tracer=(strace -f -qq -e trace=openat,open,creat -o "$WORK/trace")
+for start in first second; do
+  set +e
+  (cd "$shared" && "${tracer[@]}" $victim "$RAVELO_BIN" --count --find kudryashov) \
+    >"$WORK/out" 2>"$WORK/err"
+  rc=$?
+  set -e
+  [ "$rc" = 0 ] && [ ! -s "$WORK/err" ] || fail "another user's index, $start start: rc=$rc $(cat "$WORK/err")"
+  [ "$(cat "$WORK/out")" = 1 ] || fail "another user's index, $start start: counted $(cat "$WORK/out")"
+  if [ -f "$WORK/trace" ] && grep -E 'O_TMPFILE|O_CREAT|creat\(' "$WORK/trace" >"$WORK/made"; then
+    fail "another user's index, $start start: a file was built: $(head -n 3 "$WORK/made")"
+  fi
+done
+[ "$(stat -c '%U %s %Y' "$shared/RAVELO-D.IDX")" = "$index_before" ] ||
+  fail "the attacker's index changed: $(stat -c '%U %s' "$shared/RAVELO-D.IDX")"
+if [ -f "$WORK/trace" ]; then
+  echo "another user's index: no index built at a start (traced), the entry counted from the keys"
+else
+  echo "another user's index: left as it was, the entry counted from the keys (no strace to trace the start)"
+fi
+
 echo "companions ok"
