@@ -22,28 +22,22 @@
 #include "search/entry_find.h"
 #include "search/filter_dialog.h"
 #include "search/multi_search.h"
+#include "search/scan_spread.h"
 #include "search_fixture.h"
 #include "ui/layout.h"
 
 namespace ravelo {
 namespace {
 
-struct Spread {
-  const char* what;
-  ScanSpread spread;
-};
+using test::Spread;
+using test::SpreadFor;
+
 const Spread kSpreads[] = {
     {"as on this machine", ProgramScanSpread()},
     {"reading alone, blocks of 7 records", {0, 560, 0}},
     {"three helpers from the first block, blocks of 7 records", {3, 560, 0}},
     {"reading alone, blocks of 300 records", {0, 24000, 0}},
     {"two helpers after one block of 512 records", {2, 40960, 1}},
-};
-
-struct SpreadFor {
-  explicit SpreadFor(const ScanSpread& s) : was(ProgramScanSpread()) { ProgramScanSpread() = s; }
-  ~SpreadFor() { ProgramScanSpread() = was; }
-  ScanSpread was;
 };
 
 // How the index's skips are made: as in a large directory (never, in these small ones), from

@@ -12,6 +12,7 @@
 #include "search/block_prefetch.h"
 #include "search/block_scan.h"
 #include "search/multi_search.h"
+#include "search/scan_spread.h"
 #include "search/search_fixture.h"
 #include "search/single_search.h"
 #include "ui/layout.h"
@@ -20,6 +21,8 @@ namespace ravelo {
 namespace {
 
 using test::SearchFixture;
+using test::Spread;
+using test::SpreadFor;
 
 // The single search's scan, one record at a time.
 int64_t PlainFind(Console& con, std::string_view text, int64_t bottomLine, int& pos) {
@@ -94,23 +97,12 @@ int PlainRun(Console& con, int64_t& bottomLine, const EntryMatcher& test) {
   }
 }
 
-struct Spread {
-  const char* what;
-  ScanSpread spread;
-};
 const Spread kSpreads[] = {
     {"as on this machine", ProgramScanSpread()},
     {"reading alone, blocks of 7 records", {0, 560, 0}},
     {"three helpers from the first block, blocks of 7 records", {3, 560, 0}},
     {"one helper after two blocks of 50 records", {1, 4000, 2}},
     {"eight helpers after one block of 13 records", {8, 1040, 1}},
-};
-
-// Sets the program's spread for one scope.
-struct SpreadFor {
-  explicit SpreadFor(const ScanSpread& s) : was(ProgramScanSpread()) { ProgramScanSpread() = s; }
-  ~SpreadFor() { ProgramScanSpread() = was; }
-  ScanSpread was;
 };
 
 struct ScanEquivalence : SearchFixture {

@@ -13,11 +13,14 @@
 #include "search/block_prefetch.h"
 #include "search/multi_search.h"
 #include "search/previous_hit.h"
+#include "search/scan_spread.h"
 #include "search/search_fixture.h"
 #include "search/single_search.h"
 
 namespace ravelo {
 namespace {
+
+using test::SpreadFor;
 
 using test::GridText;
 
@@ -30,12 +33,6 @@ struct WatchBackend : test::CapturingBackend {
   }
   std::vector<CellGrid> atLook;
   int looks = 0;
-};
-
-struct SpreadFor {
-  explicit SpreadFor(const ScanSpread& s) : was(ProgramScanSpread()) { ProgramScanSpread() = s; }
-  ~SpreadFor() { ProgramScanSpread() = was; }
-  ScanSpread was;
 };
 
 constexpr int64_t kView = 40;
