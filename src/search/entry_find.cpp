@@ -56,9 +56,22 @@ class EntryFinder {
         candidates_ = EntryCandidates::ForText(keyQuery_, keys_);
       }
       filter_.Add(kEntryMark, false, RecordScanner::kMark);
-      filter_.Add(text_.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
+      // A text compared with every key of a record is found where it lies by the helpers that
+      // read the blocks ahead, in the keys they filter beside the records: the scan's own thread
+      // then reads no keys of its own. A text compared with the lines as written alone may also
+      // match a spelling there, so it is looked for in the keys here.
+      const std::string& folded = keyQuery_.folded;
+      textOnKeys_ = keys_.Usable() && !keyQuery_.asWritten && !folded.empty() &&
+                    folded.find('\n') == std::string::npos;
+      if (textOnKeys_) {
+        keyFilter_.Add(folded, false, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
+        keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_};
+      } else {
+        filter_.Add(text_.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
+      }
       skipEntries_ = true;
-      scanner_.emplace(con, kRecordFile, filter_, kRecordLength, kEntryMark.size());
+      scanner_.emplace(con, kRecordFile, filter_, kRecordLength, kEntryMark.size(),
+                       textOnKeys_ ? &keysFilter_ : nullptr);
     } else {
       state_.mode = ModeOf(query);
       FillTerms(query.any, query.anyWritten, ors_);
@@ -160,6 +173,12 @@ class EntryFinder {
       for (int64_t n = entry.first; n < entry.end; ++n) CollectEntryRecord(Read(n), entryText_);
       return test_->Passes(entryText_, hitPosition);
     }
+    if (textOnKeys_) {
+      uint64_t ids = 0;
+      scanner_->EntryEnd(entry.first, ids);
+      // Keys that could not be read are looked at here, as they would be without the helpers.
+      if (!(ids & kUnreadKeys)) return (ids & (1ull << RecordScanner::kHit)) != 0;
+    }
     if (keys_.Usable()) {
       if (keyHit_ < entry.first)
         keyHit_ = keys_.NextHolding(entry.first, INT64_MAX, keyQuery_.folded, keyQuery_.asWritten);
@@ -188,6 +207,7 @@ class EntryFinder {
   std::optional<EntryCandidates> candidates_;
   bool skipEntries_ = false;  // whether an entry can fail by what the block scan found in it
   bool onKeys_ = false;       // whether the terms are looked for in the keys, as plan_ says
+  bool textOnKeys_ = false;   // whether the block scan finds the text in the keys
   EntryMatcher::KeysPlan plan_;
   const int64_t length_;  // the file's length in bytes when the search began
   std::string folded_, entryText_, recordKeys_;
