@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/console.h"
 #include "records/companion_file.h"
@@ -37,9 +40,25 @@ bool KeysBlockReader::Word(uint64_t block, uint64_t& offset) const {
 }
 
 size_t CountLineFeeds(const char* p, size_t size) {
-  // A plain loop, which the compiler turns into whole vectors of compares.
-  size_t n = 0;
-  for (size_t i = 0; i < size; ++i) n += p[i] == '\n';
+  // Every block of keys is counted through twice, so the count runs 16 bytes at a time: the
+  // compiler leaves the plain loop's widening sum scalar.
+  size_t n = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  while (size - i >= 16) {
+    // At most 255 vectors are counted in the byte lanes before they are summed: no lane wraps.
+    const size_t vectors = std::min<size_t>((size - i) / 16, 255);
+    __m128i lanes = _mm_setzero_si128();
+    for (size_t v = 0; v < vectors; ++v, i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(bytes, feed));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    n +=
+        size_t(_mm_cvtsi128_si64(sums)) + size_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  }
+#endif
+  for (; i < size; ++i) n += p[i] == '\n';
   return n;
 }
 

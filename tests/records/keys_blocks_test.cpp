@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -90,6 +91,24 @@ TEST_F(KeysBlockReaderTest, AnIndexOrLineFeedThatDoesNotFitIsDamage) {
   // A line feed lost inside the first record's keys.
   Damage(firstKeys.size() - 1, "x");
   EXPECT_EQ(Read(1, 10, got), -1);
+}
+
+// Counted a vector at a time: every length and start, and runs of line feeds long enough that a
+// byte lane would wrap if it were summed too late.
+TEST(CountLineFeedsTest, CountsWhatAPlainCountCounts) {
+  std::string bytes(9000, 'a');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 7 == 0 || i % 13 == 0 || i > 4000) bytes[i] = '\n';
+  }
+  for (size_t start : {0, 1, 15}) {
+    for (size_t size = 0; start + size <= bytes.size(); size += size < 80 ? 1 : 97) {
+      const char* p = bytes.data() + start;
+      ASSERT_EQ(CountLineFeeds(p, size), size_t(std::count(p, p + size, '\n')))
+          << "from " << start << ", " << size << " bytes";
+    }
+  }
+  EXPECT_EQ(CountLineFeeds(bytes.data(), bytes.size()),
+            size_t(std::count(bytes.begin(), bytes.end(), '\n')));
 }
 
 }  // namespace
