@@ -140,6 +140,17 @@ ChildWorkers::~ChildWorkers() {
   if (pid_ > 0) WaitFor(pid_);
 }
 
+void ChildWorkers::Stop() {
+  // The others end with the first: it is the process that made them.
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    WaitFor(pid_);
+  }
+  pid_ = -1;
+  for (int fd : fds_) ::close(fd);
+  fds_.clear();
+}
+
 bool ChildWorkers::Send(int i, std::string_view request) {
   return SendMessage(fds_[size_t(i)], request);
 }

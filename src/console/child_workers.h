@@ -22,6 +22,8 @@ class ChildWorkers {
   ChildWorkers& operator=(const ChildWorkers&) = delete;
 
   int Count() const { return int(fds_.size()); }
+  // Ends the helpers at once, whatever they are doing: for work no longer wanted.
+  void Stop();
   // Sends helper i a request; false when it has gone (its answer is then not to be asked).
   bool Send(int i, std::string_view request);
   // The answer of helper i to its last request; false when it has gone.

@@ -134,7 +134,21 @@ constexpr size_t kFirstLines = 256;
 
 }  // namespace
 
+void ImportWorkers::Warm(std::span<const std::string_view> lines) {
+  if (started_ || warming_ || children_.Count() == 0) return;
+  request_.assign(1, 'u');
+  for (std::string_view l : lines) PutPiece(request_, l);
+  warming_ = children_.Send(0, request_);
+}
+
 void ImportWorkers::Start(std::span<ImportedLine* const> lines, bool utf8) {
+  // Once the first helper has answered, the others are there: every share goes at once. A
+  // helper gone meanwhile fails its share, which this process then makes.
+  if (warming_) {
+    children_.Receive(0, answer_);
+    warming_ = false;
+    started_ = true;
+  }
   utf8_ = utf8;
   parts_.clear();
   sent_.clear();

@@ -37,10 +37,16 @@ class ImportWorkers {
  public:
   explicit ImportWorkers(int helpers);
 
+  // Has the first helper make its romanizers from these lines (of a UTF-8 text) at once, while
+  // this process goes on reading; what it makes of them is not kept. At most once, before Start.
+  void Warm(std::span<const std::string_view> lines);
+
   // Hands the lines to the helpers, which work on them while this process goes on; Finish has
   // them all done, and must come before the next Start. A helper that has gone leaves its lines
   // to this process, and so does a start without helpers.
   void Start(std::span<ImportedLine* const> lines, bool utf8);
+  // For helpers that are not wanted after all: they end now, not once they are done.
+  void Stop() { children_.Stop(); }
   void Finish();
   void Run(std::span<ImportedLine* const> lines, bool utf8) {
     Start(lines, utf8);
@@ -55,6 +61,8 @@ class ImportWorkers {
   bool utf8_ = false;
   // Whether the helpers have answered once: until then only the first is there.
   bool started_ = false;
+  // Whether the first helper owes the answer to Warm.
+  bool warming_ = false;
   // The lines of the batch as they are shared out: part i to helper i.
   std::vector<std::span<ImportedLine* const>> parts_;
   std::vector<bool> sent_;

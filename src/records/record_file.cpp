@@ -41,17 +41,38 @@ constexpr std::string_view kCurrentDirectory = "THE CURRENT DIRECTORY";
 constexpr const char* kMaking = "Making RAVELO-D.RND (a random access file) from RAVELO-D.TXT...";
 
 // A first pass over the text in bounded pieces: its line ends and its character set are facts of
-// the whole text, needed before its first line is read.
-TextFormat ScanTextFormat(Console& con, int number) {
+// the whole text, needed before its first line is read. The first piece found to hold UTF-8
+// beyond ASCII is handed to onUtf8 at once, before the pass goes on.
+template <class OnUtf8>
+TextFormat ScanTextFormat(Console& con, int number, OnUtf8&& onUtf8) {
   TextFormatScanner scanner;
   int64_t offset = 0;
+  bool told = false;
   while (!scanner.Done()) {
     const std::string chunk = con.ReadTextBytes(number, offset, kScanChunk);
     if (chunk.empty()) break;
     scanner.Feed(chunk);
     offset += int64_t(chunk.size());
+    if (!told && scanner.Result().utf8) {
+      told = true;
+      onUtf8(chunk);
+    }
   }
   return scanner.Result();
+}
+
+// Of a piece of the text, the whole lines that need the romanizers, at most `most` of them.
+std::vector<std::string_view> RomanizedLines(std::string_view piece, size_t most) {
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; lines.size() < most;) {
+    const size_t end = piece.find('\n', at);
+    if (end == std::string_view::npos) break;
+    std::string_view l = piece.substr(at, end - at);
+    if (l.ends_with('\r')) l.remove_suffix(1);
+    if (NeedsRomanizing(l, true)) lines.push_back(l.substr(0, kUtf8LineKeep));
+    at = end + 1;
+  }
+  return lines;
 }
 
 // The import streams: one line read, made a record and written at a time, and of a long line
@@ -75,6 +96,12 @@ constexpr size_t kBlockLines = 8192;
 constexpr size_t kBlockBytes = size_t(2) << 20;
 // A text of this size or more is worked on every core.
 constexpr int64_t kHelpersFrom = 256 << 10;
+// The lines the first helper makes its romanizers with while the text is still being read.
+constexpr size_t kWarmLines = 256;
+int ImportHelpersFor(int64_t textBytes) {
+  return textBytes >= kHelpersFrom ? ImportHelpers() : 1;
+}
+
 // An import that takes longer than this shows how far it has got.
 constexpr double kProgressAfter = 0.1;
 
@@ -142,10 +169,10 @@ struct LineBlock {
 // order. The lines that need the romanizers are worked on every core in a large text: the helpers
 // work on one block while this process writes the one before it and reads the next.
 void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
-               WrittenTextWriter* written, SearchKeysWriter& keys, SearchIndexWriter& index) {
+               std::optional<ImportWorkers>& workers, WrittenTextWriter* written,
+               SearchKeysWriter& keys, SearchIndexWriter& index) {
   LineBlock blocks[2];
   std::string line, plainKeys, records;
-  std::optional<ImportWorkers> workers;
   ImportProgress progress(con, textBytes);
   const int64_t lineEnd = format.unixLineEnds ? 1 : 2;
   bool first = true, more = true;
@@ -240,7 +267,7 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
     // A small text takes one helper, a large one every core.
     if (!workers) {
       indexed();  // no other thread runs while the helpers are made
-      workers.emplace(textBytes >= kHelpersFrom ? ImportHelpers() : 1);
+      workers.emplace(ImportHelpersFor(textBytes));
     }
     workers->Start(b.toHelpers, format.utf8);
     atHelpers = &b;
@@ -386,7 +413,18 @@ std::optional<ImportResult> BuildFromText(Console& con, std::string_view folder,
   con.SetColors(kImportBusyFg);
   con.PrintLine(kMaking);
 
-  const TextFormat format = ScanTextFormat(con, kSourceFile);
+  // Making the romanizers takes the first helper a good part of a second: it starts on them as
+  // soon as the text shows it needs them, while this process reads on.
+  std::optional<ImportWorkers> workers;
+  const TextFormat format = ScanTextFormat(con, kSourceFile, [&](std::string_view piece) {
+    workers.emplace(ImportHelpersFor(textBytes));
+    workers->Warm(RomanizedLines(piece, kWarmLines));
+  });
+  // A code page 437 text whose first piece read as UTF-8 needs no romanizers after all.
+  if (workers && !format.utf8) {
+    workers->Stop();
+    workers.reset();
+  }
   if (format.unixLineEnds) con.UseUnixLineEnds(kSourceFile);
 
   Doing("write the record file", folder,
@@ -412,7 +450,7 @@ std::optional<ImportResult> BuildFromText(Console& con, std::string_view folder,
   con.RemoveLeftovers(kIndexFileName);
   con.OpenTempRecordFile(kIndexFileName, kIndexBuildFile, 1);
   SearchIndexWriter index(con);
-  CopyLines(con, format, textBytes, written ? &*written : nullptr, keys, index);
+  CopyLines(con, format, textBytes, workers, written ? &*written : nullptr, keys, index);
   // A text cut short or rewritten by another program while it was read would give a record
   // file of neither version: nothing is committed, and the next start imports it again.
   con.CheckTextUnchanged(kSourceFile);
