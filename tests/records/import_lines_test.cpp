@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,20 @@ TEST(ImportWorkersTest, HelpersGiveWhatOneProcessGivesInTheLinesOrder) {
   ExpectSame(Done(cp437, 5, false, &workers), Done(cp437, 5, false, nullptr));
 }
 
+// Helpers that made their romanizers from other lines first answer as the others do, and what
+// those lines made is not taken for the first block's.
+TEST(ImportWorkersTest, WarmedHelpersGiveWhatOneProcessGives) {
+  const std::vector<std::string> lines = MixedLines();
+  for (int helpers : {1, 3}) {
+    SCOPED_TRACE(helpers);
+    ImportWorkers workers(helpers);
+    const std::vector<std::string_view> warm = {"Юрчук Олена", "張玉梅"};
+    workers.Warm(warm);
+    for (size_t copies : {size_t(2), size_t(9)})
+      ExpectSame(Done(lines, copies, true, &workers), Done(lines, copies, true, nullptr));
+  }
+}
+
 TEST(ImportWorkersTest, TheLinesAreMadeWhereNoHelperStarts) {
   const std::vector<std::string> lines = MixedLines();
   ImportWorkers none(0);
@@ -134,6 +149,24 @@ TEST_F(ImportOnEveryCoreTest, TheBrowsingProcessMakesNoRomanizer) {
     EXPECT_EQ(con.RecordBuffer(kRecordFile).substr(0, 12), "NAME: Grigor");
     con.CloseFile();
   }
+}
+
+// A text that reads as UTF-8 for its first pieces and then is not: a code page 437 text, each
+// record its line's own bytes.
+TEST_F(ImportOnEveryCoreTest, ATextThatTurnsOutCodePage437IsNotRomanized) {
+  UseRomanizationRules(kRomanizationRules);
+  std::string text;
+  while (text.size() < (300u << 10)) text += "NAME: Григорий Кудряшов\r\nplain\r\n";
+  text += "M\x81ller\r\n";
+  dir.Write(kSourceFileName, text);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+  EXPECT_FALSE(RomanizationOpened());
+  con.ReadRecord(kRecordFile, 1);
+  EXPECT_EQ(con.RecordBuffer(kRecordFile).substr(0, 16),
+            "NAME: \xD0\x93\xD1\x80\xD0\xB8\xD0\xB3\xD0\xBE");
+  con.ReadRecord(kRecordFile, int64_t(std::count(text.begin(), text.end(), '\n')));
+  EXPECT_EQ(con.RecordBuffer(kRecordFile).substr(0, 6), "M\x81ller");
+  con.CloseFile();
 }
 
 }  // namespace
