@@ -10,6 +10,7 @@
 #include "records/entry.h"
 #include "records/key_query.h"
 #include "records/search_keys_file.h"
+#include "search/block_prefetch.h"
 #include "search/block_scan.h"
 #include "search/entry_candidates.h"
 #include "search/keys_filter.h"
@@ -96,6 +97,10 @@ class EntryFinder {
       return found;  // a typed character without a spelling
     RecordScanner& scanner = *scanner_;
     scanner.Restart(1);
+    // Every entry is looked at, so the helpers are wanted from the start; a file that the reads
+    // alone would cover is not worth starting them for.
+    const ScanSpread& spread = ProgramScanSpread();
+    if (length_ > int64_t(spread.aloneBlocks) * spread.blockBytes) scanner.WholePass();
     // The first entry (the header block, unless record 1 holds "NAME:") starts at record 1, and
     // each later one where the one before it ended.
     for (int64_t first = 1;;) {

@@ -19,7 +19,8 @@ RecordScanner::RecordScanner(Console& con, int fileNumber, const LiteralFilter& 
       spread_(ProgramScanSpread()),
       withKeys_(keys != nullptr),
       keys_(keys ? *keys : KeysFilter{}),
-      blockRecords_(std::max<int64_t>(1, spread_.blockBytes / recordLength)) {
+      blockRecords_(std::max<int64_t>(1, spread_.blockBytes / recordLength)),
+      aloneBlocks_(spread_.aloneBlocks) {
   // Keys are read from the index's offsets on: a block of whole steps reads no keys twice.
   if (withKeys_ && blockRecords_ >= int64_t(kKeysBlockLines))
     blockRecords_ -= blockRecords_ % int64_t(kKeysBlockLines);
@@ -80,7 +81,7 @@ void RecordScanner::LoadBlock() {
   size_t got = 0, asked = 0;
   // A scan that runs on past its first blocks has the other cores read and filter the blocks
   // ahead of it; a short one never starts them.
-  if (!prefetch_ && spread_.threads > 0 && blocksAlone_ >= spread_.aloneBlocks)
+  if (!prefetch_ && spread_.threads > 0 && blocksAlone_ >= aloneBlocks_)
     prefetch_ = std::make_unique<BlockPrefetch>(con_.SharedRecordReader(file_), filter_, len_,
                                                 blockRecords_ * len_, spread_.threads,
                                                 withKeys_ ? &keys_ : nullptr);

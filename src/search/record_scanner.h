@@ -32,6 +32,9 @@ class RecordScanner {
   ~RecordScanner();
   // Asked between blocks whether to go on; a stopped scan throws ScanStopped.
   void Watch(ScanWatch* watch) { watch_ = watch; }
+  // For a scan that reads the whole file, however soon it finds something (a count): the helpers
+  // start with the first block, not after the blocks a short scan reads alone.
+  void WholePass() { aloneBlocks_ = 0; }
 
   // Scans again from this record on (the scans wrap to record 1).
   void Restart(int64_t record);
@@ -80,6 +83,7 @@ class RecordScanner {
   std::vector<LiteralFilter::Match> keyHits_, keyScratch_;
   std::string keyBytes_;
   int64_t blocksAlone_ = 0;                  // blocks read on this thread so far
+  int aloneBlocks_;                          // blocks read alone before the helpers start
   std::unique_ptr<BlockPrefetch> prefetch_;  // the other cores, once the scan runs long
   FilteredBlock fetched_;
   ScanWatch* watch_ = nullptr;
