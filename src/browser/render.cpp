@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "browser/render_rows.h"
 #include "browser/status_rows.h"
 #include "browser/written_row.h"
 #include "charset/fold.h"
@@ -99,6 +100,25 @@ void RepaintWritten(Console& con, std::string_view written, const std::vector<Wr
     if (p.col == 0 || cells[i].end <= bytes.first || cells[i].begin >= bytes.second) continue;
     for (int c = p.col; c < p.col + p.width && c <= kCols; ++c) con.Recolor(row, c);
   }
+}
+
+// The view's rows as last drawn. One screen is drawn at a time; a row is kept with the bytes
+// it was drawn from, so another console or a changed record file is drawn afresh.
+DrawnRows& Drawn() {
+  static thread_local DrawnRows drawn;
+  return drawn;
+}
+
+// Row i of the view for record r: put back as drawn before where it can be, else drawn.
+void DrawRow(Console& con, DrawnRows& drawn, int i, int64_t r, std::string_view record,
+             const Highlights& h, std::string_view written) {
+  if (written.empty() && drawn.Put(con, i, r, record)) {
+    con.FlushKeyboard();  // as drawing the row would
+    return;
+  }
+  const bool started = DrawnRows::AtRowStart(con, i);
+  DrawRecordHighlighted(con, record, h, written);
+  if (written.empty()) drawn.Keep(con, i, started, r, record);
 }
 
 }  // namespace
@@ -211,10 +231,15 @@ void RedrawView(Console& con, int64_t bottomLine, const Highlights& given, Writt
   // Set before the first row so that it never inherits a dialog's or the date error's colours.
   con.SetColors(kViewColors.fg, kViewColors.bg);
   con.MoveCursor(1, 1);
-  for (int64_t r = bottomLine - (ViewRows(con) - 1); r <= bottomLine; ++r) {
+  const int rows = ViewRows(con);
+  DrawnRows& drawn = Drawn();
+  drawn.Begin(h, rows);
+  for (int i = 0; i < rows; ++i) {
+    const int64_t r = bottomLine - (rows - 1) + i;
     con.ReadRecord(kRecordFile, r);
-    DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h, WrittenLine(written, r));
+    DrawRow(con, drawn, i, r, con.RecordBuffer(kRecordFile), h, WrittenLine(written, r));
   }
+  drawn.End();
   PrintCounter(con, bottomLine);
   con.SetColors(kViewColors.fg, kViewColors.bg);
 }
@@ -226,15 +251,19 @@ void RedrawFiltered(Console& con, const FilteredView& view, int64_t bottomRow, i
   static const std::string kEmpty(kRecordLength, '\0');
   con.SetColors(kViewColors.fg, kViewColors.bg);
   con.MoveCursor(1, 1);
-  for (int64_t row = bottomRow - (ViewRows(con) - 1); row <= bottomRow; ++row) {
-    const int64_t r = view.RecordAt(row);
+  const int rows = ViewRows(con);
+  DrawnRows& drawn = Drawn();
+  drawn.Begin(h, rows);
+  for (int i = 0; i < rows; ++i) {
+    const int64_t r = view.RecordAt(bottomRow - (rows - 1) + i);
     if (r == 0) {
-      DrawRecordHighlighted(con, kEmpty, h);
+      DrawRow(con, drawn, i, r, kEmpty, h, {});
       continue;
     }
     con.ReadRecord(kRecordFile, r);
-    DrawRecordHighlighted(con, con.RecordBuffer(kRecordFile), h, WrittenLine(written, r));
+    DrawRow(con, drawn, i, r, con.RecordBuffer(kRecordFile), h, WrittenLine(written, r));
   }
+  drawn.End();
   PrintCounter(con, counter);
   con.SetColors(kViewColors.fg, kViewColors.bg);
 }

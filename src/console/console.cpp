@@ -60,6 +60,17 @@ void Console::Scroll() {
   Touch();
 }
 
+void Console::PutRow(int row, const CellGrid::Row& cells) {
+  CheckRange(row, 1, Rows(), "PutRow");
+  CellGrid::Row& line = cells_[size_t(row - 1)];
+  if (!(line == cells)) {
+    line = cells;
+    Touch();
+  }
+  row_ = row;
+  col_ = kCols + 1;
+}
+
 void Console::LineEnd() {
   col_ = 1;
   if (row_ == Rows()) row_ = WindowRows();

@@ -80,6 +80,10 @@ class Console {
 
   // Read-only views of the screen model, for tests and presenting.
   const CellGrid& Cells() const { return cells_; }
+  // Puts a whole row of cells drawn before back on row, leaving the cursor past its end as
+  // printing the row would. Only for cells without text as written: their pool numbers may be
+  // stale.
+  void PutRow(int row, const CellGrid::Row& cells);
   int CursorRow() const { return row_; }
   int CursorCol() const { return col_; }
   int Foreground() const { return fg_; }
