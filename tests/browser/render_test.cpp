@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <map>
+#include <thread>
 
 #include "browser/status_rows.h"
 #include "search/terms.h"
@@ -333,6 +334,64 @@ TEST_F(BrowserRedrawTest, TheCounterShowsExactlyTheBottomLine) {
       EXPECT_TRUE(Colored(con, 24, width + 1, menuAt - 1, 15, 1));
     }
     EXPECT_EQ(Bg(con, 24, menuAt), 2);  // the menu's first field
+  }
+}
+
+// Rows put back from an earlier redraw are the cells drawing them makes: after a move of a line
+// either way, with other highlights, over another record file with the same record numbers, and
+// around a record whose tab reaches into the next row. The rows drawn are kept per thread: a new
+// thread draws the same screen history with every row drawn.
+TEST_F(BrowserRedrawTest, RowsPutBackAreThoseAFreshRedrawMakes) {
+  const std::map<int, std::string> marked = {{41, " NAME: x"}, {44, " ** y"}, {47, " hit"}};
+  std::map<int, std::string> tabbed = marked;
+  tabbed[45] = "\t" + std::string(70, 'w') + "tail";
+  struct Step {
+    const char* what;
+    int64_t bottom;
+    bool otherFile;
+    const char* search;
+    std::map<int, std::string> extra;
+  };
+  const Step steps[] = {
+      {"first view", 50, false, "hit", marked},   {"down", 51, false, "hit", marked},
+      {"up", 50, false, "hit", marked},           {"other search", 50, false, "line 4", marked},
+      {"other file", 51, true, "line 4", marked}, {"a tab in view", 51, true, "hit", tabbed},
+      {"down past it", 52, true, "hit", tabbed},
+  };
+  OpenFile(60, marked);
+  test::HeadlessConsole fresh;
+  fresh.con.SetColors(15, 1);
+  fresh.con.ClearScreen();
+  bool other = false;
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.what);
+    auto open = [&](Console& c, test::TempDir& dir) {
+      std::string bytes;
+      for (int i = 1; i <= 60; ++i) {
+        const auto e = st.extra.find(i);
+        bytes += Pad((st.otherFile ? "rec " : "line ") + std::to_string(i) +
+                     (e == st.extra.end() ? "" : e->second));
+      }
+      c.CloseFile();
+      dir.Write(st.otherFile ? "other.rnd" : "view.rnd", bytes);
+      c.OpenRecordFile(st.otherFile ? "other.rnd" : "view.rnd", 1, 80);
+    };
+    const bool reopen = st.otherFile != other || st.otherFile;
+    other = st.otherFile;
+    if (reopen) open(con, h.dir);
+    searchText = Query(st.search);
+    RedrawView(con, st.bottom, Lights());
+
+    std::thread([&] {
+      if (reopen || &st == steps) open(fresh.con, fresh.dir);
+      RedrawView(fresh.con, st.bottom, Lights());
+    }).join();
+    for (int row = 1; row <= 24; ++row)
+      EXPECT_TRUE(con.Cells()[size_t(row - 1)] == fresh.con.Cells()[size_t(row - 1)])
+          << "row " << row << ": " << RowText(con, row) << " / " << RowText(fresh.con, row);
+    EXPECT_EQ(con.CursorRow(), fresh.con.CursorRow());
+    EXPECT_EQ(con.CursorCol(), fresh.con.CursorCol());
+    EXPECT_EQ(h.keys.flushes, fresh.keys.flushes);
   }
 }
 
