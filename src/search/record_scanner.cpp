@@ -1,5 +1,7 @@
 #include "search/record_scanner.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 
 #include "console/console.h"
@@ -31,7 +33,14 @@ int64_t RecordScanner::BlockStart(int64_t r) const {
   return r - (r - 1) % int64_t(kKeysBlockLines);
 }
 
-RecordScanner::~RecordScanner() = default;
+RecordScanner::~RecordScanner() {
+  if (!prefetch_) return;
+  // The helpers' blocks (128 KB each) go back to the heap, where the allocator would keep them
+  // after the first few scans, having raised its thresholds to fit them: given back here, a
+  // scan leaves the browsing process holding what it held before.
+  prefetch_.reset();
+  malloc_trim(0);
+}
 
 void RecordScanner::Restart(int64_t record) {
   next_ = record;
