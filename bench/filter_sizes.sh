@@ -39,7 +39,9 @@ typed="${text}x"
 for ((i = 0; i < ${#typed}; ++i)); do keys+=(--key "c$i=${typed:$i:1}"); done
 keys+=(--answer 'c0=hold' --answer "c$((${#typed} - 1))=no entry")
 keys+=(--key 'bs=\x7f' --answer 'bs=hold' --key 'enter=\r' --answer 'enter=holding')
-keys+=(--key 'end=ti:kend' --key 'up=ti:kcuu1' --key 'back=\e' --quit '\e')
+keys+=(--key 'end=ti:kend' --key 'up=ti:kcuu1' --key 'back=\e')
+# The same two keys in the whole directory, in the same run, to hold the view's keys to them.
+keys+=(--key 'wend=ti:kend' --key 'wup=ti:kcuu1' --quit '\e')
 
 # value NAME FILE: the figure NAME of one ptydrive report.
 value() { awk -v n="$1" '$1 == n { print $2 }' "$2"; }
@@ -90,6 +92,10 @@ last=$(( ${#typed} - 1 ))
   row "bytes of End in the view" end_bytes ravelo
   row "CPU of Up in the view, ms" up_cpu_ms ravelo
   row "bytes of Up in the view" up_bytes ravelo
+  row "CPU of End in the whole directory, ms" wend_cpu_ms ravelo
+  row "bytes of End in the whole directory" wend_bytes ravelo
+  row "CPU of Up in the whole directory, ms" wup_cpu_ms ravelo
+  row "bytes of Up in the whole directory" wup_bytes ravelo
   row "RssAnon at the start, kB" start_anon_kb ravelo
   row "RssAnon, the most after any key (view open), kB" anon_kb ravelo
 }
