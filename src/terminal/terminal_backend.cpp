@@ -193,6 +193,10 @@ struct TerminalBackend::State : InputScreen {
     PutBackTerminalModes();
     StopAsJob();
     SetTerminalOurs(true);
+    // ncurses goes back to the second screen at its first update, saving the shell's cursor as
+    // it does: that must come before the redraw's reset, which moves the cursor to the top, or
+    // leaving puts the shell's prompt there, over what the shell had shown.
+    doupdate();
     Redraw();
   }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl-Z in an interactive shell: the program stops with the terminal given back to the shell
-# (its line mode and echo, the shell's screen); after fg the whole screen is there again, and a
-# prompt keeps what was typed into it. Killed after bg, it ends as a background job.
+# (its line mode and echo, the shell's screen); after fg the whole screen is there again, a
+# prompt keeps what was typed into it, and leaving puts the shell's cursor back where fg left it.
+# Killed after bg, it ends as a background job.
 source "$(dirname "$0")/lib.sh"
 
 # Run as a command of its own: in a list, the shell would go on with the list once it stops.
@@ -51,6 +52,8 @@ keys Escape
 wait_gone '\[Esc\] EXIT' 10
 keys 'echo "rc=$?"' Enter
 wait_for '^rc=0$' 10
+# The shell's cursor is where fg left it: its prompt comes below what fg printed, not over it.
+row 1 | grep -q 'echo "rc=' && fail "leaving put the shell's prompt on its first row: $(row 1)"
 
 # Stopped, sent on in the background, then killed: it must end, not stop again on the terminal.
 keys "clear" Enter
