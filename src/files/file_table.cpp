@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "charset/control_codes.h"
 #include "files/locked_append.h"
 #include "files/service_error.h"
+#include "files/steady_now.h"
 
 namespace ravelo {
 
@@ -29,11 +29,6 @@ constexpr int64_t kLastOffset = INT64_MAX - 2 * int64_t(kWindowBytes);
 // How often a read looks whether another program changed the record file's length.
 constexpr double kSizeCheckSeconds = 0.1;
 constexpr int kReadsPerClockLook = 16;
-
-double SteadyNow() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 void WriteAllAt(int fd, const char* data, size_t size, off_t offset, const char* where) {
   while (size > 0) {

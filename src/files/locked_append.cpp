@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 #include "files/folder.h"
 #include "files/service_error.h"
+#include "files/steady_now.h"
 
 namespace ravelo {
 
@@ -18,11 +18,6 @@ namespace {
 // How long an append waits for another instance's append to the same file.
 constexpr double kLockWaitSeconds = 10;
 constexpr useconds_t kLockPollMicros = 10000;
-
-double SteadyNow() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 // Where an append's bytes went: [start, end) of the file, one run unless split.
 struct Appended {
