@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "charset/cp437.h"
+#include "charset/transliterators.h"
 #include "charset/utf8.h"
 
 namespace ravelo {
@@ -125,9 +126,7 @@ class Romanizer {
     if (!opened_) {
       opened_ = true;
       UErrorCode status = U_ZERO_ERROR;
-      transliterator_.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8(id_),
-                                                                UTRANS_FORWARD, status));
-      if (U_FAILURE(status)) transliterator_.reset();
+      transliterator_ = MakeTransliterator(icu::UnicodeString::fromUTF8(id_), nullptr, status);
     }
     if (!transliterator_) return std::u32string(s);  // no romanization: each becomes "?"
     icu::UnicodeString u = ToIcu(s);

@@ -16,6 +16,7 @@
 #include "charset/name_spellings.h"
 #include "charset/romanize.h"
 #include "charset/search_fold.h"
+#include "charset/transliterators.h"
 #include "charset/utf8.h"
 
 namespace ravelo {
@@ -175,12 +176,8 @@ class Spellers {
       UErrorCode status = U_ZERO_ERROR;
       // An id that holds rules of its own ("a > b;") is made from them.
       const icu::UnicodeString u = icu::UnicodeString::fromUTF8(id);
-      UParseError parseError;
-      t.reset(id.find('>') == std::string::npos
-                  ? icu::Transliterator::createInstance(u, UTRANS_FORWARD, status)
-                  : icu::Transliterator::createFromRules("ravelo-indic", u, UTRANS_FORWARD,
-                                                         parseError, status));
-      if (U_FAILURE(status)) t.reset();
+      t = id.find('>') == std::string::npos ? MakeTransliterator(u, nullptr, status)
+                                            : MakeTransliterator("ravelo-indic", &u, status);
     }
     // 々 repeats the character before it: 佐々木 is 佐佐木.
     std::u32string expanded;

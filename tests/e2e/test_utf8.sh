@@ -2,8 +2,9 @@
 # A directory in UTF-8 with Unix line ends: the screen shows "José Müller", F2 "MULLER" finds it
 # (case and accents do not matter) with "Müller" highlighted, F5 with the AND terms "cafe" and
 # "zoe" passes over an entry with Zoë alone to the one with Café and Zoë, a typed "Łukasz" finds
-# the imported "Lukasz", and F10 writes OUTPUT in UTF-8; under LANG=C the same record file shows
-# look-alikes and F10 writes the code page 437 bytes.
+# the imported "Lukasz" (the browser loading ICU's transliterators only then), and F10 writes
+# OUTPUT in UTF-8; under LANG=C the same record file shows look-alikes and F10 writes the code
+# page 437 bytes.
 source "$(dirname "$0")/lib.sh"
 
 {
@@ -27,6 +28,11 @@ greek=$(grep -n 'Δημήτρης' "$WORK/RAVELO-D.TXT" | cut -d: -f1)
 start_shell
 run_ravelo
 wait_for '\[Esc\] EXIT' 10
+# ICU's transliterators are loaded by what romanizes: the import's helpers, not the browser,
+# until a typed text needs them (Łukasz, below).
+pid=$(ravelo_pid)
+[ -n "$pid" ] && [ -r "/proc/$pid/maps" ] || fail "no ravelo process to look at"
+grep -q libicui18n "/proc/$pid/maps" && fail "the browser loaded libicui18n at start"
 
 keys F2
 wait_for 'SEARCH: Enter text string' 5
@@ -79,6 +85,7 @@ keys -l "Łukasz"
 keys Enter
 wait_counter "$lukasz"
 row 23 | grep -q '^NAME: Łukasz Nowak *$' || fail "Łukasz did not find Łukasz"
+grep -q libicui18n "/proc/$pid/maps" || fail "a typed Ł was romanized without libicui18n"
 
 # Greek typed finds the Greek name, and the prompt shows it as typed.
 keys F2
