@@ -168,11 +168,7 @@ class EntryFinder {
       entryText_.clear();
       int hitPosition = 0;
       if (keys_.Usable()) {
-        entryKeys_.Clear();
-        for (int64_t n = entry.first; n < entry.end; ++n) {
-          keys_.Keys(n, recordKeys_);
-          entryKeys_.Add(recordKeys_);
-        }
+        CollectEntryKeys(entry);
         return test_->PassesKeys(entryKeys_, hitPosition);
       }
       for (int64_t n = entry.first; n < entry.end; ++n) CollectEntryRecord(Read(n), entryText_);
@@ -198,6 +194,28 @@ class EntryFinder {
     return false;
   }
 
+  // The entry's keys into entryKeys_. The entries tested here lie far apart, where the filter
+  // let few through: one read of the keys' steps that hold the entry costs less than the large
+  // pieces a record-by-record read takes.
+  void CollectEntryKeys(const Entry& entry) {
+    entryKeys_.Clear();
+    std::string_view run;
+    const int64_t count = entry.end - entry.first;
+    if (onKeys_ && keysFilter_.reader.Read(entry.first, count, runBytes_, run) == count) {
+      for (size_t at = 0; at < run.size();) {
+        const size_t feed = run.find('\n', at);
+        entryKeys_.Add(run.substr(at, feed - at));
+        at = feed + 1;
+      }
+      return;
+    }
+    // Keys that cannot be read so (a damaged step, records past the keys): one record at a time.
+    for (int64_t n = entry.first; n < entry.end; ++n) {
+      keys_.Keys(n, recordKeys_);
+      entryKeys_.Add(recordKeys_);
+    }
+  }
+
   Console& con_;
   TermSet ors_, ands_;
   SearchState state_;
@@ -215,7 +233,7 @@ class EntryFinder {
   bool textOnKeys_ = false;   // whether the block scan finds the text in the keys
   EntryMatcher::KeysPlan plan_;
   const int64_t length_;  // the file's length in bytes when the search began
-  std::string folded_, entryText_, recordKeys_;
+  std::string folded_, entryText_, recordKeys_, runBytes_;
   EntryKeys entryKeys_;
 };
 
