@@ -132,56 +132,82 @@ bool SearchIndex::Open() {
   return true;
 }
 
-std::optional<CandidateRecords> SearchIndex::Candidates(std::string_view folded) {
+SearchIndex::Query SearchIndex::Ask(std::string_view folded) {
+  Query q;
+  q.index_ = this;
   // A text that crosses a record's end is no text of one record's keys: the scan decides it.
-  if (!usable_ || folded.size() < 3 || folded.find('\n') != std::string_view::npos)
-    return std::nullopt;
-  std::vector<uint32_t> wanted;
+  q.answers_ = usable_ && folded.size() >= 3 && folded.find('\n') == std::string_view::npos;
+  if (!q.answers_) return q;
   uint32_t trigram = 0;
   for (size_t i = 0; i < folded.size(); ++i) {
     trigram = (trigram << 8 | uint8_t(folded[i])) & 0xFFFFFF;
     if (i < 2) continue;
     const uint64_t h = TrigramHash(trigram);
-    for (uint32_t k = 0; k < hashes_; ++k) wanted.push_back(HashBit(h, k));
+    for (uint32_t k = 0; k < hashes_; ++k) q.wanted_.push_back(HashBit(h, k));
   }
   const uint64_t granules = (lines_ + granule_ - 1) / granule_;
-  std::vector<uint64_t> bits(size_t((granules + 63) / 64));
+  q.bits_.assign(size_t((granules + 63) / 64), ~uint64_t(0));
+  q.read_.assign(segments_.size(), false);
+  return q;
+}
+
+SearchIndex::Query::SegmentRead SearchIndex::Query::Read(size_t n) {
+  SearchIndex& x = *index_;
+  const Segment& s = x.segments_[n];
   std::vector<uint32_t> rows;
-  std::vector<uint64_t> acc;
-  for (size_t n = 0; n < segments_.size(); ++n) {
-    const Segment& s = segments_[n];
-    rows.clear();
-    for (uint32_t b : wanted) rows.push_back(FoldedBit(b, s.bits));
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    const size_t words = RowWords(s.granules), perBlock = BlockRows(words);
-    const size_t blockBytes = BlockBytes(words);
-    acc.assign(words, ~uint64_t(0));
-    block_.resize(blockBytes);
-    for (uint32_t r : rows) {
-      const uint64_t block = r / perBlock;
-      const bool read = con_.ReadRecordBytes(kIndexFile, int64_t(s.at + block * blockBytes) + 1,
-                                             block_.data(), blockBytes) == blockBytes;
-      // A block that does not hold what was written lets every granule of its segment through.
-      if (!read || GetWord(block_.data() + blockBytes - 8) !=
-                       BlockCheck(block_.data(), blockBytes - 8, BlockSeed(n, block))) {
-        acc.assign(words, ~uint64_t(0));
-        break;
-      }
-      const char* row = block_.data() + (r % perBlock) * words * 8;
-      uint64_t any = 0;
-      for (size_t w = 0; w < words; ++w) {
-        uint64_t v;
-        std::memcpy(&v, row + w * 8, 8);
-        acc[w] &= v;
-        any |= acc[w];
-      }
-      if (any == 0) break;
+  for (uint32_t b : wanted_) rows.push_back(FoldedBit(b, s.bits));
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  const size_t words = RowWords(s.granules), perBlock = BlockRows(words);
+  const size_t blockBytes = BlockBytes(words);
+  const size_t first = n * size_t(x.segmentSize_ / 64);
+  uint64_t* const acc = bits_.data() + first;
+  std::fill(acc, acc + words, ~uint64_t(0));
+  x.block_.resize(blockBytes);
+  for (uint32_t r : rows) {
+    const uint64_t block = r / perBlock;
+    const bool read = x.con_.ReadRecordBytes(kIndexFile, int64_t(s.at + block * blockBytes) + 1,
+                                             x.block_.data(), blockBytes) == blockBytes;
+    // A block that does not hold what was written lets every granule of its segment through.
+    if (!read || GetWord(x.block_.data() + blockBytes - 8) !=
+                     BlockCheck(x.block_.data(), blockBytes - 8, BlockSeed(n, block))) {
+      std::fill(acc, acc + words, ~uint64_t(0));
+      break;
     }
-    if (s.granules % 64 != 0) acc.back() &= (uint64_t(1) << (s.granules % 64)) - 1;
-    std::copy(acc.begin(), acc.end(), bits.begin() + long(n * (segmentSize_ / 64)));
+    const char* row = x.block_.data() + (r % perBlock) * words * 8;
+    uint64_t any = 0;
+    for (size_t w = 0; w < words; ++w) {
+      uint64_t v;
+      std::memcpy(&v, row + w * 8, 8);
+      acc[w] &= v;
+      any |= acc[w];
+    }
+    if (any == 0) break;
   }
-  return CandidateRecords(int64_t(lines_), int64_t(granule_), std::move(bits));
+  if (s.granules % 64 != 0) acc[words - 1] &= (uint64_t(1) << (s.granules % 64)) - 1;
+  read_[n] = true;
+  int64_t count = 0;
+  for (size_t w = 0; w < words; ++w) count += std::popcount(acc[w]);
+  return {count, int64_t(s.granules), first, words};
+}
+
+CandidateRecords SearchIndex::Query::Result() && {
+  const SearchIndex& x = *index_;
+  // The last segment's granules past the lines stay clear, as a read leaves them.
+  for (size_t n = 0; n < read_.size(); ++n) {
+    const Segment& s = x.segments_[n];
+    if (read_[n] || s.granules % 64 == 0) continue;
+    const size_t last = n * (x.segmentSize_ / 64) + RowWords(s.granules) - 1;
+    bits_[last] &= (uint64_t(1) << (s.granules % 64)) - 1;
+  }
+  return CandidateRecords(int64_t(x.lines_), int64_t(x.granule_), std::move(bits_));
+}
+
+std::optional<CandidateRecords> SearchIndex::Candidates(std::string_view folded) {
+  Query q = Ask(folded);
+  if (!q.Answers()) return std::nullopt;
+  for (size_t n = 0; n < segments_.size(); ++n) q.Read(n);
+  return std::move(q).Result();
 }
 
 }  // namespace ravelo

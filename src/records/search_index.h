@@ -115,6 +115,35 @@ class SearchIndex {
   // too short to hold a trigram), and the caller reads every record.
   std::optional<CandidateRecords> Candidates(std::string_view folded);
 
+  // The same a segment at a time, so that a caller weighing many texts can stop reading the rows
+  // of one that turns out too common to narrow anything. A query reads nothing until asked for a
+  // segment.
+  class Query {
+   public:
+    // Whether the index answers for the text at all (as Candidates).
+    bool Answers() const { return answers_; }
+    int64_t Segments() const { return int64_t(index_->segments_.size()); }
+    // Reads segment n's rows into the bitmap.
+    struct SegmentRead {
+      int64_t candidates, granules;
+      size_t firstWord, words;  // where its granules lie in Word
+    };
+    SegmentRead Read(size_t n);
+    // A word of the bitmap: granules 64 × w on.
+    uint64_t Word(size_t w) const { return bits_[w]; }
+    // The candidates of the segments read; the others' granules are all let through.
+    CandidateRecords Result() &&;
+
+   private:
+    friend class SearchIndex;
+    SearchIndex* index_ = nullptr;
+    bool answers_ = false;
+    std::vector<uint32_t> wanted_;  // the signature bits of the text's trigrams
+    std::vector<uint64_t> bits_;
+    std::vector<bool> read_;
+  };
+  Query Ask(std::string_view folded);
+
  private:
   struct Segment {
     uint64_t at;

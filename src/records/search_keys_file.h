@@ -86,6 +86,8 @@ class SearchKeys {
   std::optional<CandidateRecords> Candidates(std::string_view folded) {
     return index_.Usable() ? index_.Candidates(folded) : std::nullopt;
   }
+  // The same a segment of the index at a time (SearchIndex::Ask); answers nothing without one.
+  SearchIndex::Query AskIndex(std::string_view folded) { return index_.Ask(folded); }
 
  private:
   // Where the keys of record n start, or UINT64_MAX when the file is damaged there: walked on from

@@ -230,6 +230,49 @@ TEST_F(SearchIndexTest, AnIndexOfAnotherRecordFileOrDamagedIsNotUsedAndTheStartB
   EXPECT_EQ(Holding("dew", false), ExpectedHolding("dew", false));
 }
 
+// A query read a segment at a time gives what Candidates gives once every segment is read, and
+// lets every granule of the segments it did not read through.
+TEST_F(SearchIndexTest, AQueryReadASegmentAtATimeLetsWhatItDidNotReadThrough) {
+  // Two segments and a part: "hydrology" in the first segment's lines, "zyzzyva" once after.
+  const int64_t segmentLines = kIndexGranule * kIndexSegment;
+  std::string text;
+  for (int64_t n = 1; n <= 2 * segmentLines + 900; ++n)
+    text += n <= segmentLines        ? "Hydrology\r\n"
+            : n == segmentLines + 70 ? "Zyzzyva\r\n"
+                                     : "dew\r\n";
+  Import(text);
+  ASSERT_TRUE(index.Open());
+  for (const char* term : {"hydrology", "zyzzyva", "dew"}) {
+    SCOPED_TRACE(term);
+    const std::optional<CandidateRecords> whole = index.Candidates(term);
+    ASSERT_TRUE(whole);
+    SearchIndex::Query all = index.Ask(term);
+    ASSERT_TRUE(all.Answers());
+    ASSERT_EQ(all.Segments(), 3);
+    int64_t counted = 0;
+    for (size_t n = 0; n < 3; ++n) counted += all.Read(n).candidates;
+    EXPECT_EQ(counted, whole->Count());
+    const CandidateRecords read = std::move(all).Result();
+    EXPECT_EQ(read.Count(), whole->Count());
+    for (int64_t r = 1; r <= index.Lines(); r = read.RunEnd(read.NextFrom(r))) {
+      EXPECT_EQ(read.NextFrom(r), whole->NextFrom(r)) << r;
+      if (read.NextFrom(r) == INT64_MAX) break;
+    }
+    // Only the middle segment read: the first and the last let through whole (the last's 15
+    // granules, none past the lines).
+    SearchIndex::Query middle = index.Ask(term);
+    const SearchIndex::Query::SegmentRead got = middle.Read(1);
+    EXPECT_EQ(got.granules, kIndexSegment);
+    const CandidateRecords part = std::move(middle).Result();
+    EXPECT_EQ(part.Count(), kIndexSegment + got.candidates + 15);
+    EXPECT_EQ(part.NextFrom(segmentLines + 1),
+              got.candidates ? whole->NextFrom(segmentLines + 1) : 2 * segmentLines + 1);
+  }
+  EXPECT_EQ(index.Candidates("zyzzyva")->NextFrom(1), segmentLines + 65);
+  EXPECT_FALSE(index.Ask("fo").Answers());
+  EXPECT_FALSE(index.Ask("fog\nphd").Answers());
+}
+
 // Three searches in a row, each with keys opened afresh as a search opens them: each uses the index
 // and finds the one line that holds the rare word, the last line.
 bool ThreeSearchesUseTheIndex(Console& con, int64_t rareLine) {

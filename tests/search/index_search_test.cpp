@@ -74,5 +74,55 @@ TEST_F(IndexSearchTest, TheSearchesFindTheSameWithTheIndexDamagedOrGone) {
   EXPECT_EQ(Results(terms, views), indexed) << "without the index";
 }
 
+// Over an index of several segments, where the terms' rows are read only while they may narrow
+// the scan: a term common in the first segment and rare after it, a rare one, one in every entry.
+// --all, --any and --either find what they find without the index.
+TEST_F(IndexSearchTest, TheEntrySearchesFindTheSameWhereATermIsCommonInPartOfTheIndexOnly) {
+  const int64_t segmentLines = kIndexGranule * kIndexSegment;
+  std::string text = "Staff\n";
+  for (int e = 0; int64_t(text.size()) / 12 < 5 * segmentLines / 2; ++e) {
+    const bool early = int64_t(text.size()) / 12 < segmentLines;
+    text += "NAME: Dr. Ashdown " + std::to_string(e) + "\n";
+    if (early || e % 300 == 0) text += "Hydrology\n";
+    if (e % 5000 == 7) text += "Zyzzyva\n";
+    text += "Telephone: +00 555\n\n";
+  }
+  dir.Write(kSourceFileName, text);
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+  ASSERT_GT(con.FileLength(kRecordFile) / kRecordLength, 2 * segmentLines);
+  struct Case {
+    std::vector<std::string> all, any;
+    bool either;
+  };
+  const std::vector<Case> cases = {{{"hydrology", "telephone"}, {}, false},
+                                   {{}, {"hydrology", "zyzzyva"}, false},
+                                   {{"telephone"}, {"zyzzyva"}, false},
+                                   {{"hydrology"}, {"zyzzyva"}, false},
+                                   {{"zyzzyva", "telephone"}, {"hydrology"}, true},
+                                   {{"hydrology", "zyzzyva"}, {"nobody"}, true}};
+  auto results = [&] {
+    std::vector<int64_t> out;
+    for (const Case& c : cases) {
+      EntryQuery query;
+      query.all = c.all;
+      query.any = c.any;
+      query.either = c.either;
+      for (const CandidateSkip skip : {ProgramCandidateSkip(), CandidateSkip{1, 16}}) {
+        const CandidateSkip was = ProgramCandidateSkip();
+        ProgramCandidateSkip() = skip;
+        out.push_back(FindEntries(con, query, [&](const Entry& e) {
+          out.push_back(e.first);
+          return true;
+        }));
+        ProgramCandidateSkip() = was;
+      }
+    }
+    return out;
+  };
+  const std::vector<int64_t> indexed = results();
+  std::filesystem::remove(dir.path() / kIndexFileName);
+  EXPECT_EQ(results(), indexed);
+}
+
 }  // namespace
 }  // namespace ravelo
