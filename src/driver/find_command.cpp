@@ -1,10 +1,8 @@
 #include "driver/find_command.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -15,6 +13,7 @@
 #include "charset/utf8.h"
 #include "console/console.h"
 #include "console/headless_backend.h"
+#include "console/user_locale.h"
 #include "console/written_cells.h"
 #include "driver/start_checks.h"
 #include "exchange/entry_fields.h"
@@ -124,8 +123,7 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
   if (cl.rebuild) {
     if (std::string e = RebuildError(cl.folder); !e.empty()) return Fail(e);
   }
-  std::setlocale(LC_ALL, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const bool utf8 = TakeUserLocale();
   // Without a terminal: nothing is shown, no tone sounds, no key is read.
   HeadlessBackend quiet;
   quiet.utf8Locale = utf8;

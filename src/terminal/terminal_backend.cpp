@@ -1,15 +1,12 @@
 #include "terminal/terminal_backend.h"
 
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -18,6 +15,7 @@
 
 #include "charset/printable.h"
 #include "console/idle_pace.h"
+#include "console/user_locale.h"
 #include "terminal/cell_style.h"
 #include "terminal/colour_setup.h"
 #include "terminal/frame_setup.h"
@@ -273,8 +271,7 @@ struct TerminalBackend::State : InputScreen {
 };
 
 TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_unique<State>()) {
-  std::setlocale(LC_ALL, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const bool utf8 = TakeUserLocale();
   state_->utf8 = utf8;
   SaveTerminalModes();
 
