@@ -99,6 +99,17 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
   if (Capability("setaf").empty()) setaf = "setf";
   if (Capability("setab").empty()) setab = "setb";
 
+  // Each string is looked up and filled once, not once for every style that uses it: terminfo
+  // finds its strings by name, and the styles are made at every start.
+  const std::string bold = Capability("bold"), blink = Capability("blink"), rev = Capability("rev"),
+                    smul = Capability("smul");
+  std::map<int, std::string> fgs, bgs;
+  auto filled = [](std::map<int, std::string>& made, const std::string& name, int colour) {
+    auto [it, added] = made.try_emplace(colour);
+    if (added) it->second = Parameterised(name.c_str(), colour);
+    return it->second;
+  };
+
   std::vector<StyleStrings> styles(1);
   styles[0].full = off;
   std::map<std::pair<short, unsigned>, uint16_t> ids{{{0, 0u}, 0}};
@@ -118,14 +129,14 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
         st.attrs = cs.attrs;
         st.plain = cs.pair == 0;
         std::string attrs;
-        if (cs.attrs & style::kBold) attrs += Capability("bold");
-        if (cs.attrs & style::kBlink) attrs += Capability("blink");
-        if (cs.attrs & style::kReverse) attrs += Capability("rev");
-        if (cs.attrs & style::kUnderline) attrs += Capability("smul");
+        if (cs.attrs & style::kBold) attrs += bold;
+        if (cs.attrs & style::kBlink) attrs += blink;
+        if (cs.attrs & style::kReverse) attrs += rev;
+        if (cs.attrs & style::kUnderline) attrs += smul;
         if (!st.plain) {
           const PairColours& p = pairs[size_t(cs.pair)];
-          st.fg = Parameterised(setaf.c_str(), p.fg);
-          st.bg = Parameterised(setab.c_str(), p.bg);
+          st.fg = filled(fgs, setaf, p.fg);
+          st.bg = filled(bgs, setab, p.bg);
           st.colours = BothColours(st.fg, st.bg);
         }
         st.full = off + attrs + st.colours;
