@@ -7,9 +7,11 @@
 # --mail-query talk to; slapd's questions keep their defaults (the tests start a server of their
 # own), which needs DEBIAN_FRONTEND past sudo too. bash-completion, zsh and fish run the
 # completions as installed. ripgrep and ugrep are only for the benchmark's comparison. strace
-# stops ravelo at a chosen moment in the fault tests.
+# stops ravelo at a chosen moment in the fault tests. libmecab-dev and mecab-ipadic-utf8 give the
+# Japanese readings of kanji names.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libncurses-dev ncurses-base libicu-dev libgtest-dev googletest
+          libmecab-dev mecab-ipadic-utf8
           libbenchmark-dev tmux clang clang-format less time lintian python3
           slapd ldap-utils python3-vobject neomutt bash-completion zsh fish ripgrep ugrep strace)
 sudo=""

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "charset/cp437.h"
+#include "charset/kanji_reading.h"
 #include "charset/name_spellings.h"
 #include "charset/romanize.h"
 #include "charset/search_fold.h"
@@ -147,6 +148,7 @@ enum class Way {
   kNational,
   kNationalAlt,
   kNationalAlt2,
+  kJapanese,
   kSerbianBelarusian,
   kSpelledOut,
   kKoreanSurname,
@@ -233,6 +235,16 @@ const char* NationalId(Script s, Way way) {
   }
 }
 
+std::u32string Utf32(std::string_view utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const utf8::Decoded d = utf8::Decode(utf8.substr(i));
+    if (d.status == utf8::Status::kChar) out += d.cp;
+    i += d.length;
+  }
+  return out;
+}
+
 std::string WithoutSpaces(std::string s) {
   std::erase(s, ' ');
   return s;
@@ -292,6 +304,8 @@ bool Spell(const Segment& seg, Way way, size_t k, std::string& out) {
       out = sp.Form(NationalId(seg.script, way), seg.chars);
       if (seg.script == Script::kHan && way != Way::kNational) out = WithoutSpaces(out);
       return true;
+    case Way::kJapanese:
+      return false;  // whole runs of kanji and kana, by JapaneseRuns
     case Way::kSerbianBelarusian:
       if (seg.script != Script::kCyrillic || !IsSerbianOrBelarusian(seg.chars)) return false;
       out = sp.Form("Any-Lower; Serbian-Latin/BGN; Belarusian-Latin/BGN; Any-Latin", seg.chars);
@@ -322,6 +336,33 @@ bool Spell(const Segment& seg, Way way, size_t k, std::string& out) {
   }
   return false;
 }
+
+// The line's runs of kanji and kana read in Japanese, as its segments [first, last]; a run whose
+// ends are not those of segments is left to the other ways.
+struct JapaneseRun {
+  size_t first, last;
+  std::vector<KanjiWord> words;
+};
+
+std::vector<JapaneseRun> JapaneseRuns(std::string_view line, const std::vector<Segment>& segs) {
+  std::vector<JapaneseRun> out;
+  if (std::none_of(segs.begin(), segs.end(),
+                   [](const Segment& s) { return s.script == Script::kHan; }))
+    return out;
+  size_t i = 0;
+  for (KanjiRun& run : ReadKanjiRuns(line)) {
+    while (i < segs.size() && segs[i].begin < run.begin) ++i;
+    if (i == segs.size() || segs[i].begin != run.begin) continue;
+    size_t last = i;
+    while (last + 1 < segs.size() && segs[last].end < run.end) ++last;
+    if (segs[last].end == run.end) out.push_back({i, last, std::move(run.words)});
+  }
+  return out;
+}
+
+// The forms of a run's reading, each a key: the words apart and joined, then each with its long
+// vowels shortened ("toukyou to", "toukyouto", "tokyo to", "tokyoto").
+constexpr size_t kJapaneseForms = 4;
 
 // How many spellings `way` has for the line at most (0: it spells none of its words).
 size_t Spellings(const std::vector<Segment>& segs, Way way) {
@@ -445,6 +486,8 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
   // Every key made so far, to leave out one that repeats another.
   std::vector<std::string> made;
   made.emplace_back(std::string_view(out).substr(start));
+  const std::vector<JapaneseRun> japanese =
+      foreign ? JapaneseRuns(line, segs) : std::vector<JapaneseRun>();
   // Returns whether a spelling had an apostrophe, so that a key without it is worth making.
   auto addKey = [&](Way way, size_t k, bool apostrophes) {
     bool hadApostrophe = false;
@@ -453,7 +496,20 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
     w.Separator();
     const size_t at = w.Size();
     std::string form;
-    for (const Segment& s : segs) {
+    size_t run = 0;
+    for (size_t i = 0; i < segs.size(); ++i) {
+      const Segment& s = segs[i];
+      if (way == Way::kJapanese && run < japanese.size() && japanese[run].first == i) {
+        for (const KanjiWord& word : japanese[run].words) {
+          if (k % 2 == 0 && &word != &japanese[run].words.front())
+            w.Spelled(" ", word.begin, word.begin);
+          form = TheSpellers().Form("Any-Lower; Katakana-Latin; Any-Latin",
+                                    Utf32(k < 2 ? word.reading : word.shortened));
+          w.Spelled(WithApostrophes(form, apostrophes, hadApostrophe), word.begin, word.end);
+        }
+        i = japanese[run++].last;
+        continue;
+      }
       if (s.word && (Spell(s, way, k, form) || Spell(s, Way::kAnyLatin, 0, form))) {
         const std::string spelled = WithApostrophes(form, apostrophes, hadApostrophe);
         w.Spelled(spelled, s.begin, s.end);
@@ -476,7 +532,8 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
     return hadApostrophe;
   };
   auto addWay = [&](Way way) {
-    const size_t n = Spellings(segs, way);
+    const size_t n =
+        way == Way::kJapanese ? (japanese.empty() ? 0 : kJapaneseForms) : Spellings(segs, way);
     for (size_t k = 0; k < n; ++k) {
       if (addKey(way, k, true)) addKey(way, k, false);
     }
@@ -484,7 +541,7 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
   if (latinLetters) addWay(Way::kSpelledOut);
   if (!foreign) return;
   for (Way way :
-       {Way::kAnyLatin, Way::kNational, Way::kNationalAlt, Way::kNationalAlt2,
+       {Way::kAnyLatin, Way::kNational, Way::kNationalAlt, Way::kNationalAlt2, Way::kJapanese,
         Way::kSerbianBelarusian, Way::kKoreanSurname, Way::kKoreanSurnameJoined, Way::kCommonName})
     addWay(way);
 }

@@ -14,7 +14,7 @@ namespace ravelo {
 
 namespace {
 
-constexpr std::string_view kMagic = "RAVELOK1";
+constexpr std::string_view kMagic = "RAVELOK2";
 // The keys are read in pieces of this size: memory stays flat whatever the directory's size.
 constexpr size_t kChunk = 1 << 18;
 // A stretch of the index's candidates of at most this many records is cut at its end.

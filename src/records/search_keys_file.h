@@ -5,7 +5,7 @@
 // Layout of "RAVELO-D.KEY" (numbers little-endian):
 //   the keys of each record in turn, each record's ended by a line feed, which no key holds;
 //   the index: one uint64 offset of the keys of records 1, 257, 513 ...;
-//   the trailer, 64 bytes: "RAVELOK1", the line count, the index's offset, the record file it was
+//   the trailer, 64 bytes: "RAVELOK2", the line count, the index's offset, the record file it was
 //     made with (device, inode, size, modification time in ns), then a check of the 56 bytes
 //     before it.
 // A trailer that is not whole, or names another record file, makes the file count as stale, and

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "charset/kanji_reading.h"
 #include "charset/search_fold.h"
 
 namespace ravelo {
@@ -78,6 +79,71 @@ TEST(SearchKeysTest, EverydaySpellingsFindTheirEntry) {
       {"佐々木", "佐々木 美咲"},
   };
   for (const auto& c : cases) EXPECT_TRUE(Finds(c.line, c.typed)) << c.typed << " / " << c.line;
+}
+
+// Kanji names by their Japanese reading, as the dictionary gives it, with long vowels both as read
+// and as names are written in Latin letters.
+TEST(SearchKeysTest, KanjiNamesAreFoundByTheirJapaneseReading) {
+  const struct {
+    const char *typed, *line;
+  } cases[] = {
+      {"Tanaka", "NAME: 田中 学"},
+      {"Tanaka Manabu", "NAME: 田中 学"},  // 学 read as a given name beside the surname
+      {"Sato", "佐藤 花子"},
+      {"Satou", "佐藤 花子"},
+      {"Sato Hanako", "佐藤 花子"},
+      {"Sasaki", "佐々木 美咲"},
+      {"Sasaki Misaki", "佐々木 美咲"},
+      {"Saito", "斉藤"},
+      {"Saitou", "斉藤"},
+      {"Tokyo", "東京都"},
+      {"toukyou to", "東京都"},
+      {"tokyoto", "東京都"},
+      {"Suzuki", "鈴木 一郎"},
+      {"Suzuki Ichiro", "鈴木 一郎"},
+      {"Takahashi", "高橋"},
+      {"Watanabe", "渡辺"},
+      {"Ono", "大野"},   // オオ
+      {"Yuko", "優子"},  // ユウ
+      {"Inoue", "井上"},
+      {"Yamada Taro", "山田太郎"},
+      {"yamadataro", "山田太郎"},
+      {"Nakajima Miyuki", "中島みゆき"},  // kana inside the run
+      {"wang wei", "王伟"},               // a Chinese name keeps its Chinese reading
+      {"tian zhong", "田中"},
+      {"zuo zuo mu", "佐々木"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(Finds(c.line, c.typed)) << c.typed << " / " << c.line;
+  // Only a long vowel is shortened: 井上's "ou" is two vowels.
+  EXPECT_FALSE(Finds("井上", "inoe"));
+}
+
+TEST(SearchKeysTest, TheReadingsHighlightTheKanjiTheyRead) {
+  const std::string line = "NAME: 田中 学";
+  std::string keys;
+  KeySources sources;
+  AppendSearchKeys(line, keys, &sources);
+  ASSERT_EQ(sources.begin.size(), keys.size());
+  for (const auto& [typed, written] :
+       {std::pair{"tanaka", "田中"}, std::pair{"manabu", "学"}, std::pair{"ka manab", "田中 学"}}) {
+    const std::string folded = SearchFolded(typed);
+    const size_t at = FindInKeys(keys, folded, false);
+    ASSERT_NE(at, std::string::npos) << typed;
+    EXPECT_EQ(
+        line.substr(sources.begin[at], sources.end[at + folded.size() - 1] - sources.begin[at]),
+        written)
+        << typed;
+  }
+}
+
+TEST(SearchKeysTest, WithoutADictionaryKanjiKeepTheirChineseReadingOnly) {
+  UseKanjiDictionaries({"/nonexistent/mecab-dictionary"});
+  EXPECT_FALSE(Finds("NAME: 田中 学", "Tanaka"));
+  EXPECT_TRUE(Finds("NAME: 田中 学", "tian zhong"));
+  EXPECT_FALSE(KanjiDictionaryOpened());
+  UseKanjiDictionaries();
+  EXPECT_TRUE(Finds("NAME: 田中 学", "Tanaka"));
+  EXPECT_TRUE(KanjiDictionaryOpened());
 }
 
 TEST(SearchKeysTest, ASearchInAnotherScriptComparesOnlyWithTheTextAsWritten) {

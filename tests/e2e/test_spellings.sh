@@ -2,7 +2,8 @@
 # A UTF-8 directory searched by the spellings people type: F2 "Kudryashov" finds "Григорий
 # Кудряшов", shown as written with his surname highlighted; F5 with the AND terms
 # "kudryashov" and "moskva" finds his entry; --find "莫" finds only the entry that holds 莫 (not
-# "Mo Yan Smith"), "mueller" and "strasse" find "Müller" of "Hauptstraße", "Park" finds 박영수.
+# "Mo Yan Smith"), "mueller" and "strasse" find "Müller" of "Hauptstraße", "Park" finds 박영수;
+# "Tanaka", the Japanese reading of 田中, finds "田中 学", shown as written with 田中 highlighted.
 source "$(dirname "$0")/lib.sh"
 
 {
@@ -13,6 +14,7 @@ source "$(dirname "$0")/lib.sh"
   printf 'NAME: Григорий Кудряшов\nADDRESS:\n  Москва\n\n'
   printf 'NAME: 莫言\n\nNAME: Mo Yan Smith\n\nNAME: 박영수\n\nNAME: محمد رضایی\n\n'
   printf 'NAME: Hans Müller\n  Hauptstraße 5\n\n'
+  printf 'NAME: 田中 学\nADDRESS:\n  東京都\n\n'
   for n in $(seq 13 16); do printf 'NAME: Person %s\nADDRESS:\n  %s Main Street\n\n' "$n" "$n"; done
 } >"$WORK/RAVELO-D.TXT"
 line_of() { grep -n "$1" "$WORK/RAVELO-D.TXT" | head -n 1 | cut -d: -f1; }
@@ -33,6 +35,9 @@ LANG=C.UTF-8 "$RAVELO_BIN" --find Park "$WORK" | grep -q '^NAME: ' || fail "--fi
 # Terms in another script are handed on as written, as --find's text is.
 [ "$("$RAVELO_BIN" --all '莫' --count "$WORK")" = 1 ] || fail "--all 莫 found other entries"
 [ "$("$RAVELO_BIN" --any '莫' --any '박영수' --count "$WORK")" = 2 ] || fail "--any 莫 박영수"
+for spelling in Tanaka 'tanaka manabu' tokyo; do
+  [ "$(found "$spelling")" = 1 ] || fail "--find $spelling: $(found "$spelling")"
+done
 
 start_shell
 run_ravelo --quick
@@ -102,6 +107,18 @@ screen_colours | sed -n 22p | grep -q $'\e\\[92m莫\e\\[97m言' ||
   fail "the OR term is not on 莫 alone:
 $(screen_colours | sed -n 22p | cat -v)"
 screen_colours | grep -q $'\e\\[92mМо' && fail "the OR term 莫 is shown on Москва"
+# F2 with the Japanese reading of a kanji surname: the name as written, 田中 highlighted.
+tanaka=$(line_of '田中')
+keys F2
+wait_for 'SEARCH: Enter text string' 5
+keys -l Tanaka
+keys Enter
+wait_counter "$tanaka"
+row 23 | grep -q '^NAME: 田中 学 *$' || fail "row 23 is not the 田中 学 NAME: line: $(row 23)"
+screen_colours | sed -n 23p | grep -q $'\e\\[95m田中\e\\[97m 学' ||
+  fail "the highlight is not on 田中:
+$(screen_colours | sed -n 23p | cat -v)"
+
 keys Escape
 wait_for '^rc=0' 10
 echo "spellings ok"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/kanji_reading.h"
 #include "charset/romanize.h"
 #include "records/record_file.h"
 #include "records/search_keys_file.h"
@@ -140,13 +141,23 @@ TEST_F(ImportOnEveryCoreTest, TheBrowsingProcessMakesNoRomanizer) {
   for (const size_t copies : {size_t(1), size_t(3000)}) {
     SCOPED_TRACE(copies);
     UseRomanizationRules(kRomanizationRules);
+    UseKanjiDictionaries();
     std::string text;
     for (size_t c = 0; c < copies; ++c) text += "NAME: Григорий Кудряшов\r\n田中 学\r\nplain\r\n";
     dir.Write(kSourceFileName, text);
     ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
     EXPECT_FALSE(RomanizationOpened());
+    EXPECT_FALSE(KanjiDictionaryOpened());
     con.ReadRecord(kRecordFile, 1);
     EXPECT_EQ(con.RecordBuffer(kRecordFile).substr(0, 12), "NAME: Grigor");
+    {
+      // The helpers did read the kanji.
+      SearchKeys keys(con);
+      std::string got;
+      ASSERT_EQ(keys.Open(), KeysState::kUsable);
+      ASSERT_TRUE(keys.Keys(2, got));
+      EXPECT_NE(got.find("tanaka manabu"), std::string::npos) << got;
+    }
     con.CloseFile();
   }
 }

@@ -1,0 +1,264 @@
+#include "charset/kanji_reading.h"
+
+#include <mecab.h>
+#include <unicode/uscript.h>
+
+#include <memory>
+#include <mutex>
+
+#include "charset/cp437.h"
+#include "charset/utf8.h"
+
+namespace ravelo {
+
+namespace {
+
+// Debian's choice of dictionary first (an alternative that may be EUC-JP, which is skipped), then
+// the UTF-8 ones Debian ships.
+const char* const kDefaultFolders[] = {
+    "/var/lib/mecab/dic/debian", "/var/lib/mecab/dic/ipadic-utf8", "/var/lib/mecab/dic/naist-jdic"};
+
+// The reading and the pronunciation of a word, in the IPA dictionary's features.
+constexpr size_t kReadingField = 7;
+constexpr size_t kPronunciationField = 8;
+
+struct Dictionary {
+  std::mutex mutex;
+  std::vector<std::string> folders{std::begin(kDefaultFolders), std::end(kDefaultFolders)};
+  unsigned generation = 1;
+  bool tried = false;
+  MeCab::Tagger* tagger = nullptr;  // of models.back(); parsing through it is thread safe
+  // Every model opened is kept: a thread's lattice made from one outlives a change of folders.
+  std::vector<std::unique_ptr<MeCab::Model>> models;
+  std::vector<std::unique_ptr<MeCab::Tagger>> taggers;
+};
+
+Dictionary& TheDictionary() {
+  static Dictionary d;
+  return d;
+}
+
+bool IsUtf8(const char* charset) {
+  std::string c;
+  for (const char* p = charset; p && *p; ++p)
+    if (*p != '-') c += char(*p | 0x20);
+  return c == "utf8";
+}
+
+// Opens the first dictionary that serves; the mutex is held.
+void Open(Dictionary& d) {
+  d.tried = true;
+  for (const std::string& folder : d.folders) {
+    // No resource file: the folder alone says what is read, whatever /etc/mecabrc holds.
+    const std::string args = "-r /dev/null -d " + folder;
+    std::unique_ptr<MeCab::Model> model(MeCab::createModel(args.c_str()));
+    if (!model || !model->dictionary_info() || !IsUtf8(model->dictionary_info()->charset)) continue;
+    std::unique_ptr<MeCab::Tagger> tagger(model->createTagger());
+    if (!tagger) continue;
+    d.tagger = tagger.get();
+    d.models.push_back(std::move(model));
+    d.taggers.push_back(std::move(tagger));
+    return;
+  }
+}
+
+// This thread's lattice, made from the process's model, with the tagger to parse it.
+struct Parser {
+  const MeCab::Tagger* tagger = nullptr;
+  MeCab::Lattice* lattice = nullptr;
+};
+
+Parser TheParser() {
+  thread_local unsigned generation = 0;
+  thread_local std::unique_ptr<MeCab::Lattice> lattice;
+  thread_local const MeCab::Tagger* tagger = nullptr;
+  Dictionary& d = TheDictionary();
+  std::lock_guard lock(d.mutex);
+  if (generation != d.generation) {
+    if (!d.tried) Open(d);
+    lattice.reset(d.tagger ? d.models.back()->createLattice() : nullptr);
+    tagger = lattice ? d.tagger : nullptr;
+    generation = d.generation;
+  }
+  return {tagger, lattice.get()};
+}
+
+std::u32string Chars(std::string_view utf8) {
+  std::u32string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const utf8::Decoded d = utf8::Decode(utf8.substr(i));
+    out += d.status == utf8::Status::kChar ? d.cp : char32_t(0xFFFD);
+    i += d.length;
+  }
+  return out;
+}
+
+bool IsKatakana(char32_t c) {
+  return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC;
+}
+bool IsHiragana(char32_t c) {
+  return c >= 0x3041 && c <= 0x3096;
+}
+
+// A word of kana alone that the dictionary does not know reads as it is written.
+std::string KanaReading(std::string_view surface) {
+  std::string out;
+  for (char32_t c : Chars(surface)) {
+    if (IsHiragana(c)) c += 0x60;
+    if (!IsKatakana(c)) return {};
+    cp437::AppendUtf8(out, c);
+  }
+  return out;
+}
+
+std::string_view Field(const char* feature, size_t n) {
+  std::string_view f(feature ? feature : "");
+  for (size_t i = 0; i < n; ++i) {
+    const size_t comma = f.find(',');
+    if (comma == std::string_view::npos) return {};
+    f.remove_prefix(comma + 1);
+  }
+  return f.substr(0, f.find(','));
+}
+
+// Where the pronunciation has ー for the reading's ウ or オ, the vowel is long: left out. An ー for
+// イ (セイ, セー) is not, as names keep it ("Seiichi").
+std::string Shortened(std::string_view reading, std::string_view pronunciation) {
+  const std::u32string r = Chars(reading), p = Chars(pronunciation);
+  if (r.size() != p.size()) return std::string(reading);
+  std::string out;
+  for (size_t i = 0; i < r.size(); ++i)
+    if (i == 0 || p[i] != 0x30FC || (r[i] != U'ウ' && r[i] != U'オ')) cp437::AppendUtf8(out, r[i]);
+  return out;
+}
+
+bool Parse(const Parser& p, std::string_view text, std::vector<KanjiWord>& out) {
+  out.clear();
+  p.lattice->set_sentence(text.data(), text.size());
+  if (!p.tagger->parse(p.lattice)) return false;
+  for (const MeCab::Node* n = p.lattice->bos_node(); n; n = n->next) {
+    if (n->stat == MECAB_BOS_NODE || n->stat == MECAB_EOS_NODE) continue;
+    const std::string_view surface(n->surface, n->length);
+    std::string reading(Field(n->feature, kReadingField));
+    for (char32_t c : Chars(reading))
+      if (!IsKatakana(c)) reading.clear();
+    if (reading.empty()) reading = KanaReading(surface);
+    if (reading.empty()) {
+      out.clear();
+      return false;
+    }
+    const uint32_t begin = uint32_t(n->surface - text.data());
+    std::string shortened = Shortened(reading, Field(n->feature, kPronunciationField));
+    out.push_back({begin, begin + uint32_t(n->length), std::move(reading), std::move(shortened)});
+  }
+  return !out.empty();
+}
+
+bool IsKanji(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  return uscript_getScript(UChar32(c), &status) == USCRIPT_HAN;
+}
+
+// Kana, and the marks that go with them: ー lengthens a vowel, ゛ and ゜ voice a kana.
+bool IsKana(char32_t c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode s = uscript_getScript(UChar32(c), &status);
+  return s == USCRIPT_HIRAGANA || s == USCRIPT_KATAKANA || c == 0x30FC || c == 0x3099 ||
+         c == 0x309A;
+}
+
+}  // namespace
+
+std::vector<KanjiRun> ReadKanjiRuns(std::string_view line) {
+  std::vector<KanjiRun> runs;
+  bool kanji = false, inRun = false;
+  for (size_t i = 0; i <= line.size();) {
+    const utf8::Decoded d = i < line.size() ? utf8::Decode(line.substr(i)) : utf8::Decoded{};
+    const char32_t c = d.status == utf8::Status::kChar ? d.cp : 0;
+    const bool japanese = i < line.size() && (IsKanji(c) || IsKana(c));
+    if (japanese && !inRun) {
+      runs.push_back({uint32_t(i), 0, {}});
+      kanji = false;
+    }
+    if (!japanese && inRun) {
+      runs.back().end = uint32_t(i);
+      if (!kanji) runs.pop_back();
+    }
+    inRun = japanese;
+    kanji = kanji || (japanese && IsKanji(c));
+    if (i == line.size()) break;
+    i += d.length;
+  }
+  if (runs.empty()) return runs;
+  std::string text;
+  std::vector<uint32_t> at;  // where each run starts in text
+  for (const KanjiRun& r : runs) {
+    if (!text.empty()) text += ' ';
+    at.push_back(uint32_t(text.size()));
+    text += line.substr(r.begin, r.end - r.begin);
+  }
+  std::vector<KanjiWord> words;
+  if (ReadKanji(text, words)) {
+    size_t r = 0;
+    for (KanjiWord& w : words) {
+      while (r + 1 < runs.size() && w.begin >= at[r + 1]) ++r;
+      const uint32_t shift = runs[r].begin - at[r];
+      w.begin += shift;
+      w.end += shift;
+      runs[r].words.push_back(std::move(w));
+    }
+  } else {
+    for (KanjiRun& r : runs) {
+      if (!ReadKanji(line.substr(r.begin, r.end - r.begin), r.words)) continue;
+      for (KanjiWord& w : r.words) {
+        w.begin += r.begin;
+        w.end += r.begin;
+      }
+    }
+  }
+  // A word the dictionary made across two runs' space (it never should) would spell neither.
+  std::erase_if(runs, [](const KanjiRun& r) {
+    return r.words.empty() || r.words.front().begin != r.begin || r.words.back().end != r.end;
+  });
+  return runs;
+}
+
+bool ReadKanji(std::string_view utf8, std::vector<KanjiWord>& out) {
+  out.clear();
+  const Parser p = TheParser();
+  if (!p.tagger) return false;
+  if (Parse(p, utf8, out)) return true;
+  // 々 repeats the character before it: a name the dictionary lacks with it (菜々) may be there
+  // spelled out. Only a character as long as 々 takes its place, so the words keep their bytes.
+  constexpr std::string_view kRepeat = "\u3005";
+  if (utf8.find(kRepeat) == std::string_view::npos) return false;
+  std::string expanded(utf8);
+  for (size_t at = expanded.find(kRepeat); at != std::string::npos;
+       at = expanded.find(kRepeat, at + kRepeat.size())) {
+    if (at < kRepeat.size()) continue;
+    const utf8::Decoded before =
+        utf8::Decode(std::string_view(expanded).substr(at - kRepeat.size()));
+    if (before.status == utf8::Status::kChar && before.length == kRepeat.size())
+      expanded.replace(at, kRepeat.size(), expanded, at - kRepeat.size(), kRepeat.size());
+  }
+  return Parse(p, expanded, out);
+}
+
+void UseKanjiDictionaries(std::vector<std::string> folders) {
+  Dictionary& d = TheDictionary();
+  std::lock_guard lock(d.mutex);
+  d.folders = folders.empty()
+                  ? std::vector<std::string>(std::begin(kDefaultFolders), std::end(kDefaultFolders))
+                  : std::move(folders);
+  d.tried = false;
+  d.tagger = nullptr;
+  ++d.generation;
+}
+
+bool KanjiDictionaryOpened() {
+  Dictionary& d = TheDictionary();
+  std::lock_guard lock(d.mutex);
+  return d.tagger != nullptr;
+}
+
+}  // namespace ravelo
