@@ -1,10 +1,12 @@
 #include "charset/kanji_reading.h"
 
+#include <dlfcn.h>
 #include <mecab.h>
 #include <unicode/uscript.h>
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "charset/cp437.h"
 #include "charset/utf8.h"
@@ -22,20 +24,60 @@ const char* const kDefaultFolders[] = {
 constexpr size_t kReadingField = 7;
 constexpr size_t kPronunciationField = 8;
 
+// MeCab's C interface, from a libmecab loaded only when the first line with kanji is read: the
+// browser and --find start without it. Parsing a lattice through one tagger is thread safe.
+struct Api {
+  decltype(&mecab_model_new2) modelNew = nullptr;
+  decltype(&mecab_model_dictionary_info) dictionaryInfo = nullptr;
+  decltype(&mecab_model_new_tagger) taggerNew = nullptr;
+  decltype(&mecab_model_new_lattice) latticeNew = nullptr;
+  decltype(&mecab_model_destroy) modelDestroy = nullptr;
+  decltype(&mecab_lattice_destroy) latticeDestroy = nullptr;
+  decltype(&mecab_lattice_set_sentence2) setSentence = nullptr;
+  decltype(&mecab_parse_lattice) parse = nullptr;
+  decltype(&mecab_lattice_get_bos_node) bosNode = nullptr;
+};
+
+template <typename F>
+bool Load(void* lib, const char* name, F& f) {
+  f = reinterpret_cast<F>(::dlsym(lib, name));
+  return f != nullptr;
+}
+
+// Null when the library, or any of these, cannot be had.
+const Api* TheApi() {
+  static const Api* const api = []() -> const Api* {
+    void* lib = ::dlopen("libmecab.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    static Api a;
+    const bool all = Load(lib, "mecab_model_new2", a.modelNew) &&
+                     Load(lib, "mecab_model_dictionary_info", a.dictionaryInfo) &&
+                     Load(lib, "mecab_model_new_tagger", a.taggerNew) &&
+                     Load(lib, "mecab_model_new_lattice", a.latticeNew) &&
+                     Load(lib, "mecab_model_destroy", a.modelDestroy) &&
+                     Load(lib, "mecab_lattice_destroy", a.latticeDestroy) &&
+                     Load(lib, "mecab_lattice_set_sentence2", a.setSentence) &&
+                     Load(lib, "mecab_parse_lattice", a.parse) &&
+                     Load(lib, "mecab_lattice_get_bos_node", a.bosNode);
+    return all ? &a : nullptr;
+  }();
+  return api;
+}
+
 struct Dictionary {
   std::mutex mutex;
   std::vector<std::string> folders{std::begin(kDefaultFolders), std::end(kDefaultFolders)};
   unsigned generation = 1;
   bool tried = false;
-  MeCab::Tagger* tagger = nullptr;  // of models.back(); parsing through it is thread safe
-  // Every model opened is kept: a thread's lattice made from one outlives a change of folders.
-  std::vector<std::unique_ptr<MeCab::Model>> models;
-  std::vector<std::unique_ptr<MeCab::Tagger>> taggers;
+  mecab_model_t* model = nullptr;
+  mecab_t* tagger = nullptr;
+  // Those of folders set before (tests), kept: other threads' lattices may be made from them.
+  std::vector<std::pair<mecab_model_t*, mecab_t*>> earlier;
 };
 
 Dictionary& TheDictionary() {
-  static Dictionary d;
-  return d;
+  static Dictionary* d = new Dictionary;  // never destroyed: threads' lattices refer to it
+  return *d;
 }
 
 bool IsUtf8(const char* charset) {
@@ -46,41 +88,51 @@ bool IsUtf8(const char* charset) {
 }
 
 // Opens the first dictionary that serves; the mutex is held.
-void Open(Dictionary& d) {
+void Open(Dictionary& d, const Api& api) {
   d.tried = true;
   for (const std::string& folder : d.folders) {
     // No resource file: the folder alone says what is read, whatever /etc/mecabrc holds.
     const std::string args = "-r /dev/null -d " + folder;
-    std::unique_ptr<MeCab::Model> model(MeCab::createModel(args.c_str()));
-    if (!model || !model->dictionary_info() || !IsUtf8(model->dictionary_info()->charset)) continue;
-    std::unique_ptr<MeCab::Tagger> tagger(model->createTagger());
-    if (!tagger) continue;
-    d.tagger = tagger.get();
-    d.models.push_back(std::move(model));
-    d.taggers.push_back(std::move(tagger));
+    mecab_model_t* model = api.modelNew(args.c_str());
+    if (!model) continue;
+    const mecab_dictionary_info_t* info = api.dictionaryInfo(model);
+    mecab_t* tagger = info && IsUtf8(info->charset) ? api.taggerNew(model) : nullptr;
+    if (!tagger) {
+      api.modelDestroy(model);
+      continue;
+    }
+    d.model = model;
+    d.tagger = tagger;
     return;
   }
 }
 
 // This thread's lattice, made from the process's model, with the tagger to parse it.
 struct Parser {
-  const MeCab::Tagger* tagger = nullptr;
-  MeCab::Lattice* lattice = nullptr;
+  const Api* api = nullptr;
+  mecab_t* tagger = nullptr;
+  mecab_lattice_t* lattice = nullptr;
+};
+
+struct LatticeFree {
+  void operator()(mecab_lattice_t* l) const { TheApi()->latticeDestroy(l); }
 };
 
 Parser TheParser() {
   thread_local unsigned generation = 0;
-  thread_local std::unique_ptr<MeCab::Lattice> lattice;
-  thread_local const MeCab::Tagger* tagger = nullptr;
+  thread_local std::unique_ptr<mecab_lattice_t, LatticeFree> lattice;
+  thread_local mecab_t* tagger = nullptr;
+  const Api* api = TheApi();
+  if (!api) return {};
   Dictionary& d = TheDictionary();
   std::lock_guard lock(d.mutex);
   if (generation != d.generation) {
-    if (!d.tried) Open(d);
-    lattice.reset(d.tagger ? d.models.back()->createLattice() : nullptr);
+    if (!d.tried) Open(d, *api);
+    lattice.reset(d.tagger ? api->latticeNew(d.model) : nullptr);
     tagger = lattice ? d.tagger : nullptr;
     generation = d.generation;
   }
-  return {tagger, lattice.get()};
+  return {api, tagger, lattice.get()};
 }
 
 std::u32string Chars(std::string_view utf8) {
@@ -134,9 +186,9 @@ std::string Shortened(std::string_view reading, std::string_view pronunciation) 
 
 bool Parse(const Parser& p, std::string_view text, std::vector<KanjiWord>& out) {
   out.clear();
-  p.lattice->set_sentence(text.data(), text.size());
-  if (!p.tagger->parse(p.lattice)) return false;
-  for (const MeCab::Node* n = p.lattice->bos_node(); n; n = n->next) {
+  p.api->setSentence(p.lattice, text.data(), text.size());
+  if (!p.api->parse(p.tagger, p.lattice)) return false;
+  for (const mecab_node_t* n = p.api->bosNode(p.lattice); n; n = n->next) {
     if (n->stat == MECAB_BOS_NODE || n->stat == MECAB_EOS_NODE) continue;
     const std::string_view surface(n->surface, n->length);
     std::string reading(Field(n->feature, kReadingField));
@@ -250,7 +302,9 @@ void UseKanjiDictionaries(std::vector<std::string> folders) {
   d.folders = folders.empty()
                   ? std::vector<std::string>(std::begin(kDefaultFolders), std::end(kDefaultFolders))
                   : std::move(folders);
+  if (d.model) d.earlier.emplace_back(d.model, d.tagger);
   d.tried = false;
+  d.model = nullptr;
   d.tagger = nullptr;
   ++d.generation;
 }
