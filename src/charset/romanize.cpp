@@ -6,11 +6,13 @@
 #include <unicode/unistr.h>
 #include <unicode/uscript.h>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 
 #include "charset/cp437.h"
+#include "charset/romanize_han.h"
 #include "charset/transliterators.h"
 #include "charset/utf8.h"
 
@@ -79,13 +81,19 @@ class Romanizer {
   void UseRules(std::string_view id) {
     id_ = std::string(id);
     transliterator_.reset();
-    opened_ = false;
+    opened_ = made_ = false;
     forms_.clear();
   }
 
   // What a word becomes before it is given its code page 437 bytes: its characters that code
   // page 437 has, and the romanization of the others.
   const std::u32string& WordForm(std::u32string_view word) {
+    // Ideographs are read one by one from a table: cheaper than the cache, which would only
+    // fill with words met once.
+    if (id_ == kRomanizationRules) {
+      han_.clear();
+      if (RomanizeHanWord(word, HanWay::kAscii, han_)) return han_;
+    }
     if (forms_.size() >= kMaxCached) forms_.clear();
     std::u32string key(word);
     auto it = forms_.find(key);
@@ -111,6 +119,9 @@ class Romanizer {
     // 々 repeats the character before it (佐々木 is 佐佐木), which the transliterator leaves.
     for (size_t i = 1; i < chars.size(); ++i)
       if (chars[i] == 0x3005) chars[i] = chars[i - 1];
+    // The two steps one after the other, as ICU's compound does them, so that the first is
+    // shared with the search keys.
+    if (nonLatin && id_ == kRomanizationRules) return LatinToAscii(AnyLatinOfWord(chars));
     if (nonLatin) return Transliterate(chars);
     std::u32string form;
     for (char32_t c : chars) {
@@ -123,8 +134,9 @@ class Romanizer {
   }
 
   std::u32string Transliterate(std::u32string_view s) {
-    if (!opened_) {
-      opened_ = true;
+    opened_ = true;
+    if (!made_) {
+      made_ = true;
       UErrorCode status = U_ZERO_ERROR;
       transliterator_ = MakeTransliterator(icu::UnicodeString::fromUTF8(id_), nullptr, status);
     }
@@ -134,10 +146,26 @@ class Romanizer {
     return FromIcu(u);
   }
 
+  std::u32string LatinToAscii(std::u32string_view s) {
+    if (!latin_ascii_made_) {
+      latin_ascii_made_ = true;
+      UErrorCode status = U_ZERO_ERROR;
+      latin_ascii_ = MakeTransliterator("Latin-ASCII", nullptr, status);
+    }
+    opened_ = true;
+    if (!latin_ascii_) return std::u32string(s);
+    icu::UnicodeString u = ToIcu(s);
+    latin_ascii_->transliterate(u);
+    return FromIcu(u);
+  }
+
+  std::unique_ptr<icu::Transliterator> latin_ascii_;
+  bool latin_ascii_made_ = false;
   std::string id_ = kRomanizationRules;
   std::unique_ptr<icu::Transliterator> transliterator_;
-  bool opened_ = false;
+  bool opened_ = false, made_ = false;
   std::unordered_map<std::u32string, std::u32string> forms_;
+  std::u32string han_;
 };
 
 Romanizer& TheRomanizer() {
@@ -166,7 +194,45 @@ void Emit(std::u32string_view chars, CharUse use, std::string& out) {
   }
 }
 
+// Any-Latin's forms of the words met last, each in the slot its hash picks: a line's words are
+// asked for again by its search keys, and a bounded table forgets without a sweep.
+class AnyLatinMemo {
+ public:
+  const std::u32string& Of(std::u32string_view word) {
+    size_t h = 14695981039346656037ull;
+    for (char32_t c : word) h = (h ^ c) * 1099511628211ull;
+    Slot& slot = slots_[h % kSlots];
+    if (slot.used && slot.word == word) return slot.latin;
+    if (!made_) {
+      made_ = true;
+      UErrorCode status = U_ZERO_ERROR;
+      transliterator_ = MakeTransliterator("Any-Latin", nullptr, status);
+    }
+    slot.used = true;
+    slot.word.assign(word);
+    icu::UnicodeString u = ToIcu(word);
+    if (transliterator_) transliterator_->transliterate(u);
+    slot.latin = FromIcu(u);
+    return slot.latin;
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;
+  struct Slot {
+    bool used = false;
+    std::u32string word, latin;
+  };
+  std::array<Slot, kSlots> slots_;
+  std::unique_ptr<icu::Transliterator> transliterator_;
+  bool made_ = false;
+};
+
 }  // namespace
+
+const std::u32string& AnyLatinOfWord(std::u32string_view word) {
+  thread_local AnyLatinMemo memo;
+  return memo.Of(word);
+}
 
 bool IsWordChar(char32_t c) {
   if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';

@@ -42,6 +42,11 @@ std::string RomanizeToCp437(std::u32string_view chars, CharUse use, size_t limit
 // Valid UTF-8 as RomanizeToCp437 gives it; a byte that is not part of valid UTF-8 becomes "?".
 std::string Utf8ToCp437(std::string_view utf8, CharUse use, size_t limit = SIZE_MAX);
 
+// ICU's Any-Latin of a word, kept for the few words asked last: the record's romanization and
+// the search keys of a line ask for the same words, and most words of a directory of many
+// scripts are met once.
+const std::u32string& AnyLatinOfWord(std::u32string_view word);
+
 // ICU's transliteration to Latin, then to ASCII.
 inline constexpr const char* kRomanizationRules = "Any-Latin; Latin-ASCII";
 

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -16,6 +17,7 @@
 #include "charset/kanji_reading.h"
 #include "charset/name_spellings.h"
 #include "charset/romanize.h"
+#include "charset/romanize_han.h"
 #include "charset/search_fold.h"
 #include "charset/transliterators.h"
 #include "charset/utf8.h"
@@ -160,6 +162,16 @@ class Spellers {
  public:
   // The romanization of a word by the ICU transliterator id, cached.
   const std::string& Form(std::string_view id, const std::u32string& chars) {
+    // Ideographs are read one by one from a table, without the cache of words.
+    if (const std::optional<HanWay> way = HanWayOf(id)) {
+      han_.clear();
+      if (RomanizeHanWord(chars, *way, han_)) return Utf8(han_);
+    }
+    // Any-Latin, which the record's romanization has just made of the same word; lowering first
+    // changes nothing in a word that has no capitals.
+    if (id == "Any-Latin" || (id == "Any-Lower; Any-Latin" && NoCapitals(chars))) {
+      if (chars.find(char32_t(0x3005)) == std::u32string::npos) return Utf8(AnyLatinOfWord(chars));
+    }
     // The ids are few: each is known by its number, which keeps the cache's keys short.
     auto idAt = ids_.find(id);
     if (idAt == ids_.end()) idAt = ids_.emplace(std::string(id), char(ids_.size())).first;
@@ -192,6 +204,28 @@ class Spellers {
     return out;
   }
 
+  // The ids whose romanization of ideographs the character table gives.
+  static std::optional<HanWay> HanWayOf(std::string_view id) {
+    if (id == "Any-Latin" || id == "Any-Lower; Any-Latin") return HanWay::kToned;
+    if (id == "Han-Latin/Names; Any-Latin") return HanWay::kNames;
+    return std::nullopt;
+  }
+
+  static bool NoCapitals(std::u32string_view chars) {
+    for (char32_t c : chars)
+      if (c > 0x10FFFF || u_hasBinaryProperty(UChar32(c), UCHAR_CHANGES_WHEN_LOWERCASED))
+        return false;
+    return true;
+  }
+
+  const std::string& Utf8(std::u32string_view chars) {
+    utf8_.clear();
+    for (char32_t c : chars) cp437::AppendUtf8(utf8_, c);
+    return utf8_;
+  }
+
+  std::u32string han_;
+  std::string utf8_;
   std::map<std::string, std::unique_ptr<icu::Transliterator>> transliterators_;
   std::unordered_map<std::string, std::string> forms_;
   std::map<std::string, char, std::less<>> ids_;
