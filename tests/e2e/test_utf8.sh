@@ -29,10 +29,14 @@ start_shell
 run_ravelo
 wait_for '\[Esc\] EXIT' 10
 # ICU's transliterators are loaded by what romanizes: the import's helpers, not the browser,
-# until a typed text needs them (Łukasz, below).
+# until a typed text needs them (Łukasz, below). A sanitizer build links them from the start.
 pid=$(ravelo_pid)
 [ -n "$pid" ] && [ -r "/proc/$pid/maps" ] || fail "no ravelo process to look at"
-grep -q libicui18n "/proc/$pid/maps" && fail "the browser loaded libicui18n at start"
+lazy_icu=1
+grep -qa __asan_init "$RAVELO_BIN" && lazy_icu=0
+if [ "$lazy_icu" = 1 ] && grep -q libicui18n "/proc/$pid/maps"; then
+  fail "the browser loaded libicui18n at start"
+fi
 
 keys F2
 wait_for 'SEARCH: Enter text string' 5
