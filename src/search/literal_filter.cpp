@@ -66,10 +66,10 @@ double WindowWeight(std::string_view literal, size_t at, size_t width, bool case
 
 }  // namespace
 
-size_t LiteralFilter::RarestPlace(std::string_view literal, bool caseless) {
+size_t LiteralFilter::RarestPlace(std::string_view literal, bool caseless, size_t width) {
   size_t best = 0;
-  for (size_t at = 1; at + kWidth <= literal.size(); ++at) {
-    if (WindowWeight(literal, at, kWidth, caseless) < WindowWeight(literal, best, kWidth, caseless))
+  for (size_t at = 1; at + width <= literal.size(); ++at) {
+    if (WindowWeight(literal, at, width, caseless) < WindowWeight(literal, best, width, caseless))
       best = at;
   }
   return best;
@@ -81,7 +81,7 @@ double LiteralFilter::Commonness(std::string_view literal, bool caseless) {
 
 void LiteralFilter::Add(std::string_view literal, bool caseless, int id, LookUp lookUp) {
   std::string text(literal);
-  const size_t at = lookUp == LookUp::kRarest ? RarestPlace(text, caseless) : 0;
+  const size_t at = lookUp == LookUp::kRarest ? RarestPlace(text, caseless, maxWidth_) : 0;
   literals_.push_back({std::move(text), caseless, id, at});
   const Literal& l = literals_.back();
   // A shorter literal looks up fewer bytes of every literal: the tables are made afresh.
@@ -93,7 +93,7 @@ void LiteralFilter::Add(std::string_view literal, bool caseless, int id, LookUp 
 }
 
 void LiteralFilter::Build() {
-  width_ = kWidth;
+  width_ = maxWidth_;
   for (const auto& l : literals_) width_ = std::min(width_, l.text.size() - l.at);
   std::memset(lo_, 0, sizeof lo_);
   std::memset(hi_, 0, sizeof hi_);
@@ -220,6 +220,40 @@ __attribute__((target("avx2"))) size_t Stride32(const uint8_t (*lo)[16], const u
   return p;
 }
 
+// The places among the 32 starting at `at` where the W bytes are those wanted, as bits.
+template <size_t W>
+__attribute__((target("avx2"))) inline uint32_t ExactLanes(const __m256i* want, const char* at) {
+  __m256i r = _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i*)at), want[0]);
+  for (size_t i = 1; i < W; ++i) {
+    const __m256i v = _mm256_loadu_si256((const __m256i*)(at + i));
+    r = _mm256_and_si256(r, _mm256_cmpeq_epi8(v, want[i]));
+  }
+  return uint32_t(_mm256_movemask_epi8(r));
+}
+
+// As Stride32, for a lone literal compared as it is: its W looked-up bytes compared at each
+// place cost less than the nibble tables, and let through only the places that hold them.
+template <size_t W, class Take>
+__attribute__((target("avx2"))) size_t ExactStride32(const char* bytes, const char* data,
+                                                     size_t size, size_t from, Take& take) {
+  __m256i want[W];
+  for (size_t i = 0; i < W; ++i) want[i] = _mm256_set1_epi8(bytes[i]);
+  size_t p = from;
+  for (; p + 64 + W <= size + 1; p += 64) {
+    const uint32_t first = ExactLanes<W>(want, data + p);
+    const uint32_t second = ExactLanes<W>(want, data + p + 32);
+    if ((first | second) == 0) continue;
+    for (uint32_t l = first; l != 0; l &= l - 1) take(p + size_t(__builtin_ctz(l)), uint8_t(1));
+    for (uint32_t l = second; l != 0; l &= l - 1)
+      take(p + 32 + size_t(__builtin_ctz(l)), uint8_t(1));
+  }
+  for (; p + 32 + W <= size + 1; p += 32) {
+    for (uint32_t l = ExactLanes<W>(want, data + p); l != 0; l &= l - 1)
+      take(p + size_t(__builtin_ctz(l)), uint8_t(1));
+  }
+  return p;
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -247,8 +281,22 @@ void LiteralFilter::FindAll(const char* data, size_t size, std::vector<Match>& o
     return;
   }
 #ifdef RAVELO_TEDDY_AVX2
-  if (stride_ == Stride::kWidest && HasAvx2()) {
-    static_assert(kWidth <= 3);
+  if (stride_ == Stride::kWidest && HasAvx2() && literals_.size() == 1 && !literals_[0].caseless) {
+    // The lone literal sits in the first bucket.
+    const char* bytes = literals_[0].text.data() + literals_[0].at;
+    switch (width_) {
+      case 1:
+        p = ExactStride32<1>(bytes, data, size, p, take);
+        break;
+      case 2:
+        p = ExactStride32<2>(bytes, data, size, p, take);
+        break;
+      default:
+        p = ExactStride32<3>(bytes, data, size, p, take);
+        break;
+    }
+  } else if (stride_ == Stride::kWidest && HasAvx2()) {
+    static_assert(kMaxWidth <= 3);
     switch (width_) {
       case 1:
         p = Stride32<1>(lo_, hi_, exact_, data, size, p, take);

@@ -4,6 +4,7 @@
 // literal matches every spelling that folds to it (charset/fold.h): "muller" matches "MÜLLER".
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,12 @@ class LiteralFilter {
   // kScalar looks at one place at a time even where the processor has AVX2: the two ways must
   // find the same places.
   enum class Stride { kWidest, kScalar };
-  explicit LiteralFilter(Stride stride = Stride::kWidest) : stride_(stride) {}
+  // width: how many bytes of each literal are looked up, 1 to kMaxWidth. Two suit the records,
+  // where most bytes are blanks; three suit the search keys, dense with words whose pairs of
+  // letters come in many other words.
+  explicit LiteralFilter(Stride stride = Stride::kWidest, size_t width = kWidth)
+      : stride_(stride), maxWidth_(std::clamp<size_t>(width, 1, kMaxWidth)), width_(maxWidth_) {}
+  static constexpr size_t kWidth = 2, kMaxWidth = 3;
 
   // Where a literal is looked up by its bytes before it is compared whole: at its start, or at the
   // bytes that the directory's text holds least often, as a multi-pattern grep ranks bytes by how
@@ -29,8 +35,8 @@ class LiteralFilter {
   // 63: handed back with each match.
   void Add(std::string_view literal, bool caseless, int id, LookUp lookUp = LookUp::kStart);
   bool Empty() const { return literals_.empty(); }
-  // Where kRarest looks a literal up (folded when caseless), from its start.
-  static size_t RarestPlace(std::string_view literal, bool caseless);
+  // Where kRarest looks a literal up (folded when caseless), from its start, by width bytes.
+  static size_t RarestPlace(std::string_view literal, bool caseless, size_t width = kWidth);
   // How often the filter would stop at the literal's bytes looked up there, relative to other
   // literals: the product of its bytes' ranks.
   static double Commonness(std::string_view literal, bool caseless);
@@ -47,7 +53,6 @@ class LiteralFilter {
 
  private:
   static constexpr int kBuckets = 8;
-  static constexpr size_t kWidth = 2;  // bytes of each literal looked up before a comparison
   struct Literal {
     std::string text;
     bool caseless;
@@ -60,18 +65,19 @@ class LiteralFilter {
   uint8_t Buckets(const char* data, size_t size, size_t pos) const;
 
   Stride stride_;
+  size_t maxWidth_;  // the bytes of each literal looked up before a comparison
   std::vector<Literal> literals_;
   std::array<std::vector<int>, kBuckets> inBucket_;
   std::vector<std::string> windows_;  // the looked-up bytes of each bucket, caseless or not
-  size_t width_ = kWidth;             // kWidth, or the shortest literal's length when shorter
+  size_t width_;                      // maxWidth_, or the shortest literal's length when shorter
   // lo_[i][n]: the buckets whose literals may have an ASCII byte, or a byte of their own above
   // ASCII, with low nibble n at offset i; hi_ the same for the high nibble. The accented bytes
   // that fold to a literal's letter are left out of them, since their nibbles would let through
   // many ASCII bytes: a place with a byte above ASCII is judged by exact_ instead.
-  alignas(32) uint8_t lo_[kWidth][16] = {};
-  alignas(32) uint8_t hi_[kWidth][16] = {};
+  alignas(32) uint8_t lo_[kMaxWidth][16] = {};
+  alignas(32) uint8_t hi_[kMaxWidth][16] = {};
   // exact_[i][b]: the buckets whose literals may have byte b at offset i.
-  uint8_t exact_[kWidth][256] = {};
+  uint8_t exact_[kMaxWidth][256] = {};
 };
 
 }  // namespace ravelo

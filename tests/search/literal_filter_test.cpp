@@ -76,7 +76,10 @@ TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
   for (int round = 0; round < 300; ++round) {
     std::string data(size_t(1 + rng() % 400), ' ');
     for (char& c : data) c = randomByte();
-    LiteralFilter wide(LiteralFilter::Stride::kWidest), scalar(LiteralFilter::Stride::kScalar);
+    // Two bytes looked up, as over the records, or three, as over the keys.
+    const size_t width = 2 + size_t(round % 2);
+    LiteralFilter wide(LiteralFilter::Stride::kWidest, width),
+        scalar(LiteralFilter::Stride::kScalar, width);
     struct Lit {
       std::string text;
       bool caseless;
@@ -93,8 +96,9 @@ TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
       if (caseless) text = Folded(text);
       wide.Add(text, caseless, id, lookUp);
       scalar.Add(text, caseless, id, lookUp);
-      const size_t at =
-          lookUp == LiteralFilter::LookUp::kRarest ? LiteralFilter::RarestPlace(text, caseless) : 0;
+      const size_t at = lookUp == LiteralFilter::LookUp::kRarest
+                            ? LiteralFilter::RarestPlace(text, caseless, width)
+                            : 0;
       lits.push_back({text, caseless, at});
     }
     // The place of a literal is where its looked-up bytes lie.
@@ -118,12 +122,25 @@ TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
 }
 
 // A literal at each place around two 32-byte strides, the bytes it is looked up by running over a
-// stride's end, and at the very end of the data.
+// stride's end, and at the very end of the data; also a lone exact literal, which is compared by
+// its own bytes, by one, two or three of them.
 TEST(LiteralFilter, FindsALiteralAtEveryPlaceAroundTheStride) {
   for (auto stride : kStrides) {
     LiteralFilter f(stride);
     f.Add("NAME:", false, 0);
     f.Add("quokka", true, 3);
+    for (size_t width = 1; width <= LiteralFilter::kMaxWidth; ++width) {
+      LiteralFilter lone(stride, width);
+      lone.Add("quokka", false, 5, LiteralFilter::LookUp::kRarest);
+      const size_t place = LiteralFilter::RarestPlace("quokka", false, width);
+      for (size_t at = 0; at + 6 <= 100; ++at) {
+        std::string data(100, 'q');
+        data.replace(at, 6, "quokka");
+        if (at >= 7) data.replace(at - 7, 6, "quokkA");  // differs in its last byte only
+        EXPECT_EQ(Places(lone, data), std::vector<std::string>{std::to_string(at + place) + ":32"})
+            << "at " << at << ", width " << width << ", stride " << int(stride);
+      }
+    }
     for (size_t at = 0; at + 6 <= 80; ++at) {
       std::string data(80, '-');
       data.replace(at, 6, "QuoKka");
