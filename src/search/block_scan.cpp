@@ -465,7 +465,7 @@ ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, fl
   // the filter then looks for the terms in them, and for the entry mark in the records.
   SearchKeys keys(con);
   const bool useKeys = keys.Open() == KeysState::kUsable;
-  LiteralFilter filter, keyFilter;
+  LiteralFilter filter, keyFilter(LiteralFilter::Stride::kWidest, kKeysLookUpWidth);
   EntryMatcher::KeysPlan plan;
   KeysFilter keysFilter{KeysBlockReader(), &keyFilter};
   bool skipEntries = false;

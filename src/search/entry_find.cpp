@@ -224,7 +224,7 @@ class EntryFinder {
   KeyQuery keyQuery_;
   int64_t keyHit_ = 0;  // the first record from the entry's on whose keys hold the text
   std::optional<EntryMatcher> test_;
-  LiteralFilter filter_, keyFilter_;
+  LiteralFilter filter_, keyFilter_{LiteralFilter::Stride::kWidest, kKeysLookUpWidth};
   KeysFilter keysFilter_;
   std::optional<RecordScanner> scanner_;
   std::optional<EntryCandidates> candidates_;

@@ -12,6 +12,10 @@
 
 namespace ravelo {
 
+// How many bytes of each literal a filter over the keys looks up: the keys are words and little
+// else, where two letters of a term come in many other words and three in few.
+inline constexpr size_t kKeysLookUpWidth = 3;
+
 // The ids of a record whose keys could not be read: every literal's, and a bit of its own.
 inline constexpr uint64_t kUnreadKeys = 1ull << 63;
 
