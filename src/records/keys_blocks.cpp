@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -39,10 +41,38 @@ bool KeysBlockReader::Word(uint64_t block, uint64_t& offset) const {
   return offset <= indexAt_;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+
+// As the 16-byte count below, 32 bytes at a time where the processor has AVX2.
+__attribute__((target("avx2"))) size_t CountLineFeeds32(const char* p, size_t size, size_t& i) {
+  size_t n = 0;
+  const __m256i feed = _mm256_set1_epi8('\n');
+  while (size - i >= 32) {
+    const size_t vectors = std::min<size_t>((size - i) / 32, 255);
+    __m256i lanes = _mm256_setzero_si256();
+    for (size_t v = 0; v < vectors; ++v, i += 32) {
+      const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+      lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(bytes, feed));
+    }
+    const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    n += size_t(_mm256_extract_epi64(sums, 0)) + size_t(_mm256_extract_epi64(sums, 1)) +
+         size_t(_mm256_extract_epi64(sums, 2)) + size_t(_mm256_extract_epi64(sums, 3));
+  }
+  return n;
+}
+
+}  // namespace
+#endif
+
 size_t CountLineFeeds(const char* p, size_t size) {
-  // Every block of keys is counted through twice, so the count runs 16 bytes at a time: the
+  // Every block of keys is counted through twice, so the count runs 16 or 32 bytes at a time: the
   // compiler leaves the plain loop's widening sum scalar.
   size_t n = 0, i = 0;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) n = CountLineFeeds32(p, size, i);
+#endif
 #if defined(__SSE2__)
   const __m128i feed = _mm_set1_epi8('\n');
   while (size - i >= 16) {

@@ -96,7 +96,7 @@ TEST_F(KeysBlockReaderTest, AnIndexOrLineFeedThatDoesNotFitIsDamage) {
 // Counted a vector at a time: every length and start, and runs of line feeds long enough that a
 // byte lane would wrap if it were summed too late.
 TEST(CountLineFeedsTest, CountsWhatAPlainCountCounts) {
-  std::string bytes(9000, 'a');
+  std::string bytes(20000, 'a');
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (i % 7 == 0 || i % 13 == 0 || i > 4000) bytes[i] = '\n';
   }
