@@ -26,7 +26,8 @@ BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filt
       keys_(keys ? *keys : KeysFilter{}),
       len_(recordLength),
       recordsPerBlock_(std::max<int64_t>(1, blockBytes / recordLength)),
-      slots_(size_t(threads) + 2) {
+      slots_(size_t(threads) + 2),
+      helpers_(threads) {
   // Everything the helpers fill is made here, on the scan's own thread, so that its memory comes
   // from the scan's heap and goes back to it, not to a heap of each helper's own.
   const size_t bytes = size_t(recordsPerBlock_ * len_);
@@ -89,7 +90,7 @@ void BlockPrefetch::Take(int64_t r, FilteredBlock& out) {
       lock.lock();
       if (out.error || out.got < out.asked) endBlock_ = endBlock_ < 0 ? k : std::min(endBlock_, k);
       taken_ = k + 1;
-      work_.notify_one();
+      if (waiting_ == helpers_) work_.notify_one();
       break;
     }
     Slot& slot = slots_[size_t(k % size)];
@@ -98,7 +99,8 @@ void BlockPrefetch::Take(int64_t r, FilteredBlock& out) {
     std::swap(out, slot.block);
     slot.index = -1;
     taken_ = k + 1;
-    work_.notify_one();  // its slot is free for the next block
+    // Its slot is free for the next block: a helper still reading takes it when done.
+    if (waiting_ == helpers_) work_.notify_one();
     break;
   }
   lock.unlock();
@@ -133,11 +135,15 @@ void BlockPrefetch::Work(const std::stop_token& stop, int helper) {
   std::unique_lock lock(mutex_);
   for (;;) {
     // A block is read when its slot is free and the file has not been seen to end before it.
-    const bool go = work_.wait(lock, stop, [&] {
+    auto free = [&] {
       return handedOut_ < taken_ + size && (endBlock_ < 0 || handedOut_ <= endBlock_);
-    });
+    };
+    ++waiting_;
+    const bool go = work_.wait(lock, stop, free);
+    --waiting_;
     if (!go) return;
     const int64_t index = handedOut_++, generation = generation_;
+    if (waiting_ > 0 && free()) work_.notify_one();
     const int64_t first = base_ + index * recordsPerBlock_;
     lock.unlock();
     Fill(first, scratch, bytes);

@@ -83,6 +83,10 @@ class BlockPrefetch {
   int64_t handedOut_ = 0;    // blocks before this one are read or being read
   int64_t endBlock_ = -1;    // the block the file ends in, once read; -1: not yet
   int64_t generation_ = 0;   // counts the starts: a block read before one is dropped
+  // Helpers waiting for a free slot, of how many. A wake-up costs the waker more than a block's
+  // hand-over: the scan wakes one only when all wait, and a helper that takes a block wakes the
+  // next while slots are free, so the waking is done where there is time for it.
+  int waiting_ = 0, helpers_ = 0;
   // Each helper's read buffer and the block it fills, made by the scan's own thread.
   std::vector<Buffers> buffers_;
   std::vector<FilteredBlock> scratch_;
