@@ -101,6 +101,22 @@ class EntryFinder {
     // alone would cover is not worth starting them for.
     const ScanSpread& spread = ProgramScanSpread();
     if (length_ > int64_t(spread.aloneBlocks) * spread.blockBytes) scanner.WholePass();
+    // Where nothing is skipped and an entry is judged by what the block scan found in it (or by
+    // the keys), the entries are taken as the blocks come.
+    if (!candidates_ && (test_ || keys_.Usable())) {
+      bool ended = false;
+      scanner.EachEntry([&](int64_t first, int64_t end, uint64_t ids) {
+        if (stop && tested++ % kStopEvery == 0 && stop()) throw ScanStopped{};
+        const Entry entry{first, end};
+        if (!Passes(entry, ids)) return true;
+        ++found;
+        ended = !take(entry);
+        return !ended;
+      });
+      if (ended) return found;
+      if (scanner.EndBytes() != length_) throw ConsoleError(kChanged, "FindEntries");
+      return found;
+    }
     // The first entry (the header block, unless record 1 holds "NAME:") starts at record 1, and
     // each later one where the one before it ended.
     for (int64_t first = 1;;) {
@@ -113,7 +129,9 @@ class EntryFinder {
       const int64_t endRecord = scanner.EndRecord();
       const Entry entry = EntryFrom(first, next, endRecord > 0 ? endRecord : INT64_MAX);
       if (entry.Empty()) break;
-      if (Passes(entry)) {
+      uint64_t ids = 0;
+      scanner.EntryEnd(entry.first, ids);
+      if (Passes(entry, ids)) {
         ++found;
         if (!take(entry)) return found;
       }
@@ -150,10 +168,9 @@ class EntryFinder {
     if (onKeys && skipEntries_) candidates_ = EntryCandidates::For(*test_, keys_);
   }
 
-  bool Passes(const Entry& entry) {
+  // ids: what the block scan found in the entry's records (RecordScanner::EntryEnd).
+  bool Passes(const Entry& entry, uint64_t ids) {
     if (test_) {
-      uint64_t ids = 0;
-      scanner_->EntryEnd(entry.first, ids);
       if (skipEntries_ && !(onKeys_ ? test_->MayPass(ids, plan_) : test_->MayPass(ids)))
         return false;
       if (entry.end - entry.first > kMaxEntryLines) {
@@ -175,8 +192,6 @@ class EntryFinder {
       return test_->Passes(entryText_, hitPosition);
     }
     if (textOnKeys_) {
-      uint64_t ids = 0;
-      scanner_->EntryEnd(entry.first, ids);
       // Keys that could not be read are looked at here, as they would be without the helpers.
       if (!(ids & kUnreadKeys)) return (ids & (1ull << RecordScanner::kHit)) != 0;
     }

@@ -100,7 +100,8 @@ void RecordScanner::LoadBlock() {
     got = fetched_.got;
     asked = fetched_.asked;
     con_.SawRecordBytes(file_, first, got, asked);
-    TakeMatches(first, fetched_.matches, fetched_.keyHits);
+    places_ = &fetched_.matches;
+    keyPlaces_ = &fetched_.keyHits;
   } else {
     ++blocksAlone_;
     first = BlockStart(next_);
@@ -113,8 +114,11 @@ void RecordScanner::LoadBlock() {
     keyHits_.clear();
     if (withKeys_)
       FilterKeys(keys_, first, int64_t(whole) / len_, keyBytes_, keyScratch_, keyHits_);
-    TakeMatches(first, matches_, keyHits_);
+    places_ = &matches_;
+    keyPlaces_ = &keyHits_;
   }
+  placesFirst_ = first;
+  if (!direct_) TakeMatches(first, *places_, *keyPlaces_);
   const int64_t whole = int64_t(got) / len_;
   if (got < asked && first + whole < next_) {
     // Asked beyond the file's end: as a read of its own from there would find it.
@@ -180,6 +184,53 @@ int64_t RecordScanner::NextHit(int64_t r, int64_t limit) {
     next_ = std::max(next_, r);
     LoadBlock();
   }
+}
+
+void RecordScanner::EachEntry(const EntryVisit& visit) {
+  Restart(1);
+  direct_ = true;
+  struct Taken {  // the scanner keeps its places for the asking again, however EachEntry ends
+    RecordScanner& s;
+    ~Taken() { s.direct_ = false; }
+  } taken{*this};
+  constexpr uint64_t kMarkBit = 1ull << kMark;
+  // The entry open: from record 1 (the header block, unless record 1 holds the mark) and then
+  // from each mark, with the ids found in its records so far.
+  int64_t first = 1;
+  uint64_t ids = 0;
+  while (!end_) {
+    const int64_t wanted = next_;
+    LoadBlock();
+    const std::vector<LiteralFilter::Match>& places = *places_;
+    const std::vector<LiteralFilter::Match>& keyPlaces = *keyPlaces_;
+    const int64_t base = placesFirst_;
+    size_t i = 0, j = 0;
+    // Record by record, as both lists are in file order: a record that holds the mark opens an
+    // entry, and all that its records hold is that entry's.
+    for (;;) {
+      const int64_t atPlace = i < places.size() ? base + int64_t(places[i].pos) / len_ : INT64_MAX;
+      const int64_t atKey = j < keyPlaces.size() ? base + int64_t(keyPlaces[j].pos) : INT64_MAX;
+      const int64_t record = std::min(atPlace, atKey);
+      if (record == INT64_MAX) break;
+      bool mark = false;
+      uint64_t found = 0;
+      for (; i < places.size() && base + int64_t(places[i].pos) / len_ == record; ++i) {
+        const auto& [pos, id] = places[i];
+        mark |= (id & kMarkBit) && pos % size_t(len_) + markLength_ <= size_t(len_);
+        found |= id & ~kMarkBit;
+      }
+      for (; j < keyPlaces.size() && base + int64_t(keyPlaces[j].pos) == record; ++j)
+        found |= keyPlaces[j].ids & ~kMarkBit;
+      if (record < wanted) continue;  // a block fetched ahead may begin before the records wanted
+      if (mark && record > first) {
+        if (!visit(first, record, ids)) return;
+        first = record;
+        ids = 0;
+      }
+      ids |= found;
+    }
+  }
+  if (first < end_) visit(first, end_, ids);
 }
 
 bool RecordScanner::LengthIs(int64_t endRecord, int64_t endBytes) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,13 @@ class RecordScanner {
   // Whether the file still ends where an earlier scan found EndRecord and EndBytes.
   bool LengthIs(int64_t endRecord, int64_t endBytes);
 
+  // A pass over every entry of the file in turn (a count): hands each to visit as Restart(1),
+  // NextMark and EntryEnd give it, the ids being those of the literals other than the mark found
+  // in its records, until visit returns false or the file ends (EndRecord, EndBytes are then
+  // set). The blocks' places are taken as they come, not kept for the asking.
+  using EntryVisit = std::function<bool(int64_t first, int64_t end, uint64_t ids)>;
+  void EachEntry(const EntryVisit& visit);
+
  private:
   void LoadBlock();
   // The filter's places in a block of whole records from record first, from record next_ on.
@@ -87,6 +95,11 @@ class RecordScanner {
   std::unique_ptr<BlockPrefetch> prefetch_;  // the other cores, once the scan runs long
   FilteredBlock fetched_;
   ScanWatch* watch_ = nullptr;
+  // The places of the block read last, where EachEntry takes them: not kept in marks_ and hits_.
+  bool direct_ = false;
+  int64_t placesFirst_ = 0;
+  const std::vector<LiteralFilter::Match>* places_ = nullptr;
+  const std::vector<LiteralFilter::Match>* keyPlaces_ = nullptr;
   int64_t next_ = 1;  // the first record not yet scanned
   int64_t end_ = 0, endBytes_ = 0;
   struct Hit {
