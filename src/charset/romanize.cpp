@@ -20,6 +20,9 @@ namespace ravelo {
 
 namespace {
 
+bool shortcuts = true;
+unsigned generation = 0;
+
 // Stands in the characters of a line for a byte that is not part of valid UTF-8.
 constexpr char32_t kBrokenByte = 0xFFFFFFFF;
 
@@ -90,11 +93,14 @@ class Romanizer {
   const std::u32string& WordForm(std::u32string_view word) {
     // Ideographs are read one by one from a table: cheaper than the cache, which would only
     // fill with words met once.
-    if (id_ == kRomanizationRules) {
+    if (id_ == kRomanizationRules && shortcuts) {
       han_.clear();
       if (RomanizeHanWord(word, HanWay::kAscii, han_)) return han_;
     }
-    if (forms_.size() >= kMaxCached) forms_.clear();
+    if (forms_.size() >= kMaxCached || generation_ != generation) {
+      forms_.clear();
+      generation_ = generation;
+    }
     std::u32string key(word);
     auto it = forms_.find(key);
     if (it != forms_.end()) return it->second;
@@ -121,7 +127,8 @@ class Romanizer {
       if (chars[i] == 0x3005) chars[i] = chars[i - 1];
     // The two steps one after the other, as ICU's compound does them, so that the first is
     // shared with the search keys.
-    if (nonLatin && id_ == kRomanizationRules) return LatinToAscii(AnyLatinOfWord(chars));
+    if (nonLatin && id_ == kRomanizationRules && shortcuts)
+      return LatinToAscii(AnyLatinOfWord(chars));
     if (nonLatin) return Transliterate(chars);
     std::u32string form;
     for (char32_t c : chars) {
@@ -147,6 +154,33 @@ class Romanizer {
   }
 
   std::u32string LatinToAscii(std::u32string_view s) {
+    // Latin-ASCII's rules each take one character, but for the marks it drops after a letter:
+    // without marks, nor a character that composes with the one before it, each character is
+    // its own.
+    bool alone = true;
+    for (char32_t c : s)
+      alone = alone && c <= 0x10FFFF && (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) == 0 &&
+              u_getIntPropertyValue(UChar32(c), UCHAR_NFC_QUICK_CHECK) == UNORM_YES;
+    if (alone) {
+      std::u32string out;
+      for (char32_t c : s) {
+        if (c < 0x80) {
+          out += c;
+          continue;
+        }
+        auto it = ascii_.find(c);
+        if (it == ascii_.end()) {
+          if (ascii_.size() >= kMaxCached) ascii_.clear();
+          it = ascii_.emplace(c, WholeLatinToAscii(std::u32string_view(&c, 1))).first;
+        }
+        out += it->second;
+      }
+      return out;
+    }
+    return WholeLatinToAscii(s);
+  }
+
+  std::u32string WholeLatinToAscii(std::u32string_view s) {
     if (!latin_ascii_made_) {
       latin_ascii_made_ = true;
       UErrorCode status = U_ZERO_ERROR;
@@ -159,12 +193,14 @@ class Romanizer {
     return FromIcu(u);
   }
 
+  std::unordered_map<char32_t, std::u32string> ascii_;
   std::unique_ptr<icu::Transliterator> latin_ascii_;
   bool latin_ascii_made_ = false;
   std::string id_ = kRomanizationRules;
   std::unique_ptr<icu::Transliterator> transliterator_;
   bool opened_ = false, made_ = false;
   std::unordered_map<std::u32string, std::u32string> forms_;
+  unsigned generation_ = 0;
   std::u32string han_;
 };
 
@@ -298,7 +334,22 @@ std::string Utf8ToCp437(std::string_view utf8, CharUse use, size_t limit) {
 }
 
 void UseRomanizationRules(std::string_view icuId) {
+  ++generation;
   TheRomanizer().UseRules(icuId);
+}
+
+void UseRomanizationShortcuts(bool on) {
+  shortcuts = on;
+  ++generation;
+  UseHanCharacterTable(on);
+}
+
+bool RomanizationShortcuts() {
+  return shortcuts;
+}
+
+unsigned RomanizationGeneration() {
+  return generation;
 }
 
 bool RomanizationOpened() {

@@ -50,6 +50,14 @@ const std::u32string& AnyLatinOfWord(std::u32string_view word);
 // ICU's transliteration to Latin, then to ASCII.
 inline constexpr const char* kRomanizationRules = "Any-Latin; Latin-ASCII";
 
+// Tests: whether the romanizers take their shortcuts (the table of Han readings, a word's Any-Latin
+// shared, steps of ICU's compounds taken apart where they change nothing), or give each word to
+// ICU's transliterators whole, as before them: both give the same.
+void UseRomanizationShortcuts(bool on);
+bool RomanizationShortcuts();
+// Moves on at each change of the two above: what was romanized before is to be forgotten.
+unsigned RomanizationGeneration();
+
 // Tests: romanize with these ICU transliterator rules from now on, opened when first needed;
 // rules that ICU cannot open leave every character code page 437 lacks as "?".
 void UseRomanizationRules(std::string_view icuId);

@@ -163,13 +163,14 @@ class Spellers {
   // The romanization of a word by the ICU transliterator id, cached.
   const std::string& Form(std::string_view id, const std::u32string& chars) {
     // Ideographs are read one by one from a table, without the cache of words.
-    if (const std::optional<HanWay> way = HanWayOf(id)) {
+    if (const std::optional<HanWay> way = HanWayOf(id); way && RomanizationShortcuts()) {
       han_.clear();
       if (RomanizeHanWord(chars, *way, han_)) return Utf8(han_);
     }
     // Any-Latin, which the record's romanization has just made of the same word; lowering first
     // changes nothing in a word that has no capitals.
-    if (id == "Any-Latin" || (id == "Any-Lower; Any-Latin" && NoCapitals(chars))) {
+    if (RomanizationShortcuts() &&
+        (id == "Any-Latin" || (id == "Any-Lower; Any-Latin" && NoCapitals(chars)))) {
       if (chars.find(char32_t(0x3005)) == std::u32string::npos) return Utf8(AnyLatinOfWord(chars));
     }
     // The ids are few: each is known by its number, which keeps the cache's keys short.
@@ -177,6 +178,10 @@ class Spellers {
     if (idAt == ids_.end()) idAt = ids_.emplace(std::string(id), char(ids_.size())).first;
     std::string key(1, idAt->second);
     for (char32_t c : chars) cp437::AppendUtf8(key, c);
+    if (generation_ != RomanizationGeneration()) {
+      forms_.clear();
+      generation_ = RomanizationGeneration();
+    }
     auto it = forms_.find(key);
     if (it != forms_.end()) return it->second;
     if (forms_.size() >= kMaxCached) forms_.clear();
@@ -184,21 +189,49 @@ class Spellers {
   }
 
  private:
-  std::string Transliterate(const std::string& id, const std::u32string& chars) {
-    std::unique_ptr<icu::Transliterator>& t = transliterators_[id];
-    if (!t) {
+  icu::Transliterator* Made(const std::string& id) {
+    auto it = transliterators_.find(id);
+    if (it != transliterators_.end()) return it->second.get();
+    UErrorCode status = U_ZERO_ERROR;
+    // An id that holds rules of its own ("a > b;") is made from them.
+    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(id);
+    std::unique_ptr<icu::Transliterator> t = id.find('>') == std::string::npos
+                                                 ? MakeTransliterator(u, nullptr, status)
+                                                 : MakeTransliterator("ravelo-indic", &u, status);
+    return transliterators_.emplace(id, std::move(t)).first->second.get();
+  }
+
+  // Whether Any-Latin leaves the text as it is: it changes only runs of a script of their own.
+  static bool OnlyLatin(const icu::UnicodeString& u) {
+    for (int32_t i = 0; i < u.length(); i = u.moveIndex32(i, 1)) {
       UErrorCode status = U_ZERO_ERROR;
-      // An id that holds rules of its own ("a > b;") is made from them.
-      const icu::UnicodeString u = icu::UnicodeString::fromUTF8(id);
-      t = id.find('>') == std::string::npos ? MakeTransliterator(u, nullptr, status)
-                                            : MakeTransliterator("ravelo-indic", &u, status);
+      const UScriptCode s = uscript_getScript(u.char32At(i), &status);
+      if (s != USCRIPT_LATIN && s != USCRIPT_COMMON && s != USCRIPT_INHERITED) return false;
     }
+    return true;
+  }
+
+  std::string Transliterate(const std::string& id, const std::u32string& chars) {
     // 々 repeats the character before it: 佐々木 is 佐佐木.
     std::u32string expanded;
     for (char32_t c : chars) expanded += (c == 0x3005 && !expanded.empty()) ? expanded.back() : c;
     icu::UnicodeString u = icu::UnicodeString::fromUTF32(
         reinterpret_cast<const UChar32*>(expanded.data()), int32_t(expanded.size()));
-    if (t) t->transliterate(u);
+    // A compound's steps one after the other, as ICU takes them; its last, Any-Latin, is there
+    // for what the national romanization leaves, and most often nothing is left.
+    constexpr std::string_view kThenAnyLatin = "; Any-Latin";
+    if (RomanizationShortcuts() && id.ends_with(kThenAnyLatin) &&
+        id.find('>') == std::string::npos) {
+      if (icu::Transliterator* first = Made(id.substr(0, id.size() - kThenAnyLatin.size()))) {
+        first->transliterate(u);
+        if (!OnlyLatin(u))
+          if (icu::Transliterator* anyLatin = Made("Any-Latin")) anyLatin->transliterate(u);
+        std::string out;
+        u.toUTF8String(out);
+        return out;
+      }
+    }
+    if (icu::Transliterator* t = Made(id)) t->transliterate(u);
     std::string out;
     u.toUTF8String(out);
     return out;
@@ -224,6 +257,7 @@ class Spellers {
     return utf8_;
   }
 
+  unsigned generation_ = 0;
   std::u32string han_;
   std::string utf8_;
   std::map<std::string, std::unique_ptr<icu::Transliterator>> transliterators_;

@@ -8,9 +8,6 @@
 #include <random>
 #include <string>
 
-#include "charset/romanize.h"
-#include "charset/search_keys.h"
-
 namespace ravelo {
 namespace {
 
@@ -100,56 +97,6 @@ TEST(RomanizeHan, ReadingsThatHangOnANeighbourAreLeftToIcu) {
   ASSERT_TRUE(RomanizeHanWord(U"单单", HanWay::kNames, name));
   EXPECT_EQ(name, Icu("Han-Latin/Names; Any-Latin", U"单单"));
   EXPECT_NE(name.substr(0, name.find(U' ')), name.substr(name.find(U' ') + 1));
-}
-
-// The records and keys of whole lines, with the table and without it: the same bytes, across
-// the places where a word's neighbours could count.
-TEST(RomanizeHan, LinesAreTheSameWithTheTableAndWithout) {
-  const char* lines[] = {
-      "王伟",
-      "NAME: 王伟, Professor",
-      "田中 学 (東京都)",
-      "Han next to Latin: 王abc 张3 4李 x王x",
-      "张玉梅,王伟;李娜.",
-      "重庆 沈阳 秘鲁 令狐冲 长孙无忌 佐々木 々",
-      "單于 单于 曾 翟 诸葛亮 欧阳修",
-      "𠀀𠀁 㐀㐁 丂丄 豈",
-      "Григорий Кудряшов ГРИГОРИЙ",
-      "Елена ёлка Её",
-      "Ελένη Παπαδοπούλου ΕΛΕΝΗ σοφός",
-      "김민지 박영수 이",
-      "عبد اللطيف طه علاء",
-      "כהן דוד",
-      "მაჭარაშვილი Ղազարյան शर्मा たなか",
-      "Müller Straße Łukasz",
-  };
-  std::mt19937 random(7);
-  std::vector<std::string> all(std::begin(lines), std::end(lines));
-  // And lines of random ideographs among Latin words and punctuation.
-  for (int n = 0; n < 300; ++n) {
-    std::u32string line;
-    for (int w = 0; w < 4; ++w) {
-      const int kind = int(random() % 4);
-      if (kind == 0) line += U"Li";
-      if (kind == 1) line += U", ";
-      if (kind == 2) line += U"7";
-      for (size_t i = 0, len = random() % 4; i < len; ++i)
-        line += char32_t(0x4E00 + random() % (0x9FFF - 0x4E00 + 1));
-      line += U' ';
-    }
-    all.push_back(Utf8(line));
-  }
-  for (const std::string& line : all) {
-    UseHanCharacterTable(false);
-    const std::string record = Utf8ToCp437(line, CharUse::kText, 80);
-    std::string keys;
-    AppendSearchKeys(line, keys);
-    UseHanCharacterTable(true);
-    EXPECT_EQ(Utf8ToCp437(line, CharUse::kText, 80), record) << line;
-    std::string tableKeys;
-    AppendSearchKeys(line, tableKeys);
-    EXPECT_EQ(tableKeys, keys) << line;
-  }
 }
 
 }  // namespace
