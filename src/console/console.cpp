@@ -435,6 +435,10 @@ void Console::RemoveLeftovers(std::string_view name) {
   files_->RemoveLeftovers(name);
 }
 
+void Console::RemoveDamaged(int number) {
+  files_->RemoveDamaged(number);
+}
+
 void Console::UseNamedTempFiles(bool on) {
   files_->UseNamedTempFiles(on);
 }

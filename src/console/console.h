@@ -165,6 +165,10 @@ class Console {
   void AfterNamingForTests(std::function<void()> f);
   // Removes the temporary files that killed imports of name left behind.
   void RemoveLeftovers(std::string_view name);
+  // Takes the name from open file number, a companion found damaged while it was read, when the
+  // name is still that file's and the file the user's: the next start makes it again, and this
+  // run goes on reading it.
+  void RemoveDamaged(int number);
   // Tests: temporary files as on a file system without unnamed files.
   void UseNamedTempFiles(bool on);
   void CloseFile(std::optional<int> number = std::nullopt);

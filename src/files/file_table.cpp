@@ -180,6 +180,13 @@ void FileTable::RemoveLeftovers(std::string_view name) {
   folder_.RemoveLeftovers(folder_.Resolve(name));
 }
 
+void FileTable::RemoveDamaged(int number) {
+  OpenFile& f = Get(number, "RemoveDamaged");
+  const auto* r = std::get_if<RecordFile>(&f.kind);
+  if (!r || r->unnamed || r->building || !f.fd.valid() || f.entry.empty()) return;
+  folder_.RemoveIfStill(f.entry, f.fd.get());
+}
+
 void FileTable::CheckNew(int number, const char* where) {
   if (number < 1 || number > kMaxFileNumber) throw ConsoleError(msg::kBadFileNumber, where);
   if (open_.count(number)) throw ConsoleError("File already open", where);

@@ -114,6 +114,9 @@ class FileTable {
   void AfterNamingForTests(std::function<void()> f) { folder_.AfterNamingForTests(std::move(f)); }
   // Removes what killed imports of name left behind.
   void RemoveLeftovers(std::string_view name);
+  // Removes the name of open file number, a damaged file read by it (Folder::RemoveIfStill); a
+  // file without a name is left alone.
+  void RemoveDamaged(int number);
   // Tests: temporary files as on a file system without unnamed files.
   void UseNamedTempFiles(bool on) { folder_.UseNamedTempFiles(on); }
   void CloseFile(std::optional<int> number);

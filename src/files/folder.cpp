@@ -447,6 +447,22 @@ void TempFile::RemoveName() {
   ForgetName();
 }
 
+void Folder::RemoveIfStill(const std::string& entry, int fd) {
+  int dirFd;
+  try {
+    dirFd = Fd("RemoveIfStill");
+  } catch (const ConsoleError&) {
+    return;
+  }
+  struct stat named {
+  }, opened{};
+  if (::fstatat(dirFd, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      ::fstat(fd, &opened) != 0)
+    return;
+  if (S_ISREG(named.st_mode) && named.st_uid == ::geteuid() && SameFile(named, opened))
+    ::unlinkat(dirFd, entry.c_str(), 0);
+}
+
 void Folder::RemoveLeftovers(const std::string& target) {
   int dirFd;
   try {

@@ -79,6 +79,10 @@ class Folder {
   bool Commit(TempFile& temp, int fd, const std::string& target, const char* where);
   // Removes the user's named temporary files for target that no live import holds.
   void RemoveLeftovers(const std::string& target);
+  // Removes entry when it still names the open file fd and that file is the user's own, so that
+  // the next start makes a damaged file again; the file stays readable through fd. Nothing is
+  // said when the folder refuses.
+  void RemoveIfStill(const std::string& entry, int fd);
 
   // Whether others than its owner may write the folder (world-writable or sticky), where a file
   // may have been put by anyone.
