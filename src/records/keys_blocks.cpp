@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "records/companion_file.h"
+#include "records/keys_block_check.h"
 #include "records/search_keys_file.h"
 #include "ui/layout.h"
 
@@ -26,7 +27,8 @@ constexpr uint64_t kMostBytesPerRecord = 1 << 16;
 KeysBlockReader::KeysBlockReader(Console& con, const SearchKeys& keys)
     : bytes_(con.SharedRecordReader(kKeysFile)),
       lines_(uint64_t(keys.Lines())),
-      indexAt_(keys.IndexAt()) {}
+      indexAt_(keys.IndexAt()),
+      recordsKey_(keys.RecordsKey()) {}
 
 // Where the keys of the block's first record start; the end of the keys for the block past the
 // last.
@@ -36,7 +38,7 @@ bool KeysBlockReader::Word(uint64_t block, uint64_t& offset) const {
     return true;
   }
   char w[8];
-  if (bytes_.Read(int64_t(indexAt_ + block * 8) + 1, w, 8) != 8) return false;
+  if (bytes_.Read(int64_t(indexAt_ + block * keys_check::kEntryBytes) + 1, w, 8) != 8) return false;
   offset = GetWord(w);
   return offset <= indexAt_;
 }
@@ -102,6 +104,25 @@ size_t KeysBlockReader::After(const std::string& s, size_t at, int64_t skip) {
   return at;
 }
 
+bool KeysBlockReader::BlocksSound(uint64_t from, uint64_t to, uint64_t start, uint64_t end,
+                                  const char* keys) const {
+  // The blocks' entries in one read.
+  thread_local std::string table;
+  table.resize(size_t(to - from) * keys_check::kEntryBytes);
+  if (bytes_.Read(int64_t(indexAt_ + from * keys_check::kEntryBytes) + 1, table.data(),
+                  table.size()) != table.size())
+    return false;
+  for (uint64_t b = from; b < to; ++b) {
+    const char* entry = table.data() + (b - from) * keys_check::kEntryBytes;
+    const uint64_t at = GetWord(entry);
+    const uint64_t next = b + 1 < to ? GetWord(entry + keys_check::kEntryBytes) : end;
+    if (at < start || next < at || next > end) return false;
+    const uint64_t hash = keys_check::BlockHash(keys + (at - start), size_t(next - at), b);
+    if (keys_check::Seal(hash, recordsKey_) != GetWord(entry + 8)) return false;
+  }
+  return true;
+}
+
 int64_t KeysBlockReader::Read(int64_t first, int64_t count, std::string& buffer,
                               std::string_view& keys) const {
   keys = {};
@@ -123,13 +144,11 @@ int64_t KeysBlockReader::Read(int64_t first, int64_t count, std::string& buffer,
   if (bytes_.Read(int64_t(start - lead) + 1, buffer.data(), buffer.size()) != buffer.size())
     return -1;
   if (lead && buffer[0] != '\n') return -1;
-  // Every record's keys end with a line feed, and no key holds one: the steps read must hold as
-  // many as they have records, or the file is damaged.
-  const uint64_t records =
-      std::min<uint64_t>(to * kKeysBlockLines, lines_) - from * kKeysBlockLines;
-  if (CountLineFeeds(buffer.data() + lead, buffer.size() - lead) != records ||
-      buffer.back() != '\n')
-    return -1;
+  // Each block against its check: one changed where it lies (a line feed lost, a byte changed),
+  // or put in another's place, is damage.
+  if (!BlocksSound(from, to, start, end, buffer.data() + lead)) return -1;
+  // Blocks that pass their checks hold the line feeds of their records as the import wrote them.
+  if (buffer.back() != '\n') return -1;
   size_t cut = buffer.size();
   if (tailBlock < to) {
     const size_t at = size_t(tail - start + lead);

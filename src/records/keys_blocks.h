@@ -32,10 +32,14 @@ class KeysBlockReader {
 
  private:
   bool Word(uint64_t block, uint64_t& offset) const;
+  // Whether blocks from to to - 1, whose keys from offset start to end lie at keys, pass their
+  // checks.
+  bool BlocksSound(uint64_t from, uint64_t to, uint64_t start, uint64_t end,
+                   const char* keys) const;
   static size_t After(const std::string& s, size_t at, int64_t skip);
 
   RecordBytesReader bytes_;
-  uint64_t lines_ = 0, indexAt_ = 0;
+  uint64_t lines_ = 0, indexAt_ = 0, recordsKey_ = 0;
 };
 
 }  // namespace ravelo

@@ -4,12 +4,15 @@
 //
 // Layout of "RAVELO-D.KEY" (numbers little-endian):
 //   the keys of each record in turn, each record's ended by a line feed, which no key holds;
-//   the index: one uint64 offset of the keys of records 1, 257, 513 ...;
-//   the trailer, 64 bytes: "RAVELOK2", the line count, the index's offset, the record file it was
-//     made with (device, inode, size, modification time in ns), then a check of the 56 bytes
-//     before it.
-// A trailer that is not whole, or names another record file, makes the file count as stale, and
-// the searches then compare the records themselves, as for a file made before the keys were.
+//   the table: for each block of 256 records (1, 257, 513 ...), the uint64 offset of its keys and
+//     its check (records/keys_block_check.h), bound to the block's place and the record file;
+//   the trailer, 72 bytes: "RAVELOK3", the line count, the table's offset, a check of the table,
+//     the record file it was made with (device, inode, size, modification time in ns), then a
+//     check of the 64 bytes before it.
+// A trailer that is not whole, a table that fails its check, or a trailer that names another
+// record file makes the file count as stale, and the searches then compare the records
+// themselves, as for a file made before the keys were (or before they had checks). A block that
+// fails its check when it is read is searched by its records' own code page 437 text instead.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +33,7 @@ class Console;
 
 inline constexpr const char* kKeysFileName = "RAVELO-D.KEY";
 inline constexpr size_t kKeysBlockLines = 256;
-inline constexpr size_t kKeysTrailerSize = 64;
+inline constexpr size_t kKeysTrailerSize = 72;
 
 // The keys of one line of the text: of a UTF-8 line as written, or of a code page 437 record.
 void AppendLineKeys(std::string_view utf8Line, std::string& out);
@@ -46,12 +49,15 @@ class SearchKeysWriter {
   void Finish(const FileStamp& records);
 
  private:
+  void EndBlock();
   void Flush();
 
   Console& con_;
   uint64_t lines_ = 0, offset_ = 0;
+  // Written only after a block is whole, so that its bytes are at hand for its check.
   std::string pending_;
-  std::vector<uint64_t> index_;
+  size_t blockAt_ = 0;  // where the block being gathered starts in pending_
+  std::vector<uint64_t> offsets_, hashes_;
 };
 
 enum class KeysState { kNone, kUsable, kStale };
@@ -69,8 +75,13 @@ class SearchKeys {
   bool Usable() const { return usable_; }
   bool Indexed() const { return index_.Usable(); }
   int64_t Lines() const { return int64_t(lines_); }
-  // Where the keys end and their index begins.
+  // Where the keys end and their table begins.
   uint64_t IndexAt() const { return indexAt_; }
+  // What the blocks' checks are sealed with (keys_check::RecordsKey).
+  uint64_t RecordsKey() const { return recordsKey_; }
+  // Whether a block read in this run failed its check, so that its records' own text stood in
+  // for its keys.
+  bool Damaged() const { return damaged_; }
 
   // The first record from `from` on, before `limit`, whose keys hold folded (in the first key
   // only when asWritten); limit when none does. An empty text is in every record. Where the index
@@ -94,10 +105,25 @@ class SearchKeys {
   // the last place known when n lies a little after it, else from n's block in the index. The
   // place found is kept as the last known.
   uint64_t Offset(int64_t n);
-  // The bytes from `at` to the end of the piece held, read afresh when `at` lies outside it (or
-  // always, when fresh); empty past the keys.
-  std::string_view Held(uint64_t at, bool fresh = false);
-  size_t Read(uint64_t at, char* out, size_t size);
+  // The bytes from `at`, which lies in the keys of `record`, to the end of the piece held: read
+  // afresh when `at` lies outside it, as whole blocks from record's on, each checked. Empty past
+  // the keys.
+  std::string_view Held(uint64_t at, int64_t record);
+  // Reads the blocks from `block` on that fit in a piece (at least that one) into chunk_, each to
+  // be checked before its line feeds are counted or its keys taken; false when the table does not
+  // hold them.
+  bool ReadBlocks(uint64_t block);
+  // The piece's block k checked, once: true when it failed and its records' text now stands in
+  // for it (its places within may have changed; the block's start and end stay).
+  bool Check(size_t k);
+  // The piece's block that holds place at.
+  size_t PieceBlockAt(uint64_t at) const;
+  // Puts in the place of a block that failed its check its records' own text, folded as a code
+  // page 437 text's keys are, in the block's room: the records of a code page 437 text get the
+  // very keys they had.
+  void StandIn(uint64_t block, char* room, size_t size);
+  // Whether the table fails its check.
+  bool TableDamaged(uint64_t check);
   // NextHolding over every record from `from` to `limit`; with bounded, reading and comparing no
   // record from limit on (the index's stretches are short: the rest of a piece is not theirs).
   int64_t ScanHolding(int64_t from, int64_t limit, std::string_view folded, bool asWritten,
@@ -107,14 +133,21 @@ class SearchKeys {
 
   Console& con_;
   bool usable_ = false;
+  bool damaged_ = false;
+  uint64_t recordsKey_ = 0;
   // Whether Open opened the file by its name, to close it again; a file the import kept open is
   // left open, as it may have no name to be opened by (a folder that cannot be written).
   bool opened_ = false;
   uint64_t lines_ = 0, indexAt_ = 0;
   // One piece of the file, read once and kept: a scan that goes on from a hit, or reads record
   // after record, reads the file again only past its end.
-  std::string chunk_;
+  std::string chunk_, table_, records_, standIn_;
   uint64_t chunkAt_ = 0;
+  // The piece's blocks: the first one's number, where each starts and the one after the last,
+  // their checks, and which have been checked.
+  uint64_t pieceBlock_ = 0;
+  std::vector<uint64_t> starts_, checks_;
+  std::vector<char> checked_;
   size_t chunkLength_ = 0;
   // How much a piece read afresh holds: smaller while the index picks the records.
   size_t pieceSize_;

@@ -78,16 +78,14 @@ TEST_F(KeysBlockReaderTest, ARunHoldsTheKeysOfItsRecordsWhereverItStartsAndEnds)
   }
 }
 
-TEST_F(KeysBlockReaderTest, AnIndexOrLineFeedThatDoesNotFitIsDamage) {
+TEST_F(KeysBlockReaderTest, ABlockThatFailsItsCheckIsDamage) {
   std::string got;
   const std::string firstKeys = KeysOf(1, 1);
-  // The offset of records 257 on, moved into the middle of record 256's keys.
-  std::string word;
-  PutWord(word, KeysOf(1, 256).size() - 2);
-  Damage(keys->IndexAt() + 8, word);
-  EXPECT_EQ(Read(257, 10, got), -1);
-  EXPECT_EQ(Read(200, 100, got), -1);
-  EXPECT_EQ(Read(513, 10, got), 10) << "a run that needs no other offset";
+  // A letter changed: the line feeds still add up.
+  Damage(1, "#");
+  EXPECT_EQ(Read(1, 10, got), -1);
+  EXPECT_EQ(Read(200, 100, got), -1) << "a run that takes in the block";
+  EXPECT_EQ(Read(257, 10, got), 10) << "a run of another block";
   // A line feed lost inside the first record's keys.
   Damage(firstKeys.size() - 1, "x");
   EXPECT_EQ(Read(1, 10, got), -1);

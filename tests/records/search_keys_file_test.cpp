@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "charset/search_fold.h"
+#include "records/companion_file.h"
 #include "records/record_file.h"
 #include "support/screen_helpers.h"
 #include "ui/layout.h"
@@ -141,6 +144,113 @@ TEST_F(SearchKeysFileTest, KeysOfAnotherRecordFileOrCutShortAreStale) {
   dir.Write(kRecordFileName, dir.Read(kRecordFileName));
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
   EXPECT_EQ(keys.Open(), KeysState::kStale);
+}
+
+// A block changed in the file (its trailer and table still whole) is searched by its records' own
+// text: exactly the whole file's results for a code page 437 text, whose keys are that text's; the
+// romanized records' for the lines of a UTF-8 text there, never a hit the records do not hold.
+// The damaged file loses its name, and the next start makes the keys again.
+TEST_F(SearchKeysFileTest, ADamagedBlockIsSearchedByItsRecordsAndTheNextStartMakesItAgain) {
+  // Lines of one length, so that blocks are of one size and two can change places.
+  std::string ascii, utf8;
+  const char* words[] = {"alpha", "bravo", "delta"};
+  for (int i = 1; i <= 700; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "Line %04d %s\r\n", i, words[i % 3]);
+    ascii += line;
+    utf8 += i % 5 == 0 ? "Юрчук " + std::string(line) : std::string(line);
+  }
+  struct Damage {
+    const char* what;
+    std::set<uint64_t> blocks;  // those that fail their checks
+    std::function<void(std::string&)> apply;
+  };
+  const uint64_t block = 256 * 16;  // the ASCII text's block of keys: 256 lines of 15 and a feed
+  const std::vector<Damage> damages = {
+      {"a line feed lost, the size kept", {1}, [](std::string& f) { f[299 * 16 + 15] = 'x'; }},
+      {"a byte flipped", {0}, [](std::string& f) { f[9 * 16 + 11] ^= 1; }},
+      {"two blocks swapped",
+       {0, 1},
+       [&](std::string& f) {
+         std::swap_ranges(f.begin(), f.begin() + long(block), f.begin() + long(block));
+       }},
+  };
+  const std::vector<std::string> texts = {"alpha",      "bravo",   "line 0300",
+                                          "0300 bravo", "yurchuk", "line 05"};
+  for (const std::string& text : {ascii, utf8}) {
+    const bool isUtf8 = &text == &utf8 || text.size() != ascii.size();
+    for (const Damage& d : damages) {
+      SCOPED_TRACE(std::string(d.what) + (isUtf8 ? ", UTF-8" : ", ASCII"));
+      ASSERT_EQ(Import(text), KeysState::kUsable);
+      const std::string whole = dir.Read(kKeysFileName);
+      const std::string records = dir.Read(kRecordFileName);
+      std::vector<std::string> keysOf(1), recordKeysOf(1);
+      std::string k;
+      for (int64_t n = 1; n <= keys.Lines(); ++n) {
+        ASSERT_TRUE(keys.Keys(n, k));
+        keysOf.push_back(k);
+        k.clear();
+        AppendRecordKeys(
+            std::string_view(records).substr(size_t(n - 1) * kRecordLength, kRecordLength), k);
+        recordKeysOf.push_back(k);
+      }
+      if (!isUtf8) {
+        ASSERT_TRUE(keysOf == recordKeysOf);
+      }
+      std::string damaged = whole;
+      if (isUtf8 && d.blocks.count(1) && !d.blocks.count(0)) {
+        // The UTF-8 text's blocks are longer: the same damage in its own second block.
+        damaged[keys.IndexAt() / 2 + 7] ^= 1;
+      } else {
+        d.apply(damaged);
+      }
+      dir.Write(kKeysFileName, damaged);
+      ASSERT_EQ(keys.Open(), KeysState::kUsable);
+      for (const std::string& typed : texts) {
+        SCOPED_TRACE(typed);
+        const std::string folded = SearchFolded(typed);
+        std::vector<int64_t> want;
+        for (int64_t n = 1; n <= keys.Lines(); ++n) {
+          const bool standsIn = d.blocks.count(uint64_t(n - 1) / 256) != 0;
+          if ((standsIn ? recordKeysOf : keysOf)[size_t(n)].find(folded) != std::string::npos)
+            want.push_back(n);
+        }
+        EXPECT_EQ(Holding(typed), want);
+      }
+      EXPECT_TRUE(keys.Damaged());
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / kKeysFileName));
+      // The next start makes the keys again from the text, as they were.
+      keys.Open();
+      con.CloseFile();
+      ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
+      ASSERT_EQ(keys.Open(), KeysState::kUsable);
+      EXPECT_TRUE(dir.Read(kKeysFileName).substr(0, keys.IndexAt()) ==
+                  whole.substr(0, keys.IndexAt()));
+      EXPECT_EQ(Holding("line 0300"), (std::vector<int64_t>{300}));
+      EXPECT_FALSE(keys.Damaged());
+    }
+  }
+}
+
+// A table that fails its check, or keys made before the blocks had checks, are stale: the next
+// start makes them again.
+TEST_F(SearchKeysFileTest, ADamagedTableOrKeysWithoutChecksAreStale) {
+  ASSERT_EQ(Import("Line 1\r\nLine 2\r\n"), KeysState::kUsable);
+  const std::string whole = dir.Read(kKeysFileName);
+  std::string damaged = whole;
+  damaged[keys.IndexAt()] ^= 1;
+  dir.Write(kKeysFileName, damaged);
+  EXPECT_EQ(keys.Open(), KeysState::kStale);
+  // As the build before the checks wrote them: a table of offsets alone, its own trailer sealed
+  // and naming this very record file.
+  const std::string keysOnly = whole.substr(0, keys.IndexAt());
+  dir.Write(kKeysFileName, keysOnly + CompanionTail({0}, "RAVELOK2", {2, keysOnly.size()},
+                                                    *con.Stamp(kRecordFile)));
+  EXPECT_EQ(keys.Open(), KeysState::kStale);
+  con.CloseFile();
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con), ImportResult::kReady);
+  EXPECT_EQ(keys.Open(), KeysState::kUsable);
+  EXPECT_EQ(Holding("line 2"), (std::vector<int64_t>{2}));
 }
 
 }  // namespace
