@@ -20,6 +20,9 @@
 //     --runs N         measured runs (5); medians are printed, with the fastest and slowest
 //                      (NAME_min, NAME_max)
 //     --warmup N       runs before them that are not counted (1)
+//     --repeat N       send each key N times in a row, each as soon as the answer to the last has
+//                      gone quiet for 3 ms, and print the bytes and CPU per press: what a key held
+//                      down costs, the wait for quiet left out (the clock's ticks fall in)
 //     --dump FILE      append everything the program writes to FILE, to see what was counted
 //   ptydrive --exec N [--stdout FILE] -- PROGRAM ARGS...
 //     runs the command N times without a terminal and prints the median wall time (with the
@@ -164,6 +167,7 @@ struct Options {
   std::string quit = "\033";
   int runs = 5;
   int warmup = 1;
+  int repeat = 1;
   int execRuns = 0;
   std::string execStdout = "/dev/null";
   bool watchAnon = false;
@@ -301,6 +305,27 @@ class Session {
 
 using Samples = std::map<std::string, std::vector<double>>;
 
+// A key sent count times, each press once the last answer has been quiet for 3 ms.
+bool Repeated(Session& ses, const std::string& name, const std::string& bytes, int count,
+              Samples& s) {
+  ses.UntilQuiet(1);
+  const double before = CpuSeconds(ses.Pid());
+  long total = 0;
+  for (int i = 0; i < count; ++i) {
+    ses.Send(bytes);
+    const long first = ses.ReadOnce(5);
+    if (first <= 0) {
+      std::fprintf(stderr, "ptydrive: no answer to press %d of %s\n", i + 1, name.c_str());
+      return false;
+    }
+    total += first;
+    for (long n; (n = ses.ReadOnce(0.003)) > 0;) total += n;
+  }
+  s[name + "_bytes"].push_back(double(total) / count);
+  s[name + "_cpu_ms"].push_back((CpuSeconds(ses.Pid()) - before) * 1000 / count);
+  return true;
+}
+
 bool OneRun(const Options& o, Samples& s) {
   Session ses(o);
   const double quiet = o.quietMs / 1000.0;
@@ -332,6 +357,10 @@ bool OneRun(const Options& o, Samples& s) {
   s["idle_bytes_per_s"].push_back(double(idleBytes) / wall);
 
   for (const auto& [name, bytes] : o.keys) {
+    if (o.repeat > 1) {
+      if (!Repeated(ses, name, bytes, o.repeat, s)) return false;
+      continue;
+    }
     if (o.tickSync && ses.ReadOnce(1.5) > 0) ses.UntilQuiet(1);
     const double before = CpuSeconds(ses.Pid());
     if (ses.Dumping())
@@ -461,6 +490,8 @@ int main(int argc, char** argv) {
       o.runs = std::stoi(value("--runs"));
     else if (a == "--warmup")
       o.warmup = std::stoi(value("--warmup"));
+    else if (a == "--repeat")
+      o.repeat = std::max(1, std::stoi(value("--repeat")));
     else if (a == "--quit")
       o.quit = KeyBytes(value("--quit"));
     else if (a == "--exec")

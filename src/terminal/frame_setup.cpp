@@ -1,5 +1,8 @@
 #include "terminal/frame_setup.h"
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -71,6 +74,12 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
   }
   t.cub1 = Capability("cub1");
   t.cuu1 = Capability("cuu1");
+  // A line feed that the terminal driver turns into a carriage return and a line feed would move
+  // the cursor to the first column as well.
+  termios modes{};
+  if (::tcgetattr(STDOUT_FILENO, &modes) == 0 &&
+      !((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR)))
+    t.cud1 = Capability("cud1");
   if (!Capability("cuu").empty()) {
     auto cuus = std::make_shared<std::unordered_map<int, std::string>>();
     t.cuu = [cuus](int n) {

@@ -59,18 +59,30 @@ bool FrameWriter::Same(int row, Cell a, Cell b) const {
   return blankA && blankB;
 }
 
+namespace {
+
+// The string that changes the style in force from one to the other (from may be -1: not known).
+const std::string& StyleChange(const std::vector<StyleStrings>& styles, int from, int style) {
+  const StyleStrings& to = styles[size_t(style)];
+  if (from >= 0 && styles[size_t(from)].attrs == to.attrs && !to.plain &&
+      !styles[size_t(from)].plain) {
+    const StyleStrings& was = styles[size_t(from)];
+    const bool fg = was.fg != to.fg, bg = was.bg != to.bg;
+    return fg && bg ? to.colours : fg ? to.fg : to.bg;
+  }
+  return to.full;
+}
+
+}  // namespace
+
 void FrameWriter::SetStyle(int style, std::string& out) {
   if (style == style_) return;
-  const StyleStrings& to = styles_[size_t(style)];
-  if (style_ >= 0 && styles_[size_t(style_)].attrs == to.attrs && !to.plain &&
-      !styles_[size_t(style_)].plain) {
-    const StyleStrings& from = styles_[size_t(style_)];
-    const bool fg = from.fg != to.fg, bg = from.bg != to.bg;
-    out += fg && bg ? to.colours : fg ? to.fg : to.bg;
-  } else {
-    out += to.full;
-  }
+  out += StyleChange(styles_, style_, style);
   style_ = style;
+}
+
+size_t FrameWriter::StyleCost(int from, int to) const {
+  return from == to ? 0 : StyleChange(styles_, from, to).size();
 }
 
 void FrameWriter::MoveTo(int row, int col, std::string& out) {
@@ -105,9 +117,13 @@ void FrameWriter::MoveTo(int row, int col, std::string& out) {
   // The next line, unless the line feed would scroll the region.
   const bool regionBottom = regionSet_ && curRow_ == place_.top + scrollRows_ - 1;
   if (known && row == curRow_ + 1 && row < termRows_ && !regionBottom) {
-    std::string down = "\r\n";
-    if (col > 0) down += t_.cuf ? t_.cuf(col) : best;
-    consider(std::move(down));
+    if (!t_.cud1.empty()) {
+      consider(t_.cud1 + along(curCol_));
+    } else {
+      std::string down = "\r\n";
+      if (col > 0) down += t_.cuf ? t_.cuf(col) : best;
+      consider(std::move(down));
+    }
   }
   out += best;
   curRow_ = row;
@@ -190,11 +206,59 @@ void FrameWriter::WriteThrough(int r, int c, int style, const CellGrid& next, st
     for (int g = from; g < c; ++g) Put(r, g, row[size_t(g)], out);
 }
 
-void FrameWriter::WriteRow(int r, const CellGrid& next, std::string& out) {
+void FrameWriter::WriteSpan(int r, int from, int to, const CellGrid& next, std::string& out) {
   const auto& row = next[size_t(r)];
   auto& shown = shown_[size_t(r)];
   const bool stale = stale_[size_t(r)];
-  const int termRow = place_.top + r;
+  for (int c = from; c < to; ++c) {
+    if (!stale && Same(r, shown[size_t(c)], row[size_t(c)])) continue;
+    WriteThrough(r, c, Looks(r)[row[size_t(c)].attr].style, next, out);
+    Put(r, c, row[size_t(c)], out);
+    shown[size_t(c)] = row[size_t(c)];
+  }
+}
+
+void FrameWriter::WriteTail(int r, int end, const CellGrid& next, std::string& out) {
+  if (end >= kCols) return;
+  const auto& row = next[size_t(r)];
+  MoveTo(place_.top + r, place_.left + end, out);
+  SetStyle(Looks(r)[row[kCols - 1].attr].style, out);
+  out += t_.el;
+  for (int c = end; c < kCols; ++c) shown_[size_t(r)][size_t(c)] = row[size_t(c)];
+}
+
+bool FrameWriter::LeadRun(int r, int end, const CellGrid& next, int& from, int& to) const {
+  if (style_ < 0) return false;
+  const auto& row = next[size_t(r)];
+  const auto& shown = shown_[size_t(r)];
+  const bool stale = stale_[size_t(r)];
+  auto changed = [&](int c) { return stale || !Same(r, shown[size_t(c)], row[size_t(c)]); };
+  auto styleAt = [&](int c) { return int(Looks(r)[row[size_t(c)].attr].style); };
+  from = 0;
+  while (from < end && !changed(from)) ++from;
+  if (from == end || styleAt(from) == style_) return false;
+  // A label's length: a longer run of its own gains nothing by being written last.
+  constexpr int kLongest = 12;
+  to = from;
+  while (to < end && to - from <= kLongest && changed(to) && styleAt(to) == styleAt(from)) ++to;
+  if (to - from > kLongest) return false;
+  int rest = to;
+  while (rest < end && !changed(rest)) ++rest;
+  return rest < end && styleAt(rest) == style_;
+}
+
+int FrameWriter::FirstChangeStyle(int r, const CellGrid& next) const {
+  const auto& row = next[size_t(r)];
+  for (int c = 0; c < kCols; ++c)
+    if (stale_[size_t(r)] || !Same(r, shown_[size_t(r)][size_t(c)], row[size_t(c)]))
+      return Looks(r)[row[size_t(c)].attr].style;
+  return -1;
+}
+
+void FrameWriter::WriteRow(int r, const CellGrid& next, int follow, std::string& out) {
+  const auto& row = next[size_t(r)];
+  auto& shown = shown_[size_t(r)];
+  const bool stale = stale_[size_t(r)];
   // Trailing blanks of one plain style go out as one blank-to-end, where that colours them.
   int end = kCols;
   const CellLook& lastLook = Looks(r)[row[kCols - 1].attr];
@@ -209,17 +273,32 @@ void FrameWriter::WriteRow(int r, const CellGrid& next, std::string& out) {
       changed = stale || !Same(r, shown[size_t(c)], row[size_t(c)]);
     if (changed && kCols - tail > int(t_.el.size())) end = tail;
   }
-  for (int c = 0; c < end; ++c) {
-    if (!stale && Same(r, shown[size_t(c)], row[size_t(c)])) continue;
-    WriteThrough(r, c, Looks(r)[row[size_t(c)].attr].style, next, out);
-    Put(r, c, row[size_t(c)], out);
-    shown[size_t(c)] = row[size_t(c)];
-  }
-  if (end < kCols) {
-    MoveTo(termRow, place_.left + end, out);
-    SetStyle(lastLook.style, out);
-    out += t_.el;
-    for (int c = end; c < kCols; ++c) shown[size_t(c)] = row[size_t(c)];
+  int from = 0, to = 0;
+  if (LeadRun(r, end, next, from, to)) {
+    // A label at the row's start, in colours of its own: the rest of the row in the colours in
+    // force first, then the label, saves the change back, unless what follows pays for it.
+    const auto before = shown;
+    const int row0 = curRow_, col0 = curCol_, style0 = style_;
+    std::string inOrder;
+    WriteSpan(r, 0, end, next, inOrder);
+    WriteTail(r, end, next, inOrder);
+    const int row1 = curRow_, col1 = curCol_, style1 = style_;
+    shown = before;
+    curRow_ = row0, curCol_ = col0, style_ = style0;
+    std::string labelLast;
+    WriteSpan(r, to, end, next, labelLast);
+    WriteTail(r, end, next, labelLast);
+    WriteSpan(r, from, to, next, labelLast);
+    const int next0 = follow >= 0 ? follow : style1;
+    if (inOrder.size() + StyleCost(style1, next0) < labelLast.size() + StyleCost(style_, next0)) {
+      out += inOrder;
+      curRow_ = row1, curCol_ = col1, style_ = style1;
+    } else {
+      out += labelLast;
+    }
+  } else {
+    WriteSpan(r, 0, end, next, out);
+    WriteTail(r, end, next, out);
   }
   stale_[size_t(r)] = false;
 }
@@ -250,7 +329,7 @@ void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std:
       if (!Same(r, shown_[size_t(r)][size_t(c)], next[size_t(r)][size_t(c)]))
         inStyle = Looks(r)[next[size_t(r)][size_t(c)].attr].style == style_;
     if (inStyle) {
-      WriteRow(r, next, out);
+      WriteRow(r, next, -1, out);
       done[size_t(r)] = true;
     }
   }
@@ -258,9 +337,16 @@ void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std:
     const int by = ScrollStep(shown_, next, scrollRows_);
     if (by != 0) Scroll(by, next, out);
   }
-  for (int r = 0; r < place_.shownRows; ++r)
-    if (!done[size_t(r)] && (stale_[size_t(r)] || next[size_t(r)] != shown_[size_t(r)]))
-      WriteRow(r, next, out);
+  auto due = [&](int r) {
+    return !done[size_t(r)] && (stale_[size_t(r)] || next[size_t(r)] != shown_[size_t(r)]);
+  };
+  for (int r = 0; r < place_.shownRows; ++r) {
+    if (!due(r)) continue;
+    int follow = -1;
+    for (int n = r + 1; n < place_.shownRows && follow < 0; ++n)
+      if (due(n)) follow = FirstChangeStyle(n, next);
+    WriteRow(r, next, follow, out);
+  }
   moveStart_ = out.size();
   moveFromRow_ = curRow_;
   moveFromCol_ = curCol_;

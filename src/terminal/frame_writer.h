@@ -24,8 +24,10 @@ struct TerminalStrings {
   std::function<std::string(int n)> cuf;             // n columns right; may be empty
   std::string cub1;                                  // one column left; may be empty
   std::string cuu1;                                  // one line up, not past the top; may be empty
-  std::function<std::string(int n)> cuu;             // n lines up, not past the top; may be empty
-  std::string home;                                  // the top left cell; may be empty
+  // One line down in the same column, scrolling only at the region's last row; may be empty.
+  std::string cud1;
+  std::function<std::string(int n)> cuu;  // n lines up, not past the top; may be empty
+  std::string home;                       // the top left cell; may be empty
   std::function<std::string(int top, int bottom)> csr;  // the scroll region; may be empty
   std::string ind = "\n";                               // scrolls up at the region's last row
   std::string ri;    // scrolls down at its first row; may be empty
@@ -96,7 +98,17 @@ class FrameWriter {
   std::string_view BytesOf(const CellLook& look, Cell c) const;
   void Scroll(int by, const CellGrid& next, std::string& out);
   void WriteThrough(int r, int c, int style, const CellGrid& next, std::string& out);
-  void WriteRow(int r, const CellGrid& next, std::string& out);
+  // Writes row r; follow is the style of what this frame writes next, -1 when nothing.
+  void WriteRow(int r, const CellGrid& next, int follow, std::string& out);
+  void WriteSpan(int r, int from, int to, const CellGrid& next, std::string& out);
+  void WriteTail(int r, int end, const CellGrid& next, std::string& out);
+  // The columns [from, to) of a short run at the row's first change, in another style than the
+  // style in force, that the cells after it continue; false when there is none.
+  bool LeadRun(int r, int end, const CellGrid& next, int& from, int& to) const;
+  // The style of row r's first cell that differs from what is shown, -1 when none does.
+  int FirstChangeStyle(int r, const CellGrid& next) const;
+  // The bytes that change the style in force from one to another.
+  size_t StyleCost(int from, int to) const;
   void MoveTo(int row, int col, std::string& out);
   void SetStyle(int style, std::string& out);
   void Put(int row, int col, Cell cell, std::string& out);

@@ -116,6 +116,7 @@ FrameWriter MakeWriter(bool bce, bool lastCellSafe = true) {
   t.csr = [](int a, int b) { return "<csr " + std::to_string(a) + "," + std::to_string(b) + ">"; };
   t.cub1 = "<cub1>";
   t.cuu1 = "<cuu1>";
+  t.cud1 = "\n";
   t.cuu = [](int n) { return "<cuu " + std::to_string(n) + ">"; };
   t.home = "<home>";
   t.ri = "<ri>";
@@ -256,6 +257,43 @@ TEST(FrameWriterTest, AMoveFromTheDateRowToTheViewGoesUp) {
   term.Play(out);
   ExpectShows(term, ticked(3, '5'), Placement{});
   EXPECT_EQ(out.rfind("<cuu 2>\r\n", 0), 0u) << out;
+}
+
+// A label coming in with the view's colours in force: the rest of its row goes first and the
+// label after it, where the counter's colours follow anyway; the label goes first when nothing
+// in other colours follows, so that the view's colours stay in force. The cursor goes on down to
+// the date row by a line feed.
+TEST(FrameWriterTest, ALabelThatComesInIsWrittenLastWhenOtherColoursFollow) {
+  FakeTerminal term(kRows, kCols, true);
+  FrameWriter w = MakeWriter(true);
+  w.SetScrollRows(23);
+  w.Cleared(kRows, kCols, Placement{});
+  // The clock's tick, in the view's colours, leaves them in force.
+  auto ticked = [](CellGrid g, char second) {
+    g[24][7] = Cell{uint8_t(second), kView};
+    return g;
+  };
+  auto send = [&](const CellGrid& g) {
+    std::string out;
+    w.Frame(g, 24, 76, out);
+    term.Play(out);
+    w.Sent();
+    ExpectShows(term, g, Placement{});
+    return out;
+  };
+  send(View(1));
+  send(View(2));
+  send(ticked(View(2), '1'));
+  // Line 25 has a label, and the counter changes with it.
+  std::string out = send(ticked(View(3), '1'));
+  EXPECT_EQ(out, "<cuu 2>\r\n<cuf 5>25\r<fg 14><bg 0>line <cup 23,2><fg 0><bg 7>5\n<cuf 73>");
+  // Line 30 comes in with the counter left as it was: the label first.
+  send(ticked(View(7), '2'));
+  send(ticked(View(7), '3'));
+  CellGrid still = ticked(View(8), '3');
+  still[23] = View(7)[23];
+  out = send(still);
+  EXPECT_EQ(out, "<cuu 2>\r\n<fg 14><bg 0>line <fg 15><bg 1>30<cup 24,76>");
 }
 
 // A screen of as many rows as the window (--fill): drawn whole, its view scrolled as one region,
