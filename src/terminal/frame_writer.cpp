@@ -206,12 +206,13 @@ void FrameWriter::WriteThrough(int r, int c, int style, const CellGrid& next, st
     for (int g = from; g < c; ++g) Put(r, g, row[size_t(g)], out);
 }
 
-void FrameWriter::WriteSpan(int r, int from, int to, const CellGrid& next, std::string& out) {
+void FrameWriter::WriteSpan(int r, int from, int to, const CellGrid& next, std::string& out,
+                            bool writeFirst) {
   const auto& row = next[size_t(r)];
   auto& shown = shown_[size_t(r)];
   const bool stale = stale_[size_t(r)];
   for (int c = from; c < to; ++c) {
-    if (!stale && Same(r, shown[size_t(c)], row[size_t(c)])) continue;
+    if (!stale && !(writeFirst && c == from) && Same(r, shown[size_t(c)], row[size_t(c)])) continue;
     WriteThrough(r, c, Looks(r)[row[size_t(c)].attr].style, next, out);
     Put(r, c, row[size_t(c)], out);
     shown[size_t(c)] = row[size_t(c)];
@@ -243,7 +244,7 @@ bool FrameWriter::LeadRun(int r, int end, const CellGrid& next, int& from, int& 
   while (to < end && to - from <= kLongest && changed(to) && styleAt(to) == styleAt(from)) ++to;
   if (to - from > kLongest) return false;
   int rest = to;
-  while (rest < end && !changed(rest)) ++rest;
+  while (rest < end && !changed(rest) && styleAt(rest) == style_) ++rest;
   return rest < end && styleAt(rest) == style_;
 }
 
@@ -286,7 +287,9 @@ void FrameWriter::WriteRow(int r, const CellGrid& next, int follow, std::string&
     shown = before;
     curRow_ = row0, curCol_ = col0, style_ = style0;
     std::string labelLast;
-    WriteSpan(r, to, end, next, labelLast);
+    // From the cell after the label on, as writing the row in order would send it: a blank
+    // there may look the same as the one shown, but not to a program that reads the screen back.
+    WriteSpan(r, to, end, next, labelLast, true);
     WriteTail(r, end, next, labelLast);
     WriteSpan(r, from, to, next, labelLast);
     const int next0 = follow >= 0 ? follow : style1;

@@ -100,7 +100,10 @@ class FrameWriter {
   void WriteThrough(int r, int c, int style, const CellGrid& next, std::string& out);
   // Writes row r; follow is the style of what this frame writes next, -1 when nothing.
   void WriteRow(int r, const CellGrid& next, int follow, std::string& out);
-  void WriteSpan(int r, int from, int to, const CellGrid& next, std::string& out);
+  // The cells of [from, to) that differ from what is shown, and with writeFirst the first one
+  // in any case.
+  void WriteSpan(int r, int from, int to, const CellGrid& next, std::string& out,
+                 bool writeFirst = false);
   void WriteTail(int r, int end, const CellGrid& next, std::string& out);
   // The columns [from, to) of a short run at the row's first change, in another style than the
   // style in force, that the cells after it continue; false when there is none.

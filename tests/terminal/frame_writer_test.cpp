@@ -179,7 +179,7 @@ CellGrid View(int firstLine, int rows = kRows) {
     const std::string text = "line " + std::to_string(firstLine + r);
     for (size_t c = 0; c < text.size(); ++c) g[size_t(r)][c] = Cell{uint8_t(text[c]), kView};
     if ((firstLine + r) % 5 == 0)
-      for (int c = 0; c < 5; ++c) g[size_t(r)][size_t(c)].attr = kLabel;
+      for (int c = 0; c < 4; ++c) g[size_t(r)][size_t(c)].attr = kLabel;
   }
   const std::string counter = " " + std::to_string(firstLine + rows - 3) + " ";
   for (size_t c = 0; c < counter.size(); ++c)
@@ -284,16 +284,17 @@ TEST(FrameWriterTest, ALabelThatComesInIsWrittenLastWhenOtherColoursFollow) {
   send(View(1));
   send(View(2));
   send(ticked(View(2), '1'));
-  // Line 25 has a label, and the counter changes with it.
+  // Line 25 has a label, and the counter changes with it. The blank after the label is written
+  // in the view's colours, as the row written in order has it.
   std::string out = send(ticked(View(3), '1'));
-  EXPECT_EQ(out, "<cuu 2>\r\n<cuf 5>25\r<fg 14><bg 0>line <cup 23,2><fg 0><bg 7>5\n<cuf 73>");
+  EXPECT_EQ(out, "<cuu 2>\r\n<cuf 4> 25\r<fg 14><bg 0>line<cup 23,2><fg 0><bg 7>5\n<cuf 73>");
   // Line 30 comes in with the counter left as it was: the label first.
   send(ticked(View(7), '2'));
   send(ticked(View(7), '3'));
   CellGrid still = ticked(View(8), '3');
   still[23] = View(7)[23];
   out = send(still);
-  EXPECT_EQ(out, "<cuu 2>\r\n<fg 14><bg 0>line <fg 15><bg 1>30<cup 24,76>");
+  EXPECT_EQ(out, "<cuu 2>\r\n<fg 14><bg 0>line<fg 15><bg 1> 30<cup 24,76>");
 }
 
 // A screen of as many rows as the window (--fill): drawn whole, its view scrolled as one region,
