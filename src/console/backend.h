@@ -27,6 +27,10 @@ class Backend {
   // It may hold the picture back until the next key poll sleeps or Flush is called, so that what
   // the program draws before it sleeps goes out with it in one piece.
   virtual void Present(const CellGrid& cells, int cursorRow, int cursorCol) = 0;
+  // The same, when no cell changed since the last Present: only the cursor moved.
+  virtual void PresentCursor(const CellGrid& cells, int cursorRow, int cursorCol) {
+    Present(cells, cursorRow, cursorCol);
+  }
   // The pool that cells holding text as written point into; it lives as long as the console.
   virtual void UseGraphemes(const GraphemePool* pool) { (void)pool; }
   // Sends what Present held back.

@@ -316,9 +316,15 @@ void Console::Present() {
 void Console::HandOver() {
   // Nothing to send when no cell changed and the cursor stands where it was shown.
   if (!dirty_ && row_ == shownRow_ && col_ == shownCol_) return;
-  dirty_ = false;
   shownRow_ = row_;
   shownCol_ = col_;
+  // After a key the date line moves the cursor over text it leaves as it was: the backend then
+  // has no cells to compare.
+  if (!dirty_) {
+    backend_.PresentCursor(cells_, row_, col_);
+    return;
+  }
+  dirty_ = false;
   backend_.Present(cells_, row_, col_);
 }
 

@@ -20,6 +20,7 @@ FrameWriter::FrameWriter(TerminalStrings strings, std::vector<StyleStrings> styl
       looks_(std::move(looks)),
       glyphs_(glyphs) {
   stale_.fill(true);
+  if (t_.cup) shortestCup_ = t_.cup(0, 0).size();
 }
 
 void FrameWriter::Cleared(int termRows, int termCols, Placement p) {
@@ -47,9 +48,8 @@ std::string_view FrameWriter::BytesOf(const CellLook& look, Cell c) const {
   return std::string_view(g.bytes, g.size);
 }
 
-// Two cells that look the same on a row: the same, or blanks of the same style.
-bool FrameWriter::Same(int row, Cell a, Cell b) const {
-  if (a == b) return true;
+// Two cells that differ and still look the same on a row: blanks of the same style.
+bool FrameWriter::LookAlike(int row, Cell a, Cell b) const {
   const CellLook& la = Looks(row)[a.attr];
   const CellLook& lb = Looks(row)[b.attr];
   if (la.style != lb.style) return false;
@@ -87,14 +87,20 @@ size_t FrameWriter::StyleCost(int from, int to) const {
 
 void FrameWriter::MoveTo(int row, int col, std::string& out) {
   if (row == curRow_ && col == curCol_) return;
-  std::string best = t_.cup(row, col);
+  // The moves from where the cursor stands, then the absolute move, made only when it can be
+  // shorter than the best of them.
+  std::string best;
+  bool found = false;
   auto consider = [&](std::string s) {
-    if (s.size() < best.size()) best = std::move(s);
+    if (!found || s.size() < best.size()) best = std::move(s);
+    found = true;
   };
   const bool known = curRow_ >= 0 && curCol_ >= 0;
-  // From the cursor's column to col on the same row: a carriage return, a move right, or a few
-  // steps left.
+  // From the cursor's column to col on the same row: a carriage return, a move right, a few
+  // steps left, or a carriage return and a move right; empty when none is possible.
+  bool alongFails = false;
   auto along = [&](int from) -> std::string {
+    alongFails = false;
     if (col == from) return {};
     if (col == 0) return "\r";
     if (col > from && t_.cuf) return t_.cuf(col - from);
@@ -103,28 +109,37 @@ void FrameWriter::MoveTo(int row, int col, std::string& out) {
       for (int i = col; i < from; ++i) steps += t_.cub1;
       return steps;
     }
+    if (!t_.cuf) {
+      alongFails = true;
+      return {};
+    }
+    // Appended, not added: GCC 12 warns wrongly about overlapping copies in "\r" + string.
     std::string back = "\r";
-    back += t_.cuf ? t_.cuf(col) : best;
+    back += t_.cuf(col);
     return back;
   };
+  auto considerWith = [&](const std::string& vertical) {
+    std::string s = along(curCol_);
+    if (!alongFails) consider(vertical + s);
+  };
   if (row == 0 && col == 0 && !t_.home.empty()) consider(t_.home);
-  if (known && row == curRow_) consider(along(curCol_));
+  if (known && row == curRow_) considerWith({});
   // Lines up, which never scroll; a move up stops at the region's top, so none crosses it.
-  if (known && row == curRow_ - 1 && !t_.cuu1.empty()) consider(t_.cuu1 + along(curCol_));
+  if (known && row == curRow_ - 1 && !t_.cuu1.empty()) considerWith(t_.cuu1);
   const bool crossesTop = regionSet_ && curRow_ >= place_.top && row < place_.top;
-  if (known && row < curRow_ - 1 && t_.cuu && !crossesTop)
-    consider(t_.cuu(curRow_ - row) + along(curCol_));
+  if (known && row < curRow_ - 1 && t_.cuu && !crossesTop) considerWith(t_.cuu(curRow_ - row));
   // The next line, unless the line feed would scroll the region.
   const bool regionBottom = regionSet_ && curRow_ == place_.top + scrollRows_ - 1;
   if (known && row == curRow_ + 1 && row < termRows_ && !regionBottom) {
     if (!t_.cud1.empty()) {
-      consider(t_.cud1 + along(curCol_));
-    } else {
+      considerWith(t_.cud1);
+    } else if (col == 0 || t_.cuf) {
       std::string down = "\r\n";
-      if (col > 0) down += t_.cuf ? t_.cuf(col) : best;
+      if (col > 0) down += t_.cuf(col);
       consider(std::move(down));
     }
   }
+  if (!found || best.size() > shortestCup_) consider(t_.cup(row, col));
   out += best;
   curRow_ = row;
   curCol_ = col;
@@ -306,7 +321,70 @@ void FrameWriter::WriteRow(int r, const CellGrid& next, int follow, std::string&
   stale_[size_t(r)] = false;
 }
 
-void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std::string& out) {
+void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std::string& out,
+                        const FrameHint* hint) {
+  TakeBackMove(out);
+  if (next.Rows() != shown_.Rows()) {
+    // A screen of other rows (--fill after a resize): nothing of it is on the terminal yet.
+    shown_ = CellGrid(next.Rows());
+    lastRow_ = shown_.Rows() - 1;
+    stale_.fill(true);
+    hint = nullptr;
+  }
+  next_ = &next;
+  bool anyStale = false;
+  for (int r = 0; r < place_.shownRows; ++r) anyStale = anyStale || stale_[size_t(r)];
+  if (anyStale ||
+      (hint && (hint->changed == nullptr || hint->changed->size() < size_t(place_.shownRows))))
+    hint = nullptr;
+  // The rows that differ from those shown once the view has scrolled, each compared once at
+  // most: the rows that moved with the scroll are the same, the one that comes in is new.
+  int by = 0;
+  if (!anyStale && t_.csr) by = hint ? hint->step : ScrollStep(shown_, next, scrollRows_);
+  if (by == -1 && t_.ri.empty()) by = 0;
+  // A move the terminal does not make: the rows that moved differ from those shown.
+  if (hint && hint->step != by) hint = nullptr;
+  const int fresh = by == 1 ? scrollRows_ - 1 : by == -1 ? 0 : -1;
+  std::array<bool, kMaxRows> due{};
+  for (int r = 0; r < place_.shownRows; ++r) {
+    if (stale_[size_t(r)])
+      due[size_t(r)] = true;
+    else if (by != 0 && r < scrollRows_)
+      due[size_t(r)] = r == fresh;
+    else
+      due[size_t(r)] =
+          hint ? bool((*hint->changed)[size_t(r)]) : next[size_t(r)] != shown_[size_t(r)];
+  }
+  // Rows below the view whose changes are all in the style in force go first, before the colours
+  // change for the view (the line counter, after a move of the view).
+  for (int r = scrollRows_; r < place_.shownRows && style_ >= 0 && !anyStale; ++r) {
+    if (!due[size_t(r)]) continue;
+    bool inStyle = true;
+    for (int c = 0; c < kCols && inStyle; ++c)
+      if (!Same(r, shown_[size_t(r)][size_t(c)], next[size_t(r)][size_t(c)]))
+        inStyle = Looks(r)[next[size_t(r)][size_t(c)].attr].style == style_;
+    if (inStyle) {
+      WriteRow(r, next, -1, out);
+      due[size_t(r)] = false;
+    }
+  }
+  if (by != 0) Scroll(by, next, out);
+  for (int r = 0; r < place_.shownRows; ++r) {
+    if (!due[size_t(r)]) continue;
+    int follow = -1;
+    for (int n = r + 1; n < place_.shownRows && follow < 0; ++n)
+      if (due[size_t(n)]) follow = FirstChangeStyle(n, next);
+    WriteRow(r, next, follow, out);
+  }
+  PlaceCursor(cursorRow, cursorCol, out);
+}
+
+void FrameWriter::Cursor(int cursorRow, int cursorCol, std::string& out) {
+  TakeBackMove(out);
+  PlaceCursor(cursorRow, cursorCol, out);
+}
+
+void FrameWriter::TakeBackMove(std::string& out) {
   // The last frame's closing cursor move, not sent yet, is made again from where it started.
   if (unsentMove_ && out.size() == moveEnd_ && moveStart_ <= out.size()) {
     out.resize(moveStart_);
@@ -314,47 +392,15 @@ void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std:
     curCol_ = moveFromCol_;
   }
   unsentMove_ = false;
-  if (next.Rows() != shown_.Rows()) {
-    // A screen of other rows (--fill after a resize): nothing of it is on the terminal yet.
-    shown_ = CellGrid(next.Rows());
-    stale_.fill(true);
-  }
-  next_ = &next;
-  bool anyStale = false;
-  for (int r = 0; r < place_.shownRows; ++r) anyStale = anyStale || stale_[size_t(r)];
-  // Rows below the view whose changes are all in the style in force go first, before the colours
-  // change for the view (the line counter, after a move of the view).
-  std::array<bool, kMaxRows> done{};
-  for (int r = scrollRows_; r < place_.shownRows && style_ >= 0 && !anyStale; ++r) {
-    if (next[size_t(r)] == shown_[size_t(r)]) continue;
-    bool inStyle = true;
-    for (int c = 0; c < kCols && inStyle; ++c)
-      if (!Same(r, shown_[size_t(r)][size_t(c)], next[size_t(r)][size_t(c)]))
-        inStyle = Looks(r)[next[size_t(r)][size_t(c)].attr].style == style_;
-    if (inStyle) {
-      WriteRow(r, next, -1, out);
-      done[size_t(r)] = true;
-    }
-  }
-  if (!anyStale && t_.csr) {
-    const int by = ScrollStep(shown_, next, scrollRows_);
-    if (by != 0) Scroll(by, next, out);
-  }
-  auto due = [&](int r) {
-    return !done[size_t(r)] && (stale_[size_t(r)] || next[size_t(r)] != shown_[size_t(r)]);
-  };
-  for (int r = 0; r < place_.shownRows; ++r) {
-    if (!due(r)) continue;
-    int follow = -1;
-    for (int n = r + 1; n < place_.shownRows && follow < 0; ++n)
-      if (due(n)) follow = FirstChangeStyle(n, next);
-    WriteRow(r, next, follow, out);
-  }
+}
+
+void FrameWriter::PlaceCursor(int cursorRow, int cursorCol, std::string& out) {
   moveStart_ = out.size();
   moveFromRow_ = curRow_;
   moveFromCol_ = curCol_;
   const int r = cursorRow - place_.top;
-  if (r >= 0 && r < place_.shownRows) WriteThrough(r, cursorCol - place_.left, style_, next, out);
+  if (r >= 0 && r < place_.shownRows && next_ != nullptr)
+    WriteThrough(r, cursorCol - place_.left, style_, *next_, out);
   MoveTo(cursorRow, cursorCol, out);
   moveEnd_ = out.size();
   unsentMove_ = true;

@@ -62,6 +62,14 @@ struct GlyphBytes {
   uint8_t size = 1;
 };
 
+// What the caller of Frame knows of the picture against the last one it gave: the rows 1 to the
+// scroll rows moved by step lines (1 up, -1 down, 0 none), and those not moved are the same
+// unless changed says otherwise.
+struct FrameHint {
+  int step = 0;
+  const std::vector<bool>* changed = nullptr;
+};
+
 class FrameWriter {
  public:
   FrameWriter() = default;
@@ -79,7 +87,11 @@ class FrameWriter {
   // Appends to out what shows next with the cursor at the window's cursorRow, cursorCol. Frames
   // may pile up in out before it is sent: a frame that follows one in the same out takes back
   // that one's closing cursor move.
-  void Frame(const CellGrid& next, int cursorRow, int cursorCol, std::string& out);
+  // With a hint, rows are not compared again where it tells what changed.
+  void Frame(const CellGrid& next, int cursorRow, int cursorCol, std::string& out,
+             const FrameHint* hint = nullptr);
+  // Frame when no cell changed since the last frame: only the cursor moves.
+  void Cursor(int cursorRow, int cursorCol, std::string& out);
   // What Frame appended has gone to the terminal.
   void Sent() { unsentMove_ = false; }
   // Leaves the terminal's own colours in force and the scroll region the whole window of
@@ -87,10 +99,12 @@ class FrameWriter {
   void Release(int termRows, std::string& out);
 
  private:
-  bool Same(int row, Cell a, Cell b) const;
+  // Two cells that look the same on a row: most are simply equal, which is tested here.
+  bool Same(int row, Cell a, Cell b) const { return a == b || LookAlike(row, a, b); }
+  bool LookAlike(int row, Cell a, Cell b) const;
   // The looks of row r (0-based) of the screen shown.
   const std::array<CellLook, 256>& Looks(int r) const {
-    return (*looks_)[size_t(r == shown_.Rows() - 1 ? kRows - 1 : std::min(r, kRows - 2))];
+    return (*looks_)[size_t(r == lastRow_ ? kRows - 1 : std::min(r, kRows - 2))];
   }
   // A cell that shows as a blank of its style.
   bool Blank(Cell c) const;
@@ -115,6 +129,8 @@ class FrameWriter {
   void MoveTo(int row, int col, std::string& out);
   void SetStyle(int style, std::string& out);
   void Put(int row, int col, Cell cell, std::string& out);
+  void TakeBackMove(std::string& out);
+  void PlaceCursor(int cursorRow, int cursorCol, std::string& out);
 
   TerminalStrings t_;
   std::vector<StyleStrings> styles_;
@@ -124,11 +140,13 @@ class FrameWriter {
   const CellGrid* next_ = nullptr;  // the picture being written, for a cell's right neighbour
 
   CellGrid shown_{};
+  int lastRow_ = kRows - 1;             // shown_'s last row, asked for every cell
   std::array<bool, kMaxRows> stale_{};  // what the terminal shows on the row is not known
   int termRows_ = kRows, termCols_ = kCols;
   Placement place_{};
   int scrollRows_ = 0;
   bool regionSet_ = false;
+  size_t shortestCup_ = 0;         // the absolute move to the top left, the shortest of them
   int curRow_ = -1, curCol_ = -1;  // -1: not known
   int style_ = -1;                 // -1: not known
   // Where the last frame's closing cursor move lies in its out, and where the cursor was before.

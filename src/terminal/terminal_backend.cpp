@@ -54,6 +54,7 @@ struct TerminalBackend::State : InputScreen {
   bool cursorWanted = true;
 
   CellGrid last{};                   // the picture last handed to Present
+  std::vector<bool> changed;         // by row, whether the last Present changed it
   std::vector<std::string> rowText;  // its rows' text, without trailing blanks
   bool fill = false;                 // the screen takes the window's rows
   int scrollRows = 0;                // rows 1 to scrollRows move by one line
@@ -121,7 +122,9 @@ struct TerminalBackend::State : InputScreen {
     cursorVisible = on;
   }
 
-  void Draw() {
+  // hint: what changed since the last frame, when that is known; with cursorOnly, no cell did.
+  void Draw(std::optional<FrameHint> hint = std::nullopt, bool cursorOnly = false) {
+    const bool full = needFull;
     Place();
     int h, w;
     getmaxyx(stdscr, h, w);
@@ -137,8 +140,12 @@ struct TerminalBackend::State : InputScreen {
       needFull = false;
     }
     // A cursor on the row that is left out is not shown.
-    writer.Frame(last, top + (row <= shownRows ? row : shownRows) - 1,
-                 left + (col > kCols ? kCols : col) - 1, frame);
+    const int cursorRow = top + (row <= shownRows ? row : shownRows) - 1;
+    const int cursorCol = left + (col > kCols ? kCols : col) - 1;
+    if (cursorOnly && !full)
+      writer.Cursor(cursorRow, cursorCol, frame);
+    else
+      writer.Frame(last, cursorRow, cursorCol, frame, full || !hint ? nullptr : &*hint);
     // The wheel's modes go out with the first frame, unless the program is on its way out.
     if (!modesSet && modesWanted) {
       frame += modesOn;
@@ -345,31 +352,42 @@ void TerminalBackend::Present(const CellGrid& cells, int cursorRow, int cursorCo
   State& s = *state_;
   if (s.restored) return;
   // The idle loop reprints the same clock many times a second: a picture that did not change
-  // costs one comparison.
+  // costs one comparison of each row.
   if (cells.Rows() != s.last.Rows()) {
     // A screen of other rows (--fill after a resize): placed and drawn afresh.
     s.last = CellGrid(cells.Rows());
     s.rowText.assign(size_t(cells.Rows()), std::string());
     s.needFull = true;
   }
-  std::vector<bool> changed(size_t(cells.Rows()));
+  std::vector<bool>& changed = s.changed;
+  changed.assign(size_t(cells.Rows()), false);
   bool same = true;
-  // Rows that moved by one line keep their text: only the row that came in is made afresh.
-  if (const int by = ScrollStep(s.last, cells, s.scrollRows); by != 0) {
+  // Rows that moved by one line keep their text, and are known to be the rows given: only the
+  // row that came in and those outside the moving rows are compared.
+  const int by = ScrollStep(s.last, cells, s.scrollRows);
+  int movedFrom = 0, movedTo = 0;  // the rows [movedFrom, movedTo) that moved
+  if (by != 0) {
     const auto first = s.rowText.begin(), end = first + s.scrollRows;
     if (by == 1)
       std::rotate(first, first + 1, end);
     else
       std::rotate(first, end - 1, end);
-    for (int r = 0; r < s.scrollRows; ++r)
-      if (r != (by == 1 ? s.scrollRows - 1 : 0)) s.last[size_t(r)] = cells[size_t(r)];
+    movedFrom = by == 1 ? 0 : 1;
+    movedTo = by == 1 ? s.scrollRows - 1 : s.scrollRows;
+    for (int r = movedFrom; r < movedTo; ++r) s.last[size_t(r)] = cells[size_t(r)];
+    same = false;
   }
-  for (int r = 0; r < cells.Rows(); ++r)
+  for (int r = 0; r < cells.Rows(); ++r) {
+    if (r == movedFrom && movedTo > movedFrom) {
+      r = movedTo - 1;
+      continue;
+    }
     if (cells[size_t(r)] != s.last[size_t(r)]) {
       s.last[size_t(r)] = cells[size_t(r)];
       changed[size_t(r)] = true;
       same = false;
     }
+  }
   if (same && cursorRow == s.row && cursorCol == s.col && !s.needFull) return;
   s.row = cursorRow;
   s.col = cursorCol;
@@ -381,7 +399,24 @@ void TerminalBackend::Present(const CellGrid& cells, int cursorRow, int cursorCo
     return;
   }
   s.tooSmall = false;
-  s.Draw();
+  s.Draw(FrameHint{by, &changed});
+}
+
+void TerminalBackend::PresentCursor(const CellGrid& cells, int cursorRow, int cursorCol) {
+  State& s = *state_;
+  if (s.restored) return;
+  if (s.needFull || s.tooSmall || cells.Rows() != s.last.Rows()) {
+    Present(cells, cursorRow, cursorCol);
+    return;
+  }
+  if (cursorRow == s.row && cursorCol == s.col) return;
+  s.row = cursorRow;
+  s.col = cursorCol;
+  if (!s.Fits()) {
+    Present(cells, cursorRow, cursorCol);
+    return;
+  }
+  s.Draw(std::nullopt, true);
 }
 
 void TerminalBackend::GiveBackMouse() {

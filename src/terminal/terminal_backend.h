@@ -34,6 +34,7 @@ class TerminalBackend : public Backend {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   void Present(const CellGrid& cells, int cursorRow, int cursorCol) override;
+  void PresentCursor(const CellGrid& cells, int cursorRow, int cursorCol) override;
   void Flush() override;
   void SetScrollRegion(int rows) override;
   int FillRows() const override;

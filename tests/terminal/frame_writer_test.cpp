@@ -109,7 +109,7 @@ struct Look {
 };
 constexpr Look kLooks[] = {{kView, 15, 1}, {kCounter, 0, 7}, {kLabel, 14, 0}};
 
-FrameWriter MakeWriter(bool bce, bool lastCellSafe = true) {
+FrameWriter MakeWriter(bool bce, bool lastCellSafe = true, bool reverseIndex = true) {
   TerminalStrings t;
   t.cup = [](int r, int c) { return "<cup " + std::to_string(r) + "," + std::to_string(c) + ">"; };
   t.cuf = [](int n) { return "<cuf " + std::to_string(n) + ">"; };
@@ -119,7 +119,7 @@ FrameWriter MakeWriter(bool bce, bool lastCellSafe = true) {
   t.cud1 = "\n";
   t.cuu = [](int n) { return "<cuu " + std::to_string(n) + ">"; };
   t.home = "<home>";
-  t.ri = "<ri>";
+  if (reverseIndex) t.ri = "<ri>";
   t.el = "<el>";
   t.bce = bce;
   t.lastCellSafe = lastCellSafe;
@@ -337,35 +337,64 @@ TEST(FrameWriterTest, TheTerminalAlwaysShowsThePicture) {
   const uint8_t attrs[] = {kView, kCounter, kLabel};
   // The window's size, and where the screen stands in it: one column wider still puts it at
   // the left edge.
+  // The last: a terminal that cannot scroll down, whose moves down are written row by row.
   const struct {
     int termRows, termCols;
     Placement p;
-  } windows[] = {{kRows, kCols, {}},
-                 {kRows + 6, kCols + 20, {3, 10, kRows}},
-                 {kRows - 1, kCols, {0, 0, kRows - 1}},
-                 {kRows, kCols + 1, {0, 0, kRows}}};
-  for (const auto& [termRows, termCols, p] : windows) {
+    bool reverseIndex;
+  } windows[] = {{kRows, kCols, {}, true},
+                 {kRows + 6, kCols + 20, {3, 10, kRows}, true},
+                 {kRows - 1, kCols, {0, 0, kRows - 1}, true},
+                 {kRows, kCols + 1, {0, 0, kRows}, true},
+                 {kRows, kCols, {}, false}};
+  for (const auto& [termRows, termCols, p, reverseIndex] : windows) {
     FakeTerminal term(termRows, termCols, true);
-    FrameWriter w = MakeWriter(true, false);
+    FrameWriter w = MakeWriter(true, false, reverseIndex);
     w.SetScrollRows(23);
     w.Cleared(termRows, termCols, p);
-    CellGrid grid = View(1);
+    CellGrid grid = View(1), given(kRows);
+    std::vector<bool> changed;
     std::string out;
     for (int frame = 0; frame < 300; ++frame) {
-      const int what = int(random() % 4);
-      if (what == 0) {
+      const int what = int(random() % 5);
+      if (what == 4) {
+        // Nothing changes: at most the cursor moves.
+      } else if (what == 0) {
         grid = View(int(random() % 50) + 1);
       } else if (what == 1) {
-        for (int r = 0; r + 1 < 23; ++r) grid[size_t(r)] = grid[size_t(r + 1)];
-        grid[22].fill(Cell{' ', kView});
+        // A move of one line, up or down, with a new row coming in.
+        const bool up = random() % 2;
+        if (up)
+          for (int r = 0; r + 1 < 23; ++r) grid[size_t(r)] = grid[size_t(r + 1)];
+        else
+          for (int r = 22; r > 0; --r) grid[size_t(r)] = grid[size_t(r - 1)];
+        auto& fresh = grid[up ? 22 : 0];
+        fresh.fill(Cell{' ', kView});
         for (int c = 0; c < int(random() % 80); ++c)
-          grid[22][size_t(c)] = Cell{uint8_t('a' + random() % 26), kView};
+          fresh[size_t(c)] = Cell{uint8_t('a' + random() % 26), kView};
       } else {
         for (int n = int(random() % 30); n > 0; --n)
           grid[random() % kRows][random() % kCols] =
               Cell{uint8_t(random() % 3 ? 'A' + random() % 26 : ' '), attrs[random() % 3]};
       }
-      w.Frame(grid, p.top + int(random() % p.shownRows), p.left + int(random() % kCols), out);
+      // Half the frames come with what the caller knows of them, as the terminal backend
+      // gives it: the scroll step and the rows that changed besides the rows that moved.
+      const int cursorRow = p.top + int(random() % p.shownRows);
+      const int cursorCol = p.left + int(random() % kCols);
+      if (grid == given && random() % 2) {
+        w.Cursor(cursorRow, cursorCol, out);
+      } else if (random() % 2) {
+        FrameHint hint{ScrollStep(given, grid, 23), &changed};
+        changed.assign(size_t(kRows), false);
+        for (int r = 0; r < kRows; ++r) {
+          const bool moved = hint.step != 0 && r < 23 && r != (hint.step == 1 ? 22 : 0);
+          changed[size_t(r)] = !moved && grid[size_t(r)] != given[size_t(r)];
+        }
+        w.Frame(grid, cursorRow, cursorCol, out, &hint);
+      } else {
+        w.Frame(grid, cursorRow, cursorCol, out);
+      }
+      given = grid;
       // Now and then two frames go out in one write.
       if (random() % 4 == 0) continue;
       term.Play(out);
