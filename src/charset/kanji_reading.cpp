@@ -173,14 +173,23 @@ std::string_view Field(const char* feature, size_t n) {
   return f.substr(0, f.find(','));
 }
 
-// Where the pronunciation has ー for the reading's ウ or オ, the vowel is long: left out. An ー for
-// イ (セイ, セー) is not, as names keep it ("Seiichi").
-std::string Shortened(std::string_view reading, std::string_view pronunciation) {
+bool EndsInO(char32_t kana) {
+  return std::u32string_view(U"オォコゴソゾトドノホボポモヨョロヲ").find(kana) !=
+         std::u32string_view::npos;
+}
+
+// Where the pronunciation has ー for the reading's ウ or オ, the vowel is long: left out, or after
+// an o given as h when oh. An ー for イ (セイ, セー) is not, as names keep it ("Seiichi").
+std::string Shortened(std::string_view reading, std::string_view pronunciation, bool oh) {
   const std::u32string r = Chars(reading), p = Chars(pronunciation);
   if (r.size() != p.size()) return std::string(reading);
   std::string out;
-  for (size_t i = 0; i < r.size(); ++i)
-    if (i == 0 || p[i] != 0x30FC || (r[i] != U'ウ' && r[i] != U'オ')) cp437::AppendUtf8(out, r[i]);
+  for (size_t i = 0; i < r.size(); ++i) {
+    if (i == 0 || p[i] != U'ー' || (r[i] != U'ウ' && r[i] != U'オ'))
+      cp437::AppendUtf8(out, r[i]);
+    else if (oh && EndsInO(r[i - 1]))
+      out += 'h';
+  }
   return out;
 }
 
@@ -200,8 +209,11 @@ bool Parse(const Parser& p, std::string_view text, std::vector<KanjiWord>& out) 
       return false;
     }
     const uint32_t begin = uint32_t(n->surface - text.data());
-    std::string shortened = Shortened(reading, Field(n->feature, kPronunciationField));
-    out.push_back({begin, begin + uint32_t(n->length), std::move(reading), std::move(shortened)});
+    const std::string_view pronunciation = Field(n->feature, kPronunciationField);
+    std::string shortened = Shortened(reading, pronunciation, false);
+    std::string withH = Shortened(reading, pronunciation, true);
+    out.push_back({begin, begin + uint32_t(n->length), std::move(reading), std::move(shortened),
+                   std::move(withH)});
   }
   return !out.empty();
 }

@@ -18,6 +18,8 @@ struct KanjiWord {
   // The reading with each long o and u written once, as names are in Latin letters: サトウ サト,
   // オオノ オノ, but セイ stays.
   std::string shortened;
+  // The same with a long o as "oh", as passports spell it: サトh (Satoh), オhノ (Ohno).
+  std::string withH;
 };
 
 // A run of kanji with the kana between and after them (田中, 中島みゆき, 東京都) in a line, at the

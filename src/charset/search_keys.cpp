@@ -429,8 +429,13 @@ std::vector<JapaneseRun> JapaneseRuns(std::string_view line, const std::vector<S
 }
 
 // The forms of a run's reading, each a key: the words apart and joined, then each with its long
-// vowels shortened ("toukyou to", "toukyouto", "tokyo to", "tokyoto").
-constexpr size_t kJapaneseForms = 4;
+// vowels shortened, then with a long o as "oh" ("toukyou to", "toukyouto", "tokyo to", "tokyoto",
+// "tohkyoh to", "tohkyohto").
+constexpr size_t kJapaneseForms = 6;
+
+const std::string& JapaneseForm(const KanjiWord& w, size_t k) {
+  return k < 2 ? w.reading : k < 4 ? w.shortened : w.withH;
+}
 
 // How many spellings `way` has for the line at most (0: it spells none of its words).
 size_t Spellings(const std::vector<Segment>& segs, Way way) {
@@ -572,7 +577,7 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
           if (k % 2 == 0 && &word != &japanese[run].words.front())
             w.Spelled(" ", word.begin, word.begin);
           form = TheSpellers().Form("Any-Lower; Katakana-Latin; Any-Latin",
-                                    Utf32(k < 2 ? word.reading : word.shortened));
+                                    Utf32(JapaneseForm(word, k)));
           w.Spelled(WithApostrophes(form, apostrophes, hadApostrophe), word.begin, word.end);
         }
         i = japanese[run++].last;

@@ -91,11 +91,13 @@ TEST(SearchKeysTest, KanjiNamesAreFoundByTheirJapaneseReading) {
       {"Tanaka Manabu", "NAME: 田中 学"},  // 学 read as a given name beside the surname
       {"Sato", "佐藤 花子"},
       {"Satou", "佐藤 花子"},
+      {"Satoh", "佐藤 花子"},  // a long o as passports spell it
       {"Sato Hanako", "佐藤 花子"},
       {"Sasaki", "佐々木 美咲"},
       {"Sasaki Misaki", "佐々木 美咲"},
       {"Saito", "斉藤"},
       {"Saitou", "斉藤"},
+      {"Saitoh", "斉藤"},
       {"Tokyo", "東京都"},
       {"toukyou to", "東京都"},
       {"tokyoto", "東京都"},
@@ -103,7 +105,8 @@ TEST(SearchKeysTest, KanjiNamesAreFoundByTheirJapaneseReading) {
       {"Suzuki Ichiro", "鈴木 一郎"},
       {"Takahashi", "高橋"},
       {"Watanabe", "渡辺"},
-      {"Ono", "大野"},   // オオ
+      {"Ono", "大野"},  // オオ
+      {"Ohno", "大野"},
       {"Yuko", "優子"},  // ユウ
       {"Inoue", "井上"},
       {"Yamada Taro", "山田太郎"},
@@ -114,8 +117,9 @@ TEST(SearchKeysTest, KanjiNamesAreFoundByTheirJapaneseReading) {
       {"zuo zuo mu", "佐々木"},
   };
   for (const auto& c : cases) EXPECT_TRUE(Finds(c.line, c.typed)) << c.typed << " / " << c.line;
-  // Only a long vowel is shortened: 井上's "ou" is two vowels.
+  // Only a long vowel is shortened: 井上's "ou" is two vowels; and only a long o is "oh".
   EXPECT_FALSE(Finds("井上", "inoe"));
+  EXPECT_FALSE(Finds("優子", "yuhko"));
 }
 
 TEST(SearchKeysTest, TheReadingsHighlightTheKanjiTheyRead) {
