@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "charset/cp437.h"
@@ -78,6 +79,13 @@ struct Dictionary {
 Dictionary& TheDictionary() {
   static Dictionary* d = new Dictionary;  // never destroyed: threads' lattices refer to it
   return *d;
+}
+
+// Which folders are in use: a change makes every reading again.
+unsigned Generation() {
+  Dictionary& d = TheDictionary();
+  std::lock_guard lock(d.mutex);
+  return d.generation;
 }
 
 bool IsUtf8(const char* charset) {
@@ -231,6 +239,44 @@ bool IsKana(char32_t c) {
          c == 0x309A;
 }
 
+// The words of each run, at the run's own bytes.
+using RunWords = std::vector<std::vector<KanjiWord>>;
+
+// Past this many, the runs read so far are forgotten, so that memory stays bounded.
+constexpr size_t kMaxCached = 8192;
+
+// The words of runs a space apart in text, run i starting at at[i]; kept, as the same places and
+// names come back line after line.
+const RunWords& ReadRuns(const std::string& text, const std::vector<uint32_t>& at) {
+  thread_local std::unordered_map<std::string, RunWords> cache;
+  thread_local unsigned generation = 0;
+  const unsigned now = Generation();
+  if (generation != now) {
+    cache.clear();
+    generation = now;
+  }
+  if (const auto it = cache.find(text); it != cache.end()) return it->second;
+  if (cache.size() >= kMaxCached) cache.clear();
+  RunWords read(at.size());
+  std::vector<KanjiWord> words;
+  if (ReadKanji(text, words)) {
+    size_t r = 0;
+    for (KanjiWord& w : words) {
+      while (r + 1 < at.size() && w.begin >= at[r + 1]) ++r;
+      w.begin -= at[r];
+      w.end -= at[r];
+      read[r].push_back(std::move(w));
+    }
+  } else {
+    // Each alone, so that a run the dictionary cannot read leaves the others their readings.
+    for (size_t r = 0; r < at.size(); ++r) {
+      const size_t end = r + 1 < at.size() ? at[r + 1] - 1 : text.size();
+      ReadKanji(std::string_view(text).substr(at[r], end - at[r]), read[r]);
+    }
+  }
+  return cache.emplace(text, std::move(read)).first->second;
+}
+
 }  // namespace
 
 std::vector<KanjiRun> ReadKanjiRuns(std::string_view line) {
@@ -261,23 +307,12 @@ std::vector<KanjiRun> ReadKanjiRuns(std::string_view line) {
     at.push_back(uint32_t(text.size()));
     text += line.substr(r.begin, r.end - r.begin);
   }
-  std::vector<KanjiWord> words;
-  if (ReadKanji(text, words)) {
-    size_t r = 0;
-    for (KanjiWord& w : words) {
-      while (r + 1 < runs.size() && w.begin >= at[r + 1]) ++r;
-      const uint32_t shift = runs[r].begin - at[r];
-      w.begin += shift;
-      w.end += shift;
-      runs[r].words.push_back(std::move(w));
-    }
-  } else {
-    for (KanjiRun& r : runs) {
-      if (!ReadKanji(line.substr(r.begin, r.end - r.begin), r.words)) continue;
-      for (KanjiWord& w : r.words) {
-        w.begin += r.begin;
-        w.end += r.begin;
-      }
+  const RunWords& read = ReadRuns(text, at);
+  for (size_t r = 0; r < runs.size(); ++r) {
+    runs[r].words = read[r];
+    for (KanjiWord& w : runs[r].words) {
+      w.begin += runs[r].begin;
+      w.end += runs[r].begin;
     }
   }
   // A word the dictionary made across two runs' space (it never should) would spell neither.

@@ -437,6 +437,17 @@ const std::string& JapaneseForm(const KanjiWord& w, size_t k) {
   return k < 2 ? w.reading : k < 4 ? w.shortened : w.withH;
 }
 
+// Whether form k can differ from the forms before it: most names have one word a run and no long
+// vowel, and a key made only to be found a repeat costs as much as one kept.
+bool JapaneseFormDiffers(const std::vector<JapaneseRun>& runs, size_t k) {
+  for (const JapaneseRun& r : runs) {
+    if (k % 2 == 1 && r.words.size() < 2) continue;
+    for (const KanjiWord& w : r.words)
+      if (k < 2 || JapaneseForm(w, k) != JapaneseForm(w, k - 2)) return true;
+  }
+  return false;
+}
+
 // How many spellings `way` has for the line at most (0: it spells none of its words).
 size_t Spellings(const std::vector<Segment>& segs, Way way) {
   size_t most = 0;
@@ -608,6 +619,7 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
     const size_t n =
         way == Way::kJapanese ? (japanese.empty() ? 0 : kJapaneseForms) : Spellings(segs, way);
     for (size_t k = 0; k < n; ++k) {
+      if (way == Way::kJapanese && !JapaneseFormDiffers(japanese, k)) continue;
       if (addKey(way, k, true)) addKey(way, k, false);
     }
   };
