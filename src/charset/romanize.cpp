@@ -15,6 +15,7 @@
 #include "charset/romanize_han.h"
 #include "charset/transliterators.h"
 #include "charset/utf8.h"
+#include "charset/word_memo.h"
 
 namespace ravelo {
 
@@ -30,8 +31,8 @@ constexpr char32_t kBrokenByte = 0xFFFFFFFF;
 // no more than the 80 characters it is cut to.
 constexpr size_t kPiece = 64;
 
-// Directories name the same few thousand words again and again; past this many the forms are
-// forgotten, so that the memory stays bounded whatever the text holds.
+// Directories name the same few thousand words again and again; at most this many forms are
+// kept, so that the memory stays bounded whatever the text holds.
 constexpr size_t kMaxCached = 16384;
 
 bool Allowed(uint8_t b, CharUse use) {
@@ -85,7 +86,7 @@ class Romanizer {
     id_ = std::string(id);
     transliterator_.reset();
     opened_ = made_ = false;
-    forms_.clear();
+    forms_.Clear();
   }
 
   // What a word becomes before it is given its code page 437 bytes: its characters that code
@@ -97,14 +98,12 @@ class Romanizer {
       han_.clear();
       if (RomanizeHanWord(word, HanWay::kAscii, han_)) return han_;
     }
-    if (forms_.size() >= kMaxCached || generation_ != generation) {
-      forms_.clear();
+    if (generation_ != generation) {
+      forms_.Clear();
       generation_ = generation;
     }
-    std::u32string key(word);
-    auto it = forms_.find(key);
-    if (it != forms_.end()) return it->second;
-    return forms_.emplace(std::move(key), MakeForm(word)).first->second;
+    if (const std::u32string* form = forms_.Find(0, word)) return *form;
+    return forms_.Put(0, word, MakeForm(word));
   }
 
  private:
@@ -199,7 +198,7 @@ class Romanizer {
   std::string id_ = kRomanizationRules;
   std::unique_ptr<icu::Transliterator> transliterator_;
   bool opened_ = false, made_ = false;
-  std::unordered_map<std::u32string, std::u32string> forms_;
+  WordMemo<std::u32string> forms_{kMaxCached};
   unsigned generation_ = 0;
   std::u32string han_;
 };
@@ -230,35 +229,23 @@ void Emit(std::u32string_view chars, CharUse use, std::string& out) {
   }
 }
 
-// Any-Latin's forms of the words met last, each in the slot its hash picks: a line's words are
-// asked for again by its search keys, and a bounded table forgets without a sweep.
+// Any-Latin of the words met last: a line's words are asked for again by its search keys.
 class AnyLatinMemo {
  public:
   const std::u32string& Of(std::u32string_view word) {
-    size_t h = 14695981039346656037ull;
-    for (char32_t c : word) h = (h ^ c) * 1099511628211ull;
-    Slot& slot = slots_[h % kSlots];
-    if (slot.used && slot.word == word) return slot.latin;
+    if (const std::u32string* latin = memo_.Find(0, word)) return *latin;
     if (!made_) {
       made_ = true;
       UErrorCode status = U_ZERO_ERROR;
       transliterator_ = MakeTransliterator("Any-Latin", nullptr, status);
     }
-    slot.used = true;
-    slot.word.assign(word);
     icu::UnicodeString u = ToIcu(word);
     if (transliterator_) transliterator_->transliterate(u);
-    slot.latin = FromIcu(u);
-    return slot.latin;
+    return memo_.Put(0, word, FromIcu(u));
   }
 
  private:
-  static constexpr size_t kSlots = 256;
-  struct Slot {
-    bool used = false;
-    std::u32string word, latin;
-  };
-  std::array<Slot, kSlots> slots_;
+  WordMemo<std::u32string> memo_{256};
   std::unique_ptr<icu::Transliterator> transliterator_;
   bool made_ = false;
 };

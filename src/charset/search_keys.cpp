@@ -21,13 +21,13 @@
 #include "charset/search_fold.h"
 #include "charset/transliterators.h"
 #include "charset/utf8.h"
+#include "charset/word_memo.h"
 
 namespace ravelo {
 
 namespace {
 
-// Past this many, the forms of words met so far are forgotten, so that memory stays bounded
-// whatever the text holds.
+// The most words whose forms are kept: memory stays bounded whatever the text holds.
 constexpr size_t kMaxCached = 32768;
 // A word longer than this is romanized in pieces: a line of 100,000 Han characters costs no
 // more than a few words.
@@ -173,19 +173,15 @@ class Spellers {
         (id == "Any-Latin" || (id == "Any-Lower; Any-Latin" && NoCapitals(chars)))) {
       if (chars.find(char32_t(0x3005)) == std::u32string::npos) return Utf8(AnyLatinOfWord(chars));
     }
-    // The ids are few: each is known by its number, which keeps the cache's keys short.
+    // The ids are few: each is known by its number in the memo.
     auto idAt = ids_.find(id);
-    if (idAt == ids_.end()) idAt = ids_.emplace(std::string(id), char(ids_.size())).first;
-    std::string key(1, idAt->second);
-    for (char32_t c : chars) cp437::AppendUtf8(key, c);
+    if (idAt == ids_.end()) idAt = ids_.emplace(std::string(id), uint32_t(ids_.size())).first;
     if (generation_ != RomanizationGeneration()) {
-      forms_.clear();
+      forms_.Clear();
       generation_ = RomanizationGeneration();
     }
-    auto it = forms_.find(key);
-    if (it != forms_.end()) return it->second;
-    if (forms_.size() >= kMaxCached) forms_.clear();
-    return forms_.emplace(std::move(key), Transliterate(std::string(id), chars)).first->second;
+    if (const std::string* form = forms_.Find(idAt->second, chars)) return *form;
+    return forms_.Put(idAt->second, chars, Transliterate(std::string(id), chars));
   }
 
  private:
@@ -261,8 +257,8 @@ class Spellers {
   std::u32string han_;
   std::string utf8_;
   std::map<std::string, std::unique_ptr<icu::Transliterator>> transliterators_;
-  std::unordered_map<std::string, std::string> forms_;
-  std::map<std::string, char, std::less<>> ids_;
+  WordMemo<std::string> forms_{kMaxCached};
+  std::map<std::string, uint32_t, std::less<>> ids_;
 };
 
 Spellers& TheSpellers() {
