@@ -234,6 +234,58 @@ class AnyLatinMemo {
  public:
   const std::u32string& Of(std::u32string_view word) {
     if (const std::u32string* latin = memo_.Find(0, word)) return *latin;
+    if (shortcuts && ByCharacter(word)) {
+      byCharacter_.clear();
+      bool whole = true;
+      for (char32_t c : word) {
+        const std::u32string* r = CharacterForm(c);
+        if (!r) {
+          whole = false;
+          break;
+        }
+        byCharacter_ += *r;
+      }
+      if (whole) return memo_.Put(0, word, byCharacter_);
+    }
+    return memo_.Put(0, word, Whole(word));
+  }
+
+ private:
+  // Cyrillic-Latin, Georgian-Latin and Hebrew-Latin take one character a rule, without context
+  // (й, two characters once decomposed, is one here): a word of one of those scripts alone,
+  // without marks or characters that compose with the one before, is the sum of its
+  // characters' forms.
+  static bool ByCharacter(std::u32string_view word) {
+    UScriptCode first = USCRIPT_INVALID_CODE;
+    for (char32_t c : word) {
+      if (c > 0x10FFFF || (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0 ||
+          u_getIntPropertyValue(UChar32(c), UCHAR_NFC_QUICK_CHECK) != UNORM_YES)
+        return false;
+      UErrorCode status = U_ZERO_ERROR;
+      const UScriptCode s = uscript_getScript(UChar32(c), &status);
+      if (s != USCRIPT_CYRILLIC && s != USCRIPT_GEORGIAN && s != USCRIPT_HEBREW) return false;
+      if (first == USCRIPT_INVALID_CODE) first = s;
+      if (s != first) return false;
+    }
+    return first != USCRIPT_INVALID_CODE;
+  }
+
+  // A character's form, or null where it could join the form before it (a mark at its start).
+  const std::u32string* CharacterForm(char32_t c) {
+    auto it = characters_.find(c);
+    if (it == characters_.end()) {
+      if (characters_.size() >= 4096) characters_.clear();
+      std::u32string form = Whole(std::u32string_view(&c, 1));
+      const bool joins =
+          !form.empty() &&
+          (form[0] > 0x10FFFF || (U_GET_GC_MASK(UChar32(form[0])) & U_GC_M_MASK) ||
+           u_getIntPropertyValue(UChar32(form[0]), UCHAR_NFC_QUICK_CHECK) != UNORM_YES);
+      it = characters_.emplace(c, std::make_pair(!joins, std::move(form))).first;
+    }
+    return it->second.first ? &it->second.second : nullptr;
+  }
+
+  std::u32string Whole(std::u32string_view word) {
     if (!made_) {
       made_ = true;
       UErrorCode status = U_ZERO_ERROR;
@@ -241,10 +293,11 @@ class AnyLatinMemo {
     }
     icu::UnicodeString u = ToIcu(word);
     if (transliterator_) transliterator_->transliterate(u);
-    return memo_.Put(0, word, FromIcu(u));
+    return FromIcu(u);
   }
 
- private:
+  std::unordered_map<char32_t, std::pair<bool, std::u32string>> characters_;
+  std::u32string byCharacter_;
   WordMemo<std::u32string> memo_{256};
   std::unique_ptr<icu::Transliterator> transliterator_;
   bool made_ = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -100,6 +102,29 @@ TEST(RomanizeShortcuts, LinesAreTheSameWithAndWithout) {
     std::string shortKeys;
     AppendSearchKeys(line, shortKeys);
     EXPECT_EQ(shortKeys, keys) << line;
+  }
+}
+
+// Any-Latin of every pair of letters of the scripts whose words are romanized a character at a
+// time, capitals and small, as ICU gives the pair whole.
+TEST(RomanizeShortcuts, PairsOfLettersRomanizeAsIcuRomanizesThem) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Transliterator> anyLatin(
+      icu::Transliterator::createInstance("Any-Latin", UTRANS_FORWARD, status));
+  ASSERT_TRUE(U_SUCCESS(status));
+  const char32_t blocks[][2] = {{0x400, 0x4FF}, {0x10A0, 0x10FF}, {0x1C90, 0x1CBF}, {0x5D0, 0x5EA}};
+  for (const auto& b : blocks) {
+    for (char32_t x = b[0]; x <= b[1]; ++x) {
+      for (char32_t y = b[0]; y <= b[1]; ++y) {
+        const std::u32string pair{x, y};
+        icu::UnicodeString u = icu::UnicodeString::fromUTF32(
+            reinterpret_cast<const UChar32*>(pair.data()), int32_t(pair.size()));
+        anyLatin->transliterate(u);
+        std::string icu;
+        u.toUTF8String(icu);
+        ASSERT_EQ(Utf8(AnyLatinOfWord(pair)), icu) << Utf8(pair);
+      }
+    }
   }
 }
 
