@@ -437,8 +437,8 @@ void Console::OpenRecordFile(std::string_view name, int number, int length) {
   files_->OpenRecordFile(name, number, length);
 }
 
-void Console::RemoveLeftovers(std::string_view name) {
-  files_->RemoveLeftovers(name);
+void Console::RemoveLeftovers(std::initializer_list<std::string_view> names) {
+  files_->RemoveLeftovers(names);
 }
 
 void Console::RemoveDamaged(int number) {

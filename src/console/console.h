@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,8 +164,9 @@ class Console {
   bool SameMaker(int number, int reference);
   // Tests: runs right after a commit has named its file, where another program could swap it.
   void AfterNamingForTests(std::function<void()> f);
-  // Removes the temporary files that killed imports of name left behind.
-  void RemoveLeftovers(std::string_view name);
+  // Removes the temporary files that killed imports of the files named left behind.
+  void RemoveLeftovers(std::initializer_list<std::string_view> names);
+  void RemoveLeftovers(std::string_view name) { RemoveLeftovers({name}); }
   // Takes the name from open file number, a companion found damaged while it was read, when the
   // name is still that file's and the file the user's: the next start makes it again, and this
   // run goes on reading it.

@@ -134,8 +134,7 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
   const std::string dir = cl.folder.empty() ? "" : cl.folder + "/";
   std::string about = dir + kRecordFileName;  // what a failure is about
   try {
-    con.RemoveLeftovers(kRecordFileName);
-    con.RemoveLeftovers(kIndexFileName);
+    con.RemoveLeftovers({kRecordFileName, kIndexFileName});
     con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
     if (cl.rebuild || con.FileLength(kRecordFile) == 0) {
       // As a first run does it, without the screen: the record file takes its name only when

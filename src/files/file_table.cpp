@@ -176,8 +176,9 @@ void CheckRecordLength(int length, const char* where) {
 
 }  // namespace
 
-void FileTable::RemoveLeftovers(std::string_view name) {
-  folder_.RemoveLeftovers(folder_.Resolve(name));
+void FileTable::RemoveLeftovers(std::initializer_list<std::string_view> names) {
+  // A temporary name is matched without regard to case: the names need no look-up of their own.
+  folder_.RemoveLeftovers(std::vector<std::string>(names.begin(), names.end()));
 }
 
 void FileTable::RemoveDamaged(int number) {

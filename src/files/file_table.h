@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -112,8 +113,8 @@ class FileTable {
   bool SameMaker(int number, int reference);
   // Tests: runs right after a commit has named its file.
   void AfterNamingForTests(std::function<void()> f) { folder_.AfterNamingForTests(std::move(f)); }
-  // Removes what killed imports of name left behind.
-  void RemoveLeftovers(std::string_view name);
+  // Removes what killed imports of the files named left behind, whatever the case of the names.
+  void RemoveLeftovers(std::initializer_list<std::string_view> names);
   // Removes the name of open file number, a damaged file read by it (Folder::RemoveIfStill); a
   // file without a name is left alone.
   void RemoveDamaged(int number);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -463,7 +464,7 @@ void Folder::RemoveIfStill(const std::string& entry, int fd) {
     ::unlinkat(dirFd, entry.c_str(), 0);
 }
 
-void Folder::RemoveLeftovers(const std::string& target) {
+void Folder::RemoveLeftovers(const std::vector<std::string>& targets) {
   int dirFd;
   try {
     dirFd = Fd("RemoveLeftovers");
@@ -478,7 +479,9 @@ void Folder::RemoveLeftovers(const std::string& target) {
     return;
   }
   while (dirent* e = ::readdir(d)) {
-    if (!IsTempNameOf(e->d_name, target)) continue;
+    if (std::none_of(targets.begin(), targets.end(),
+                     [&](const std::string& t) { return IsTempNameOf(e->d_name, t); }))
+      continue;
     // Only the user's own regular files, and only when no live import holds the lock.
     struct stat named {
     }, opened{};

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/unique_fd.h"
 
@@ -77,8 +78,9 @@ class Folder {
   // elsewhere, or the folder became read-only since): the file stays without a name. On any other
   // failure temp's name is removed and the error thrown. fd stays open either way.
   bool Commit(TempFile& temp, int fd, const std::string& target, const char* where);
-  // Removes the user's named temporary files for target that no live import holds.
-  void RemoveLeftovers(const std::string& target);
+  // Removes the user's named temporary files for the targets that no live import holds, in one
+  // look through the folder.
+  void RemoveLeftovers(const std::vector<std::string>& targets);
   // Removes entry when it still names the open file fd and that file is the user's own, so that
   // the next start makes a damaged file again; the file stays readable through fd. Nothing is
   // said when the folder refuses.

@@ -324,10 +324,7 @@ std::string EmptyTextMessage(std::string_view folder) {
 
 ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild,
                                               std::string_view folder) {
-  con.RemoveLeftovers(kRecordFileName);
-  con.RemoveLeftovers(kWrittenFileName);
-  con.RemoveLeftovers(kKeysFileName);
-  con.RemoveLeftovers(kIndexFileName);
+  con.RemoveLeftovers({kRecordFileName, kWrittenFileName, kKeysFileName, kIndexFileName});
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
   if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0)
     return BuildRecordFile(con, folder);

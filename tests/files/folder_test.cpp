@@ -433,16 +433,17 @@ TEST_F(FolderTest, AFolderThatTurnsReadOnlyDuringTheImportKeepsTheFileUnnamed) {
 }
 
 // A named temporary file (where there are no unnamed ones) is held locked while its import lives;
-// a later start removes it once no live import holds it, and leaves other users' files alone.
+// a later start removes it once no live import holds it, and leaves other users' files alone. One
+// look through the folder serves every name given, in whatever case the killed import wrote it.
 TEST_F(FolderTest, LaterStartRemovesTheLeftoversOfKilledImportsOnly) {
   con.UseNamedTempFiles(true);
-  auto killedImport = [&] {
+  auto killedImport = [&](const char* name = "RAVELO-D.RND") {
     const pid_t pid = ::fork();
     if (pid == 0) {
       HeadlessBackend keys;
       Console other(keys, dir.path());
       other.UseNamedTempFiles(true);
-      other.OpenTempRecordFile("RAVELO-D.RND", 3, 80);
+      other.OpenTempRecordFile(name, 3, 80);
       for (int i = 0; i < 100; ++i) other.WriteNextRecord(3);
       ::_exit(0);  // as if killed: nothing cleaned up
     }
@@ -450,7 +451,13 @@ TEST_F(FolderTest, LaterStartRemovesTheLeftoversOfKilledImportsOnly) {
   };
   killedImport();
   killedImport();
-  ASSERT_EQ(dir.Names().size(), 2u);
+  killedImport("ravelo-d.key");
+  killedImport("RAVELO-D.IDX");  // not among the names given below
+  ASSERT_EQ(dir.Names().size(), 4u);
+  std::string idx;
+  for (const std::string& n : dir.Names())
+    if (n.find(".IDX.") != std::string::npos) idx = n;
+  ASSERT_FALSE(idx.empty());
   con.OpenTempRecordFile("RAVELO-D.RND", 3, 80);  // a live import
   ASSERT_EQ(SignalRemovals().size(), 1u);
   const std::string live = fs::path(SignalRemovals()[0]).filename();
@@ -462,8 +469,8 @@ TEST_F(FolderTest, LaterStartRemovesTheLeftoversOfKilledImportsOnly) {
 
   HeadlessBackend keys;
   Console later(keys, dir.path());
-  later.RemoveLeftovers("RAVELO-D.RND");
-  std::set<std::string> expected{live, ".RAVELO-D.RND.toolong"};
+  later.RemoveLeftovers({"RAVELO-D.RND", "RAVELO-D.KEY"});
+  std::set<std::string> expected{live, ".RAVELO-D.RND.toolong", idx};
   if (Root()) expected.insert(".RAVELO-D.RND.abcdef");
   EXPECT_EQ(dir.Names(), expected);
 
