@@ -469,6 +469,10 @@ bool Console::BuildsElsewhere(int number) {
 bool Console::MayReplace(std::string_view name) {
   return files_->MayReplace(name);
 }
+
+bool Console::HeldByAnother(std::string_view name) {
+  return files_->HeldByAnother(name);
+}
 bool Console::IsUnnamed(int number) {
   return files_->IsUnnamed(number);
 }

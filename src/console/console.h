@@ -159,6 +159,9 @@ class Console {
   // has the name may be replaced by this user (not another user's file in a sticky folder, nor a
   // folder).
   bool MayReplace(std::string_view name);
+  // Whether another user's file holds name in a folder that we may write but where the sticky bit
+  // keeps us from replacing it (such as /tmp): no import of ours can give a file that name.
+  bool HeldByAnother(std::string_view name);
   // Whether open file number may be taken as made together with open file reference (a record
   // file's companion with it): in a folder that others may write, only when one user owns both.
   bool SameMaker(int number, int reference);

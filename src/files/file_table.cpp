@@ -307,6 +307,10 @@ bool FileTable::MayReplace(std::string_view name) {
   return folder_.MayReplace(folder_.Resolve(name), "MayReplace");
 }
 
+bool FileTable::HeldByAnother(std::string_view name) {
+  return folder_.HeldByAnother(folder_.Resolve(name), "HeldByAnother");
+}
+
 bool FileTable::IsUnnamed(int number) {
   const auto* r = std::get_if<RecordFile>(&Get(number, "IsUnnamed").kind);
   return r && r->unnamed;

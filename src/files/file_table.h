@@ -108,6 +108,8 @@ class FileTable {
   bool BuildsElsewhere(int number);
   // Whether a file built for name could take it (Folder::MayReplace).
   bool MayReplace(std::string_view name);
+  // Whether another user's file holds name where we may not replace it (Folder::HeldByAnother).
+  bool HeldByAnother(std::string_view name);
   // Whether open file number may be taken as made together with open file reference: in a folder
   // that others may write, only when one user owns both.
   bool SameMaker(int number, int reference);

@@ -231,6 +231,14 @@ bool Folder::MayReplace(const std::string& entry, const char* where) {
   return !(dir.st_mode & S_ISVTX) || me == 0 || st.st_uid == me || dir.st_uid == me;
 }
 
+bool Folder::HeldByAnother(const std::string& entry, const char* where) {
+  const int dirFd = Fd(where);
+  if (::faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) != 0) return false;
+  struct stat st {};
+  if (::fstatat(dirFd, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return !S_ISDIR(st.st_mode) && !MayReplace(entry, where);
+}
+
 // Opens entry with flags, following links by hand, one name at a time and never letting the
 // kernel follow one: each link is judged by the owner of the very link that was opened (with
 // O_PATH) and read, against the folder that holds it, so that swapping links between two looks

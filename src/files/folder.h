@@ -93,6 +93,9 @@ class Folder {
   // entry is missing or a file or link that we may replace (in a sticky folder, only our own or
   // the folder owner's). Asked before a long build whose only use is to take that name.
   bool MayReplace(const std::string& entry, const char* where);
+  // Whether entry is there and is another user's, in a folder that we may write but whose sticky
+  // bit keeps us from replacing it: a name no import of ours can take.
+  bool HeldByAnother(const std::string& entry, const char* where);
 
   // Tests: behave as on a file system without unnamed files.
   void UseNamedTempFiles(bool on) { namedOnly_ = on; }
