@@ -157,6 +157,8 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
       RenewStaleWrittenText(con);
       RenewSearchIndex(con);
     }
+    if (std::string note = HeldCompanionsNote(HeldCompanionNames(con), cl.folder); !note.empty())
+      std::fprintf(stderr, "ravelo: %s\n", note.c_str());
     // The lines as written, where the text was UTF-8.
     WrittenText written(con);
     written.Open();

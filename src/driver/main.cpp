@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "browser/status_rows.h"
 #include "charset/printable.h"
@@ -162,13 +163,15 @@ std::string StartRefusal(const ravelo::CommandLine& cl) {
 }
 
 // Runs the program on the terminal taken; a failure ends it with status 1, its message shown.
-int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl) {
+int Browse(ravelo::TerminalBackend& terminal, const ravelo::CommandLine& cl,
+           std::vector<std::string>& heldCompanions) {
   // The folder plays the part of the current directory: every file is found and made there.
   ravelo::Console con(terminal, cl.folder);
   try {
     return ravelo::RunProgram(
         con, {cl.rebuild ? ravelo::Rebuild::kAlways : ravelo::Rebuild::kWhenEmpty,
-              cl.quick ? ravelo::Animations::kSkip : ravelo::Animations::kPlay, cl.folder});
+              cl.quick ? ravelo::Animations::kSkip : ravelo::Animations::kPlay, cl.folder,
+              &heldCompanions});
   } catch (const ravelo::ConsoleError& e) {
     terminal.GiveBackMouse();
     ravelo::ShowFailure(con, e);
@@ -204,11 +207,12 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Refuse(e.what());
   }
-  const int status = Browse(*terminal, cl);  // files closed before the terminal is given back
+  std::vector<std::string> held;
+  const int status = Browse(*terminal, cl, held);  // files closed before the terminal is given back
   terminal->Restore();
-  // Said once the screen is the shell's again, where it stays readable.
-  if (std::string note = ravelo::StaleRecordFileNote(cl.folder, argc > 0 ? argv[0] : "");
-      !note.empty())
-    std::fprintf(stderr, "ravelo: %s\n", note.c_str());
+  // Said once the screen is the shell's again, where they stay readable.
+  for (const std::string& note : {ravelo::StaleRecordFileNote(cl.folder, argc > 0 ? argv[0] : ""),
+                                  ravelo::HeldCompanionsNote(held, cl.folder)})
+    if (!note.empty()) std::fprintf(stderr, "ravelo: %s\n", note.c_str());
   return status;
 }

@@ -4,6 +4,9 @@
 #include "driver/command_line.h"
 #include "files/file_facts.h"
 #include "records/record_file.h"
+#include "records/search_index.h"
+#include "records/search_keys_file.h"
+#include "records/written_text.h"
 
 namespace ravelo {
 
@@ -41,6 +44,31 @@ std::string RebuildError(const std::string& folder) {
   if (LookUpFile(folder, kRecordFileName))
     message += std::string("; ") + kRecordFileName + " is kept as it is";
   return message;
+}
+
+std::string HeldCompanionsNote(const std::vector<std::string>& names, const std::string& folder) {
+  if (names.empty()) return {};
+  auto held = [&](const char* name) {
+    for (const std::string& n : names)
+      if (n == name) return true;
+    return false;
+  };
+  std::string list;
+  for (size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  std::vector<std::string> costs;
+  if (held(kWrittenFileName)) costs.push_back("names in other scripts are shown romanized");
+  if (held(kKeysFileName))
+    costs.push_back("the searches compare the romanized records, without the names' spellings");
+  else if (held(kIndexFileName))
+    costs.push_back("the searches read every record's keys, without the index");
+  std::string what;
+  for (size_t i = 0; i < costs.size(); ++i) what += (i == 0 ? "" : "; ") + costs[i];
+  const bool one = names.size() == 1;
+  return "another user's " + std::string(one ? "file holds the name " : "files hold the names ") +
+         list + " in " + Where(folder) + ", which ravelo may not replace there: it does without " +
+         (one ? "it" : "them") + " (" + what + ") until " + (one ? "that file is" : "they are") +
+         " removed";
 }
 
 std::string StaleRecordFileNote(const std::string& folder, const std::string& program) {

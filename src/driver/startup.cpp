@@ -28,6 +28,7 @@ int Run(Console& con, const StartOptions& options) {
     con.Present();  // the message is what the user is left with
     return kNothingToBrowse;
   }
+  if (options.heldCompanions) *options.heldCompanions = HeldCompanionNames(con);
   // The multi-search terms live as long as the program, so that they outlast the browser's
   // dialogs.
   TermSet orTerms, andTerms;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "files/service_error.h"
 #include "records/record_file.h"
@@ -17,6 +18,9 @@ struct StartOptions {
   Rebuild rebuild = Rebuild::kWhenEmpty;
   Animations animations = Animations::kPlay;
   std::string folder;  // the FOLDER given, for the messages; empty for the current directory
+  // Where given, gets the companions' names that another user's files hold, for the note said
+  // once the terminal is the shell's again.
+  std::vector<std::string>* heldCompanions = nullptr;
 };
 
 // The exit status of a run that had nothing to browse: no text to import, an empty one, or a

@@ -378,6 +378,9 @@ void RenewStaleWrittenText(Console& con, std::string_view folder) {
   // changed since is taken in by a rebuild the user asks for, never silently by a start.
   const std::optional<FileStamp> records = con.Stamp(kRecordFile);
   if (!records || !textStamp || textStamp->modified > records->modified) return;
+  // A name another user's file holds would leave what the import made for it unnamed, and the
+  // next start would find it missing and import again: every start a whole import's time.
+  if (con.HeldByAnother(kWrittenFileName) || con.HeldByAnother(kKeysFileName)) return;
   if (!FolderMayBeWritten(con)) return;
   const int64_t sameLength = con.FileLength(kRecordFile);
   try {
@@ -385,6 +388,16 @@ void RenewStaleWrittenText(Console& con, std::string_view folder) {
   } catch (const ConsoleError&) {
     CloseBuildFiles(con);
   }
+}
+
+std::vector<std::string> HeldCompanionNames(Console& con) {
+  std::vector<std::string> held;
+  const std::pair<const char*, int> companions[] = {
+      {kWrittenFileName, kWrittenFile}, {kKeysFileName, kKeysFile}, {kIndexFileName, kIndexFile}};
+  // One this start's import made is kept open, unnamed, and serves the run.
+  for (const auto& [name, number] : companions)
+    if (!con.IsOpen(number) && con.HeldByAnother(name)) held.push_back(name);
+  return held;
 }
 
 ImportResult BuildRecordFile(Console& con, std::string_view folder) {

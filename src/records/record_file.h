@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/layout.h"
 
@@ -43,6 +44,12 @@ std::optional<ImportResult> BuildFromText(Console& con, std::string_view folder,
 // that is the text the record file was made from (no newer, as many lines) and the folder may be
 // written; otherwise the records are browsed as they are, romanized.
 void RenewStaleWrittenText(Console& con, std::string_view folder = {});
+
+// The names of the record file's companions (the text as written, the search keys, the index)
+// that another user's files hold where ours cannot replace them (a sticky folder such as /tmp),
+// in that order, which this run does without (an import of this start keeps those it made open,
+// unnamed, for the run): no start imports again to make them.
+std::vector<std::string> HeldCompanionNames(Console& con);
 
 // The message for a missing text file, and for an empty one, naming folder when there is one.
 std::string MissingTextMessage(std::string_view folder);
