@@ -15,8 +15,14 @@ namespace {
 
 Highlights HighlightsOf(const SearchState& s) {
   const std::string& typed = s.text.Written();
-  return {s.text.Compared(), s.orTerms.Used(), s.andTerms.Used(), typed,
-          MakeKeyQuery(typed).asWritten};
+  // Asked at every redraw for a text that changes only with a new search.
+  static thread_local std::string lastTyped;
+  static thread_local bool lastAsWritten = MakeKeyQuery(lastTyped).asWritten;
+  if (typed != lastTyped) {
+    lastTyped = typed;
+    lastAsWritten = MakeKeyQuery(typed).asWritten;
+  }
+  return {s.text.Compared(), s.orTerms.Used(), s.andTerms.Used(), typed, lastAsWritten};
 }
 
 // The last read went past the end of the file: step back onto the file, but never above the

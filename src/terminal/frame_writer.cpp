@@ -226,11 +226,28 @@ void FrameWriter::WriteSpan(int r, int from, int to, const CellGrid& next, std::
   const auto& row = next[size_t(r)];
   auto& shown = shown_[size_t(r)];
   const bool stale = stale_[size_t(r)];
+  const auto& looks = Looks(r);
+  const int termRow = place_.top + r;
   for (int c = from; c < to; ++c) {
     if (!stale && !(writeFirst && c == from) && Same(r, shown[size_t(c)], row[size_t(c)])) continue;
-    WriteThrough(r, c, Looks(r)[row[size_t(c)].attr].style, next, out);
+    WriteThrough(r, c, looks[row[size_t(c)].attr].style, next, out);
     Put(r, c, row[size_t(c)], out);
     shown[size_t(c)] = row[size_t(c)];
+    // The characters that follow in the style in force go out one after the other, the cursor
+    // already where each goes: the common case of a row's text, without the moves and styles
+    // that Put works out.
+    while (c + 1 < to && curRow_ == termRow && curCol_ == place_.left + c + 1 &&
+           curCol_ + 1 < termCols_) {
+      const Cell cell = row[size_t(c + 1)];
+      const CellLook& look = looks[cell.attr];
+      if (cell.text != kByteOnly || look.style != style_ ||
+          (!stale && Same(r, shown[size_t(c + 1)], cell)))
+        break;
+      const GlyphBytes& g = look.blank ? glyphs_[' '] : glyphs_[cell.ch];
+      out.append(g.bytes, g.size);
+      shown[size_t(++c)] = cell;
+      ++curCol_;
+    }
   }
 }
 
