@@ -96,8 +96,17 @@ measure() {
   env -u LESSOPEN -u LESSCLOSE LESSHISTFILE=- \
     "$tools/ptydrive" --dir "$d" --ready 'RAVELO-D.TXT' --idle "$idle" \
     --runs "$runs" --warmup 1 "${less_keys[@]}" --quit q -- less RAVELO-D.TXT >"$out/less"
-  cat "$out/ravelo_wheel" >>"$out/ravelo"
-  cat "$out/less_wheel" >>"$out/less"
+  # A key held down: 2,000 Downs and then 2,000 Ups, each sent once the last one's answer has gone
+  # out, so that the per-key cost is not lost among the waits for quiet.
+  "$tools/ptydrive" --dir "$d" --ready '[Esc] EXIT' --idle 0.5 --runs "$runs" --warmup 1 \
+    --repeat 2000 --key held_down=ti:kcud1 --key held_up=ti:kcuu1 --quit '\e' -- \
+    "$build/ravelo" --quick | grep '^held_' >"$out/ravelo_held"
+  env -u LESSOPEN -u LESSCLOSE LESSHISTFILE=- \
+    "$tools/ptydrive" --dir "$d" --ready 'RAVELO-D.TXT' --idle 0.5 --runs "$runs" --warmup 1 \
+    --repeat 2000 --key held_down=j --key held_up=k --quit q -- \
+    less RAVELO-D.TXT | grep '^held_' >"$out/less_held" || true
+  cat "$out/ravelo_wheel" "$out/ravelo_held" >>"$out/ravelo"
+  cat "$out/less_wheel" "$out/less_held" >>"$out/less"
 
   "$tools/lib_figures" "$d" >"$out/lib"
   local single_text t terms=()
@@ -289,11 +298,16 @@ for k in "down Down j" "up Up k" "wheel wheel_notch wheel" "pgdn Page_Down space
   set -- $k
   key_row "CPU of one ${2/_/ }, whole process" ms "$1_cpu_ms" "$1_cpu_ms" 1.2 "less $3"
 done
+key_row "CPU of one Down, 2,000 in a row" ms held_down_cpu_ms held_down_cpu_ms 1.2 "less j"
+key_row "CPU of one Up, 2,000 in a row" ms held_up_cpu_ms held_up_cpu_ms 1.2 "less k"
 for k in "down Down j" "up Up k" "wheel wheel_notch wheel" "pgdn Page_Down space" "pgup Page_Up b" \
   "end End G" "home Home g"; do
   set -- $k
   key_row "bytes to the terminal, one ${2/_/ }" bytes "$1_bytes" "$1_bytes" 1.5 "less $3"
 done
+key_row "bytes to the terminal, one Down, 2,000 in a row" bytes held_down_bytes held_down_bytes 1.5 \
+  "less j"
+key_row "bytes to the terminal, one Up, 2,000 in a row" bytes held_up_bytes held_up_bytes 1.5 "less k"
 echo
 if [ -n "$timing" ]; then
   echo "Delay calibration and Pause 1000 (no peer), medians of $runs runs [fastest-slowest]; loaded: beside one busy loop per core"
