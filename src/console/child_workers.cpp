@@ -1,5 +1,6 @@
 #include "console/child_workers.h"
 
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -157,6 +158,28 @@ bool ChildWorkers::Send(int i, std::string_view request) {
 
 bool ChildWorkers::Receive(int i, std::string& answer) {
   return ReceiveMessage(fds_[size_t(i)], answer);
+}
+
+int ChildWorkers::ReceiveAny(const std::vector<bool>& asked, std::string& answer, bool& whole) {
+  std::vector<pollfd> fds;
+  std::vector<int> which;
+  for (size_t i = 0; i < fds_.size() && i < asked.size(); ++i) {
+    if (!asked[i]) continue;
+    fds.push_back({fds_[i], POLLIN, 0});
+    which.push_back(int(i));
+  }
+  if (fds.empty()) return -1;
+  for (;;) {
+    const int n = ::poll(fds.data(), nfds_t(fds.size()), -1);
+    if (n < 0 && errno == EINTR) continue;
+    for (size_t k = 0; k < fds.size(); ++k) {
+      // An answer, or a helper gone (its end of the socket closed), which the read tells.
+      if (n < 0 || fds[k].revents != 0) {
+        whole = ReceiveMessage(fds_[size_t(which[k])], answer);
+        return which[k];
+      }
+    }
+  }
 }
 
 }  // namespace ravelo

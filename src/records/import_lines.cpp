@@ -141,9 +141,18 @@ void ImportWorkers::Warm(std::span<const std::string_view> lines) {
   warming_ = children_.Send(0, request_);
 }
 
+namespace {
+
+// Parts a helper has of a batch, so that helpers the system runs more take more of it; and the
+// fewest lines of a part, below which handing it over costs more than it saves.
+constexpr size_t kPartsPerHelper = 4;
+constexpr size_t kLeastPart = 32;
+
+}  // namespace
+
 void ImportWorkers::Start(std::span<ImportedLine* const> lines, bool utf8) {
-  // Once the first helper has answered, the others are there: every share goes at once. A
-  // helper gone meanwhile fails its share, which this process then makes.
+  // Once the first helper has answered, the others are there: every helper is sent a part at
+  // once. A helper gone meanwhile fails its part, which this process then makes.
   if (warming_) {
     children_.Receive(0, answer_);
     warming_ = false;
@@ -151,45 +160,78 @@ void ImportWorkers::Start(std::span<ImportedLine* const> lines, bool utf8) {
   }
   utf8_ = utf8;
   parts_.clear();
-  sent_.clear();
-  // Until the first helper has answered, the others are not there: the first lines go to it
-  // alone, and the rest wait for Finish.
+  left_.clear();
+  next_ = 0;
   const size_t helpers = size_t(children_.Count());
+  working_.assign(helpers, SIZE_MAX);
+  asked_.assign(helpers, false);
+  if (gone_.size() != helpers) gone_.assign(helpers, false);
+  // Until the first helper has answered, the others are not there: the first lines go to it
+  // alone, and the rest wait for its answer.
   const size_t head = helpers > 1 && !started_ ? std::min(lines.size(), kFirstLines) : 0;
   if (head > 0) parts_.push_back(lines.first(head));
   const std::span<ImportedLine* const> rest = lines.subspan(head);
-  const size_t ways = std::max<size_t>(1, head > 0 ? helpers - 1 : helpers);
-  const size_t share = (rest.size() + ways - 1) / ways;
+  const size_t ways = std::max<size_t>(1, helpers * kPartsPerHelper);
+  const size_t share = std::max(kLeastPart, (rest.size() + ways - 1) / ways);
   for (size_t from = 0; from < rest.size(); from += share)
     parts_.push_back(rest.subspan(from, std::min(share, rest.size() - from)));
-  sent_.assign(parts_.size(), false);
-  const size_t now = head > 0 ? 1 : parts_.size();
-  for (size_t i = 0; i < now && i < helpers; ++i) Send(i);
+  if (helpers == 0) return;
+  if (head > 0) {
+    SendNext(0);
+    return;
+  }
+  for (size_t h = 0; h < helpers; ++h) SendNext(h);
 }
 
-void ImportWorkers::Send(size_t i) {
-  request_.assign(1, utf8_ ? 'u' : 'c');
-  for (const ImportedLine* l : parts_[i]) PutPiece(request_, l->line);
-  sent_[i] = children_.Send(int(i), request_);
+bool ImportWorkers::SendNext(size_t h) {
+  while (next_ < parts_.size() && !gone_[h]) {
+    const size_t part = next_++;
+    request_.assign(1, utf8_ ? 'u' : 'c');
+    for (const ImportedLine* l : parts_[part]) PutPiece(request_, l->line);
+    if (children_.Send(int(h), request_)) {
+      working_[h] = part;
+      asked_[h] = true;
+      return true;
+    }
+    gone_[h] = true;
+    left_.push_back(part);
+  }
+  return false;
+}
+
+bool ImportWorkers::Take(size_t part, std::string_view in) {
+  for (ImportedLine* l : parts_[part])
+    if (!TakePiece(in, l->record) || !TakePiece(in, l->written) || !TakePiece(in, l->keys))
+      return false;
+  return true;
 }
 
 void ImportWorkers::Finish() {
   const size_t helpers = size_t(children_.Count());
-  for (size_t i = 0; i < parts_.size(); ++i) {
-    // The other helpers are made once the first has answered: their shares go now.
-    if (i == 1 && !started_ && helpers > 1)
-      for (size_t k = 1; k < parts_.size() && k < helpers; ++k) Send(k);
-    bool whole = i < helpers && sent_[i] && children_.Receive(int(i), answer_);
-    std::string_view in = answer_;
-    for (ImportedLine* l : parts_[i])
-      whole =
-          whole && TakePiece(in, l->record) && TakePiece(in, l->written) && TakePiece(in, l->keys);
-    if (!whole)
-      for (ImportedLine* l : parts_[i]) ImportLine(*l, utf8_);
+  for (;;) {
+    bool whole = false;
+    const int h = children_.ReceiveAny(asked_, answer_, whole);
+    if (h < 0) break;
+    const size_t part = working_[size_t(h)];
+    asked_[size_t(h)] = false;
+    working_[size_t(h)] = SIZE_MAX;
+    if (!whole) gone_[size_t(h)] = true;
+    if (!whole || !Take(part, answer_)) left_.push_back(part);
+    // The first helper's first answer: the others are there now, and each takes a part.
+    if (!started_) {
+      started_ = true;
+      for (size_t k = 1; k < helpers; ++k) SendNext(k);
+    }
+    SendNext(size_t(h));
   }
+  // What no helper is left for (all gone, or none started) is made here.
+  for (; next_ < parts_.size(); ++next_) left_.push_back(next_);
+  for (size_t part : left_)
+    for (ImportedLine* l : parts_[part]) ImportLine(*l, utf8_);
   if (!parts_.empty()) started_ = true;
   parts_.clear();
-  sent_.clear();
+  left_.clear();
+  next_ = 0;
 }
 
 }  // namespace ravelo

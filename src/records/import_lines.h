@@ -54,7 +54,9 @@ class ImportWorkers {
   }
 
  private:
-  void Send(size_t i);
+  // Sends helper h the next part not yet sent; false when none is left or it has gone.
+  bool SendNext(size_t h);
+  bool Take(size_t part, std::string_view answer);
 
   ChildWorkers children_;
   std::string request_, answer_;
@@ -63,9 +65,15 @@ class ImportWorkers {
   bool started_ = false;
   // Whether the first helper owes the answer to Warm.
   bool warming_ = false;
-  // The lines of the batch as they are shared out: part i to helper i.
+  // The lines of the batch in parts, several a helper, each sent to the next helper free: a
+  // helper that the system runs less (other work on the machine) takes fewer.
   std::vector<std::span<ImportedLine* const>> parts_;
-  std::vector<bool> sent_;
+  size_t next_ = 0;
+  // Of each helper, the part it works on (or none), and whether it has gone.
+  std::vector<size_t> working_;
+  std::vector<bool> asked_, gone_;
+  // The parts that no helper made, for this process to make.
+  std::vector<size_t> left_;
 };
 
 // How many helpers an import of a large text takes: one fewer than the cores, at most 15.
