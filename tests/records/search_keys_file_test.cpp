@@ -218,6 +218,16 @@ TEST_F(SearchKeysFileTest, ADamagedBlockIsSearchedByItsRecordsAndTheNextStartMak
         EXPECT_EQ(Holding(typed), want);
       }
       EXPECT_TRUE(keys.Damaged());
+      // Each record's keys read alone, from pieces read afresh: the whole file's, for a code page
+      // 437 text.
+      if (!isUtf8) {
+        ASSERT_EQ(keys.Open(), KeysState::kUsable);
+        for (int64_t n : {int64_t(300), int64_t(1), int64_t(10), int64_t(256), int64_t(257),
+                          int64_t(299), int64_t(700)}) {
+          ASSERT_TRUE(keys.Keys(n, k)) << n;
+          EXPECT_EQ(k, keysOf[size_t(n)]) << n;
+        }
+      }
       EXPECT_FALSE(std::filesystem::exists(dir.path() / kKeysFileName));
       // The next start makes the keys again from the text, as they were.
       keys.Open();
