@@ -1,6 +1,7 @@
 #include "terminal/terminal_input.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,7 +31,7 @@ std::string TerminalInput::WaitKey(double seconds, InputScreen& screen) {
   bool looked = false;  // the terminal's input was looked at in this call
   if (flushDue_) {
     flushDue_ = false;
-    Await(0);
+    TakeTyped();
     // The keys typed meanwhile (during a redraw, a long search) are dropped, but Ctrl-Z is no key
     // to drop: it stops the program now, as a kill -TSTP would.
     bool stop = false;
@@ -107,6 +108,13 @@ void TerminalInput::TakeMouseEvent(const MouseEvent& m, InputScreen& screen) {
 void TerminalInput::Wait(double seconds, InputScreen& screen) {
   if (seconds > 0) screen.Send();
   Await(seconds);
+}
+
+void TerminalInput::TakeTyped() {
+  // Asked after every redraw: how much the terminal holds is one question of one descriptor,
+  // cheaper than a poll of both. Where it cannot be asked, the poll finds out.
+  int queued = 0;
+  if (::ioctl(inFd_, FIONREAD, &queued) != 0 || queued > 0) Await(0);
 }
 
 // Its end, a hang-up or a read error is the terminal going away.

@@ -53,6 +53,8 @@ class TerminalInput {
  private:
   void TakeSignals(InputScreen& screen);
   void TakeMouseEvent(const MouseEvent& m, InputScreen& screen);
+  // Reads what was typed by now, without waiting.
+  void TakeTyped();
   // Waits up to seconds (none when 0) for the terminal to send something or a signal to wake the
   // loop, and takes what the terminal has sent.
   void Await(double seconds);
