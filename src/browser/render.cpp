@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "browser/render_rows.h"
+#include "browser/row_keys.h"
 #include "browser/status_rows.h"
 #include "browser/written_row.h"
 #include "charset/fold.h"
-#include "charset/search_keys.h"
 #include "console/console.h"
 #include "console/written_cells.h"
 #include "records/key_query.h"
@@ -44,50 +44,6 @@ void Repaint(Console& con, const std::vector<WrittenPlace>& places, Match m) {
     for (int c = p.col; c < p.col + p.width && c <= kCols; ++c) con.Recolor(row, c);
   }
 }
-
-// A line as written with its search keys, made once per row when a highlight first needs them:
-// making the keys romanizes the line, too dear to do for every term.
-class RowKeys {
- public:
-  explicit RowKeys(std::string_view written) : written_(written) {}
-
-  // Where the keys hold the typed text: the bytes [from, to) of the characters as written that
-  // gave it; from == to when they do not. A term drops its last blank and what follows it until
-  // found, as ShrinkTerm does in a record.
-  std::pair<uint32_t, uint32_t> Hit(std::string_view typed, bool shrink) {
-    for (;;) {
-      if (const auto bytes = HitWhole(typed); bytes.first < bytes.second || !shrink) return bytes;
-      const size_t lastBlank = typed.rfind(' ');
-      if (lastBlank == std::string_view::npos || lastBlank == 0) return {0, 0};
-      typed = typed.substr(0, lastBlank);
-    }
-  }
-
- private:
-  std::pair<uint32_t, uint32_t> HitWhole(std::string_view typed) {
-    const KeyQuery q = MakeKeyQuery(typed);
-    if (q.folded.empty()) return {0, 0};
-    if (!made_) {
-      keys_.clear();
-      sources_.begin.clear();
-      sources_.end.clear();
-      AppendSearchKeys(written_, keys_, &sources_);
-      made_ = true;
-    }
-    const size_t at = FindInKeys(keys_, q.folded, q.asWritten);
-    if (at == std::string::npos || at + q.folded.size() > sources_.end.size()) return {0, 0};
-    return {sources_.begin[at], sources_.end[at + q.folded.size() - 1]};
-  }
-
-  std::string_view written_;
-  bool made_ = false;
-  // One row is drawn at a time: the buffers are kept from row to row.
-  static thread_local std::string keys_;
-  static thread_local KeySources sources_;
-};
-
-thread_local std::string RowKeys::keys_;
-thread_local KeySources RowKeys::sources_;
 
 // Colours the characters as written that lie in bytes [from, to).
 void RepaintWritten(Console& con, std::string_view written, const std::vector<WrittenPlace>& places,
@@ -173,15 +129,17 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
   const std::string_view folded(foldedBuf.data(), n);
 
   // The places of the characters as written, worked out once a match needs them.
+  // A hit in the keys needs only the columns; one in the record also the record characters each
+  // became, which romanizes the line.
   static thread_local std::vector<WrittenPlace> places;
-  bool placed = false;
+  enum class Placed { kNot, kColumns, kWhole } placed = Placed::kNot;
   auto show = [&](Match m) {
     if (written.empty()) {
       Overprint(con, record, m);
       return;
     }
-    if (!placed) PlaceWritten(written, record, places);
-    placed = true;
+    if (placed != Placed::kWhole) PlaceWritten(written, record, places);
+    placed = Placed::kWhole;
     Repaint(con, places, m);
   };
   RowKeys rowKeys(written);
@@ -189,8 +147,10 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
   auto showKeyHit = [&](std::string_view typed, bool shrink) {
     if (written.empty()) return;
     if (const auto bytes = rowKeys.Hit(typed, shrink); bytes.first < bytes.second) {
-      if (!placed) PlaceWritten(written, record, places);
-      placed = true;
+      if (placed == Placed::kNot) {
+        PlaceWrittenColumns(written, places);
+        placed = Placed::kColumns;
+      }
       RepaintWritten(con, written, places, bytes);
     }
   };

@@ -21,8 +21,7 @@ bool InWord(std::string_view written, const WrittenCell& c) {
 
 }  // namespace
 
-void PlaceWritten(std::string_view written, std::string_view record,
-                  std::vector<WrittenPlace>& places) {
+void PlaceWrittenColumns(std::string_view written, std::vector<WrittenPlace>& places) {
   static thread_local std::vector<WrittenCell> cells;
   SplitWritten(written, cells);
   places.assign(cells.size(), {});
@@ -44,6 +43,13 @@ void PlaceWritten(std::string_view written, std::string_view record,
     places[i].width = width;
     col += width;
   }
+}
+
+void PlaceWritten(std::string_view written, std::string_view record,
+                  std::vector<WrittenPlace>& places) {
+  PlaceWrittenColumns(written, places);
+  static thread_local std::vector<WrittenCell> cells;
+  SplitWritten(written, cells);
   // Record characters: one for a character code page 437 has, outside a word that the import
   // romanizes whole; the romanization's for such a word, or for another character on its own.
   size_t at = 0;

@@ -23,4 +23,8 @@ struct WrittenPlace {
 void PlaceWritten(std::string_view written, std::string_view record,
                   std::vector<WrittenPlace>& places);
 
+// The columns alone, from/to left 0: without the romanization, for a hit that names the
+// characters as written itself.
+void PlaceWrittenColumns(std::string_view written, std::vector<WrittenPlace>& places);
+
 }  // namespace ravelo

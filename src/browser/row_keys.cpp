@@ -1,0 +1,207 @@
+#include "browser/row_keys.h"
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "charset/search_fold.h"
+#include "charset/utf8.h"
+#include "console/child_workers.h"
+#include "records/key_query.h"
+
+namespace ravelo {
+
+namespace {
+
+bool IsMark(char32_t c) {
+  return c <= 0x10FFFF && (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0;
+}
+
+bool AllAscii(std::string_view s) {
+  for (char c : s)
+    if (uint8_t(c) >= 0x80) return false;
+  return true;
+}
+
+// The answer's numbers as varints: most are below 128, so a row's keys and sources take little
+// more than the keys themselves.
+void PutNumber(std::string& out, uint32_t n) {
+  while (n >= 0x80) {
+    out += char((n & 0x7F) | 0x80);
+    n >>= 7;
+  }
+  out += char(n);
+}
+
+bool TakeNumber(std::string_view& in, uint32_t& n) {
+  n = 0;
+  for (int shift = 0; shift < 35; shift += 7) {
+    if (in.empty()) return false;
+    const auto b = uint8_t(in[0]);
+    in.remove_prefix(1);
+    n |= uint32_t(b & 0x7F) << shift;
+    if (b < 0x80) return true;
+  }
+  return false;
+}
+
+// The keys, then their sources as runs of bytes that came from the same place: a spelled word's
+// bytes all come from the whole word.
+void PutKeys(std::string_view keys, const KeySources& sources, std::string& out) {
+  PutNumber(out, uint32_t(keys.size()));
+  out += keys;
+  for (size_t i = 0; i < sources.begin.size();) {
+    size_t j = i + 1;
+    while (j < sources.begin.size() && sources.begin[j] == sources.begin[i] &&
+           sources.end[j] == sources.end[i])
+      ++j;
+    PutNumber(out, uint32_t(j - i));
+    PutNumber(out, sources.begin[i]);
+    PutNumber(out, sources.end[i]);
+    i = j;
+  }
+}
+
+// False for an answer that is not whole, or whose sources lie outside the line.
+bool TakeKeys(std::string_view in, size_t lineSize, std::string& keys, KeySources& sources) {
+  uint32_t n = 0;
+  if (!TakeNumber(in, n) || in.size() < n) return false;
+  keys.assign(in.substr(0, n));
+  in.remove_prefix(n);
+  sources.begin.clear();
+  sources.end.clear();
+  while (!in.empty()) {
+    uint32_t count = 0, begin = 0, end = 0;
+    if (!TakeNumber(in, count) || !TakeNumber(in, begin) || !TakeNumber(in, end)) return false;
+    if (begin > end || end > lineSize || count > keys.size() - sources.begin.size()) return false;
+    sources.begin.insert(sources.begin.end(), count, begin);
+    sources.end.insert(sources.end.end(), count, end);
+  }
+  return sources.begin.size() == keys.size();
+}
+
+// The helper's job: a line as written in, its whole keys and their sources out.
+void ServeRowKeys(std::string_view written, std::string& answer) {
+  std::string keys;
+  KeySources sources;
+  AppendSearchKeys(written, keys, &sources);
+  PutKeys(keys, sources, answer);
+}
+
+// The helper, started when a row first needs its spellings and kept for the run: a copy of the
+// browser made then, so it has the rules and dictionaries the browser was given. Once it cannot
+// be started or has gone, rows are not spelled again.
+class RowSpeller {
+ public:
+  bool Spell(std::string_view written, std::string& keys, KeySources& sources) {
+    for (const Kept& k : kept_)
+      if (k.line == written) return TakeKeys(k.answer, written.size(), keys, sources);
+    if (gone_) return false;
+    if (!helper_) helper_ = std::make_unique<ChildWorkers>(1, ServeRowKeys);
+    if (helper_->Count() == 0 || !helper_->Send(0, written) || !helper_->Receive(0, answer_) ||
+        !TakeKeys(answer_, written.size(), keys, sources)) {
+      // Killed, not waited for as it is: a helper that answers wrongly may not end when asked.
+      helper_->Stop();
+      gone_ = true;
+      return false;
+    }
+    // Rows come back as the view scrolls: a screen's rows and a few more are kept, each in the
+    // compact form it came in.
+    Kept& slot = kept_.size() < kKept ? kept_.emplace_back() : kept_[next_++ % kKept];
+    slot.line.assign(written);
+    slot.answer.swap(answer_);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kKept = 32;
+  struct Kept {
+    std::string line, answer;
+  };
+  std::unique_ptr<ChildWorkers> helper_;
+  bool gone_ = false;
+  std::string answer_;
+  std::vector<Kept> kept_;
+  size_t next_ = 0;
+};
+
+RowSpeller& TheRowSpeller() {
+  // Rows are drawn on one thread at a time; its helper ends with it.
+  static thread_local RowSpeller speller;
+  return speller;
+}
+
+// The buffers of the row being drawn, kept from row to row.
+thread_local std::string firstKey, wholeKeys;
+thread_local KeySources firstSources, wholeSources;
+
+}  // namespace
+
+void AppendWrittenKey(std::string_view line, std::string& out, KeySources& sources) {
+  static thread_local std::vector<uint32_t> from;
+  from.clear();
+  const size_t at = out.size();
+  AppendSearchFold(line, out, &from);
+  const auto end = uint32_t(line.size());
+  for (size_t i = 0; i < out.size() - at; ++i) {
+    const uint32_t b = from[i];
+    uint32_t e = end;
+    for (size_t j = i + 1; j < from.size(); ++j)
+      if (from[j] != from[i]) {
+        e = from[j];
+        break;
+      }
+    // The last character folded ends where its own bytes and its marks do.
+    if (e == end) {
+      const utf8::Decoded d = utf8::Decode(line.substr(b));
+      e = std::min<uint32_t>(end, b + uint32_t(d.length));
+      while (e < end) {
+        const utf8::Decoded m = utf8::Decode(line.substr(e));
+        if (m.status != utf8::Status::kChar || !IsMark(m.cp)) break;
+        e += uint32_t(m.length);
+      }
+    }
+    sources.begin.push_back(b);
+    sources.end.push_back(e);
+  }
+}
+
+std::pair<uint32_t, uint32_t> RowKeys::Hit(std::string_view typed, bool shrink) {
+  for (;;) {
+    if (const auto bytes = HitWhole(typed); bytes.first < bytes.second || !shrink) return bytes;
+    const size_t lastBlank = typed.rfind(' ');
+    if (lastBlank == std::string_view::npos || lastBlank == 0) return {0, 0};
+    typed = typed.substr(0, lastBlank);
+  }
+}
+
+std::pair<uint32_t, uint32_t> RowKeys::HitWhole(std::string_view typed) {
+  const KeyQuery q = MakeKeyQuery(typed);
+  if (q.folded.empty()) return {0, 0};
+  auto at = [&q](const KeySources& sources, size_t p) {
+    if (p == std::string::npos || p + q.folded.size() > sources.end.size())
+      return std::pair<uint32_t, uint32_t>{0, 0};
+    return std::pair{sources.begin[p], sources.end[p + q.folded.size() - 1]};
+  };
+  if (!folded_) {
+    firstKey.clear();
+    firstSources.begin.clear();
+    firstSources.end.clear();
+    AppendWrittenKey(written_, firstKey, firstSources);
+    folded_ = true;
+  }
+  // The first key leads the keys, so a hit in it is the one the whole keys give first.
+  if (const size_t p = firstKey.find(q.folded); p != std::string::npos) return at(firstSources, p);
+  // A line of ASCII has no key but its fold.
+  if (q.asWritten || AllAscii(written_)) return {0, 0};
+  if (!asked_) {
+    asked_ = true;
+    spelled_ = TheRowSpeller().Spell(written_, wholeKeys, wholeSources);
+  }
+  if (!spelled_) return {0, 0};
+  return at(wholeSources, FindInKeys(wholeKeys, q.folded, false));
+}
+
+}  // namespace ravelo
