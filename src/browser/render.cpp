@@ -138,7 +138,12 @@ void DrawRecordHighlighted(Console& con, std::string_view record, const Highligh
       Overprint(con, record, m);
       return;
     }
-    if (placed != Placed::kWhole) PlaceWritten(written, record, places);
+    if (placed != Placed::kWhole) {
+      // Romanized by the helper; where none answers, here.
+      static thread_local std::vector<std::string> romanized;
+      const bool helped = RomanizedByHelper(written, romanized);
+      PlaceWritten(written, record, places, helped ? &romanized : nullptr);
+    }
     placed = Placed::kWhole;
     Repaint(con, places, m);
   };

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "browser/written_row.h"
+#include "charset/romanize.h"
 #include "charset/search_fold.h"
 #include "charset/utf8.h"
 #include "console/child_workers.h"
@@ -82,47 +84,87 @@ bool TakeKeys(std::string_view in, size_t lineSize, std::string& keys, KeySource
   return sources.begin.size() == keys.size();
 }
 
-// The helper's job: a line as written in, its whole keys and their sources out.
-void ServeRowKeys(std::string_view written, std::string& answer) {
+// The romanizations of the line's pieces that PlaceWritten needs, each with its length.
+void PutPieces(std::string_view written, std::string& out) {
+  static thread_local std::vector<std::string_view> pieces;
+  RomanizedPieces(written, pieces);
+  for (std::string_view p : pieces) {
+    const std::string roman = Utf8ToCp437(p, CharUse::kText);
+    PutNumber(out, uint32_t(roman.size()));
+    out += roman;
+  }
+}
+
+bool TakePieces(std::string_view in, std::vector<std::string>& out) {
+  out.clear();
+  while (!in.empty()) {
+    uint32_t n = 0;
+    if (!TakeNumber(in, n) || in.size() < n) return false;
+    out.emplace_back(in.substr(0, n));
+    in.remove_prefix(n);
+  }
+  return true;
+}
+
+// What a request asks of the helper: its first byte.
+constexpr char kAskKeys = 'k', kAskPieces = 'r';
+
+// The helper's job: a line as written in, after what is asked; its whole keys and their sources,
+// or its pieces romanized, out.
+void ServeRow(std::string_view request, std::string& answer) {
+  if (request.empty()) return;
+  const char asked = request[0];
+  request.remove_prefix(1);
+  if (asked == kAskPieces) {
+    PutPieces(request, answer);
+    return;
+  }
   std::string keys;
   KeySources sources;
-  AppendSearchKeys(written, keys, &sources);
+  AppendSearchKeys(request, keys, &sources);
   PutKeys(keys, sources, answer);
 }
 
-// The helper, started when a row first needs its spellings and kept for the run: a copy of the
-// browser made then, so it has the rules and dictionaries the browser was given. Once it cannot
-// be started or has gone, rows are not spelled again.
+// The helper, started when a row first needs it and kept for the run: a copy of the browser
+// made then, so it has the rules and dictionaries the browser was given. Once it cannot be
+// started or has gone, it is not asked again.
 class RowSpeller {
  public:
-  bool Spell(std::string_view written, std::string& keys, KeySources& sources) {
+  // The helper's answer in its compact form, or null.
+  const std::string* Ask(char what, std::string_view written) {
+    request_.assign(1, what);
+    request_ += written;
     for (const Kept& k : kept_)
-      if (k.line == written) return TakeKeys(k.answer, written.size(), keys, sources);
-    if (gone_) return false;
-    if (!helper_) helper_ = std::make_unique<ChildWorkers>(1, ServeRowKeys);
-    if (helper_->Count() == 0 || !helper_->Send(0, written) || !helper_->Receive(0, answer_) ||
-        !TakeKeys(answer_, written.size(), keys, sources)) {
-      // Killed, not waited for as it is: a helper that answers wrongly may not end when asked.
-      helper_->Stop();
-      gone_ = true;
-      return false;
+      if (k.request == request_) return &k.answer;
+    if (gone_) return nullptr;
+    if (!helper_) helper_ = std::make_unique<ChildWorkers>(1, ServeRow);
+    if (helper_->Count() == 0 || !helper_->Send(0, request_) || !helper_->Receive(0, answer_)) {
+      Gone();
+      return nullptr;
     }
-    // Rows come back as the view scrolls: a screen's rows and a few more are kept, each in the
-    // compact form it came in.
+    // Rows come back as the view scrolls: a screen's rows and a few more are kept.
     Kept& slot = kept_.size() < kKept ? kept_.emplace_back() : kept_[next_++ % kKept];
-    slot.line.assign(written);
+    slot.request.swap(request_);
     slot.answer.swap(answer_);
-    return true;
+    return &slot.answer;
+  }
+
+  // For an answer that does not read as one: the helper is not to be trusted further.
+  void Gone() {
+    // Killed, not waited for as it is: a helper that answers wrongly may not end when asked.
+    if (helper_) helper_->Stop();
+    kept_.clear();
+    gone_ = true;
   }
 
  private:
-  static constexpr size_t kKept = 32;
+  static constexpr size_t kKept = 48;
   struct Kept {
-    std::string line, answer;
+    std::string request, answer;
   };
   std::unique_ptr<ChildWorkers> helper_;
   bool gone_ = false;
-  std::string answer_;
+  std::string request_, answer_;
   std::vector<Kept> kept_;
   size_t next_ = 0;
 };
@@ -198,10 +240,25 @@ std::pair<uint32_t, uint32_t> RowKeys::HitWhole(std::string_view typed) {
   if (q.asWritten || AllAscii(written_)) return {0, 0};
   if (!asked_) {
     asked_ = true;
-    spelled_ = TheRowSpeller().Spell(written_, wholeKeys, wholeSources);
+    const std::string* answer = TheRowSpeller().Ask(kAskKeys, written_);
+    spelled_ = answer != nullptr && TakeKeys(*answer, written_.size(), wholeKeys, wholeSources);
+    if (answer != nullptr && !spelled_) TheRowSpeller().Gone();
   }
   if (!spelled_) return {0, 0};
   return at(wholeSources, FindInKeys(wholeKeys, q.folded, false));
+}
+
+bool RomanizedByHelper(std::string_view written, std::vector<std::string>& out) {
+  // A line of code page 437 characters romanizes nothing: no helper for it.
+  static thread_local std::vector<std::string_view> pieces;
+  RomanizedPieces(written, pieces);
+  out.clear();
+  if (pieces.empty()) return true;
+  const std::string* answer = TheRowSpeller().Ask(kAskPieces, written);
+  if (answer == nullptr) return false;
+  if (TakePieces(*answer, out)) return true;
+  TheRowSpeller().Gone();
+  return false;
 }
 
 }  // namespace ravelo

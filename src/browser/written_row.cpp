@@ -45,21 +45,52 @@ void PlaceWrittenColumns(std::string_view written, std::vector<WrittenPlace>& pl
   }
 }
 
+namespace {
+
+// The piece of cells that starts at i: a word, or one character outside words; own when every
+// character of it is its own record character.
+size_t PieceEnd(std::string_view written, const std::vector<WrittenCell>& cells, size_t i,
+                bool& own) {
+  size_t j = i + 1;
+  if (InWord(written, cells[i])) {
+    while (j < cells.size() && InWord(written, cells[j])) ++j;
+  }
+  own = true;
+  for (size_t k = i; k < j; ++k) own = own && cells[k].kind == WrittenCell::Kind::kByte;
+  return j;
+}
+
+std::string_view PieceText(std::string_view written, const std::vector<WrittenCell>& cells,
+                           size_t i, size_t j) {
+  return written.substr(cells[i].begin, cells[j - 1].end - cells[i].begin);
+}
+
+}  // namespace
+
+void RomanizedPieces(std::string_view written, std::vector<std::string_view>& out) {
+  static thread_local std::vector<WrittenCell> cells;
+  SplitWritten(written, cells);
+  out.clear();
+  for (size_t i = 0; i < cells.size();) {
+    bool own = true;
+    const size_t j = PieceEnd(written, cells, i, own);
+    if (!own) out.push_back(PieceText(written, cells, i, j));
+    i = j;
+  }
+}
+
 void PlaceWritten(std::string_view written, std::string_view record,
-                  std::vector<WrittenPlace>& places) {
+                  std::vector<WrittenPlace>& places, const std::vector<std::string>* romanized) {
   PlaceWrittenColumns(written, places);
   static thread_local std::vector<WrittenCell> cells;
   SplitWritten(written, cells);
   // Record characters: one for a character code page 437 has, outside a word that the import
   // romanizes whole; the romanization's for such a word, or for another character on its own.
-  size_t at = 0;
+  size_t at = 0, piece = 0;
+  std::string made;
   for (size_t i = 0; i < cells.size() && at < record.size();) {
-    size_t j = i + 1;
-    if (InWord(written, cells[i])) {
-      while (j < cells.size() && InWord(written, cells[j])) ++j;
-    }
-    bool own = true;  // every character of the piece is its own record character
-    for (size_t k = i; k < j; ++k) own = own && cells[k].kind == WrittenCell::Kind::kByte;
+    bool own = true;
+    const size_t j = PieceEnd(written, cells, i, own);
     if (own) {
       for (; i < j && at < record.size(); ++i) {
         if (record[at] != char(cells[i].byte)) return;
@@ -68,8 +99,10 @@ void PlaceWritten(std::string_view written, std::string_view record,
       }
       continue;
     }
-    const std::string roman = Utf8ToCp437(
-        written.substr(cells[i].begin, cells[j - 1].end - cells[i].begin), CharUse::kText);
+    if (romanized == nullptr) made = Utf8ToCp437(PieceText(written, cells, i, j), CharUse::kText);
+    if (romanized != nullptr && piece >= romanized->size()) return;
+    const std::string& roman = romanized != nullptr ? (*romanized)[piece] : made;
+    ++piece;
     const size_t n = std::min(roman.size(), record.size() - at);
     if (record.compare(at, n, roman, 0, n) != 0) return;
     for (size_t k = i; k < j; ++k) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,15 @@ struct WrittenPlace {
 // and their parts of record: a character code page 437 has is its own record character, and a
 // run of others is romanized as the import romanizes it, the run's characters sharing its part.
 // Where the record stops matching the romanization, the characters from there on have no part.
+// romanized, when given, holds the romanizations of RomanizedPieces(written) in order, made
+// elsewhere: the romanizers are then not made here.
 void PlaceWritten(std::string_view written, std::string_view record,
-                  std::vector<WrittenPlace>& places);
+                  std::vector<WrittenPlace>& places,
+                  const std::vector<std::string>* romanized = nullptr);
+
+// The pieces of written that PlaceWritten romanizes, in order (words or characters of it that
+// code page 437 lacks).
+void RomanizedPieces(std::string_view written, std::vector<std::string_view>& out);
 
 // The columns alone, from/to left 0: without the romanization, for a hit that names the
 // characters as written itself.

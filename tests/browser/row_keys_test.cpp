@@ -144,9 +144,9 @@ struct RowKeysDrawTest : ::testing::Test {
   }
 };
 
-// A hit on a spelling alone is shown on the word as written, while the romanizers and the
-// kanji dictionary stay out of this process: they are the helper's. A thread of its own, so
-// that no romanizer made by another test of this process serves it.
+// A hit on a spelling alone, or in the record, is shown on the word as written, while the
+// romanizers and the kanji dictionary stay out of this process: they are the helper's. A thread of
+// its own, so that no romanizer made by another test of this process serves it.
 TEST_F(RowKeysDrawTest, ASpellingHitIsShownWithoutARomanizerInTheDrawingProcess) {
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
   std::thread([&] {
@@ -162,6 +162,11 @@ TEST_F(RowKeysDrawTest, ASpellingHitIsShownWithoutARomanizerInTheDrawingProcess)
     EXPECT_TRUE(tanaka == "1-7" || tanaka.empty()) << tanaka;  // empty: no dictionary
     Draw("田中 学", "tian zhong xue", "Zhong");
     EXPECT_EQ(Highlighted(), "1-4");  // a spelling stands for its whole word
+    // Hits in the record, shown on the words as written that the import romanized.
+    Draw("  محمد رضایی 30", "  mhmd rdayy 30", "rdayy");
+    EXPECT_EQ(Highlighted(), "8-12");
+    Draw("  김민지 40", "  gimminji 40", "minji");
+    EXPECT_EQ(Highlighted(), "3-8");
     EXPECT_FALSE(RomanizationOpened());
     EXPECT_FALSE(KanjiDictionaryOpened());
     // Making the transliterators alone takes megabytes; the answers kept are a few kilobytes.
@@ -189,6 +194,9 @@ TEST_F(RowKeysDrawTest, AfterTheHelperGoesOnlyTheLinesOwnCharactersAreShown) {
     EXPECT_EQ(Highlighted(), "");
     Draw("Юрчук Олена", "Urcuk Olena", "олена");
     EXPECT_EQ(Highlighted(), "7-11");
+    // A hit in the record is still shown, romanized here.
+    Draw("  محمد رضایی 30", "  mhmd rdayy 30", "rdayy");
+    EXPECT_EQ(Highlighted(), "8-12");
     // No other is started.
     Draw("Іван Петренко", "Ivan Petrenko", "Petrenko");
     EXPECT_TRUE(Children().empty());
