@@ -182,7 +182,7 @@ std::vector<pid_t> Children() {
   return out;
 }
 
-TEST_F(RowKeysDrawTest, AfterTheHelperGoesOnlyTheLinesOwnCharactersAreShown) {
+TEST_F(RowKeysDrawTest, AfterTheHelperGoesASpellingHitAloneIsNotShown) {
   if (!std::setlocale(LC_CTYPE, "C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale";
   std::thread([&] {
     Draw("NAME: Григорий Кудряшов", "NAME: Grigorij Kudrasov", "Kudryashov");
