@@ -3,7 +3,8 @@
 # million lines, with ravelo on one core beside a busy loop at a higher priority, so that the scan
 # takes seconds however fast the machine is. Its panel says that it runs; Esc ends it without a
 # message, the view and the counter as they were, and the keys work again. F2 for the letter
-# the same.
+# the same. ravelo runs at the idle priority where chrt can set it (nice 19 gets five times its
+# share, and F2 over the search keys is then over in a few tenths of a second).
 # e2e: timing
 source "$(dirname "$0")/lib.sh"
 
@@ -12,16 +13,17 @@ if ! command -v taskset >/dev/null; then
   exit 0
 fi
 
-# A million lines of entries without a q in any case.
+# A million lines of entries without a q in any case, long enough that reading every record's
+# search keys for one letter takes a while on an idle core's share.
 awk 'BEGIN {
   for (i = 1; i <= 1000000; i++) {
     k = i % 8
-    if (k == 1) printf "NAME: Dr. Person Number %d\r\n", i
-    else if (k == 2) printf "ADDRESS: Department of Imaginary Studies, %d Mill Lane\r\n", i % 97
-    else if (k == 3) printf "Telephone: +00 555 %04d\r\n", i % 10000
-    else if (k == 4) printf "E-mail: person.%d@example.org\r\n", i
-    else if (k == 5) printf "EDUCATION: BSc Botany, Nettlecombe Polytechnic\r\n"
-    else if (k == 6) printf "DUTIES: Lecturer in applied statistics\r\n"
+    if (k == 1) printf "NAME: Dr. Person Number %d, Reader in the Department of Imaginary Studies\r\n", i
+    else if (k == 2) printf "ADDRESS: Department of Imaginary Studies, %d Mill Lane, Little Snoring\r\n", i % 97
+    else if (k == 3) printf "Telephone: +00 555 %04d, extension %04d, fax +00 555 %04d, room %d\r\n", i % 10000, i % 9973, i % 7919, i % 500
+    else if (k == 4) printf "E-mail: person.%d@example.org, office.of.imaginary.studies@example.org\r\n", i
+    else if (k == 5) printf "EDUCATION: BSc Botany, Nettlecombe Polytechnic; MSc Hydrology, Wellington\r\n"
+    else if (k == 6) printf "DUTIES: Lecturer in applied statistics, tutor for the first-year students\r\n"
     else printf "\r\n"
   }
 }' >"$WORK/RAVELO-D.TXT"
@@ -36,7 +38,9 @@ start_shell
 busy_pid=
 stop_busy() { [ -n "$busy_pid" ] && kill "$busy_pid" 2>/dev/null || true; }
 trap 'stop_busy; cleanup' EXIT
-run_line "taskset -c 0 sh -c 'echo \$\$ >busy.pid; while :; do :; done' & taskset -c 0 nice -n 19 '$RAVELO_BIN' --quick; s=\$?; kill \$!; (exit \$s)"
+slow="nice -n 19"
+chrt -i 0 true 2>/dev/null && slow="chrt -i 0"
+run_line "taskset -c 0 sh -c 'echo \$\$ >busy.pid; while :; do :; done' & taskset -c 0 $slow '$RAVELO_BIN' --quick; s=\$?; kill \$!; (exit \$s)"
 wait_file "$WORK/busy.pid" '^[0-9]+$' 10
 busy_pid=$(cat "$WORK/busy.pid")
 wait_for '\[Esc\] EXIT' 30
