@@ -100,7 +100,8 @@ class EntryFinder {
     // Every entry is looked at, so the helpers are wanted from the start; a file that the reads
     // alone would cover is not worth starting them for.
     const ScanSpread& spread = ProgramScanSpread();
-    if (length_ > int64_t(spread.aloneBlocks) * spread.blockBytes) scanner.WholePass();
+    if (!candidates_ && length_ > int64_t(spread.aloneBlocks) * spread.blockBytes)
+      scanner.WholePass();
     // Where nothing is skipped and an entry is judged by what the block scan found in it (or by
     // the keys), the entries are taken as the blocks come.
     if (!candidates_ && (test_ || keys_.Usable())) {
