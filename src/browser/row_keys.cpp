@@ -130,6 +130,11 @@ void ServeRow(std::string_view request, std::string& answer) {
 // started or has gone, it is not asked again.
 class RowSpeller {
  public:
+  // A helper that has not answered a row by then is taken as hung: the view goes on without
+  // its highlights rather than wait for it. Its first answer makes its romanizers, which takes
+  // a fraction of this on a loaded machine.
+  static constexpr int kAnswerWaitMs = 5000;
+
   // The helper's answer in its compact form, or null.
   const std::string* Ask(char what, std::string_view written) {
     request_.assign(1, what);
@@ -138,7 +143,8 @@ class RowSpeller {
       if (k.request == request_) return &k.answer;
     if (gone_) return nullptr;
     if (!helper_) helper_ = std::make_unique<ChildWorkers>(1, ServeRow);
-    if (helper_->Count() == 0 || !helper_->Send(0, request_) || !helper_->Receive(0, answer_)) {
+    if (helper_->Count() == 0 || !helper_->Send(0, request_) ||
+        !helper_->Receive(0, answer_, kAnswerWaitMs)) {
       Gone();
       return nullptr;
     }

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 
 namespace ravelo {
 
 namespace {
+
+using Deadline = std::chrono::steady_clock::time_point;
 
 bool SendAll(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -25,8 +28,18 @@ bool SendAll(int fd, const char* p, size_t n) {
   return true;
 }
 
-bool ReceiveAll(int fd, char* p, size_t n) {
+// With a deadline, false once it passes before the bytes have come.
+bool ReceiveAll(int fd, char* p, size_t n, const Deadline* deadline = nullptr) {
   while (n > 0) {
+    if (deadline != nullptr) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+          *deadline - std::chrono::steady_clock::now());
+      pollfd in{fd, POLLIN, 0};
+      if (left.count() <= 0) return false;
+      const int ready = ::poll(&in, 1, int(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) return false;
+    }
     const ssize_t r = ::recv(fd, p, n, 0);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
@@ -43,11 +56,11 @@ bool SendMessage(int fd, std::string_view m) {
          SendAll(fd, m.data(), m.size());
 }
 
-bool ReceiveMessage(int fd, std::string& m) {
+bool ReceiveMessage(int fd, std::string& m, const Deadline* deadline = nullptr) {
   uint64_t n = 0;
-  if (!ReceiveAll(fd, reinterpret_cast<char*>(&n), sizeof n)) return false;
+  if (!ReceiveAll(fd, reinterpret_cast<char*>(&n), sizeof n, deadline)) return false;
   m.resize(size_t(n));
-  return ReceiveAll(fd, m.data(), m.size());
+  return ReceiveAll(fd, m.data(), m.size(), deadline);
 }
 
 void WaitFor(pid_t pid) {
@@ -158,6 +171,11 @@ bool ChildWorkers::Send(int i, std::string_view request) {
 
 bool ChildWorkers::Receive(int i, std::string& answer) {
   return ReceiveMessage(fds_[size_t(i)], answer);
+}
+
+bool ChildWorkers::Receive(int i, std::string& answer, int waitMs) {
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  return ReceiveMessage(fds_[size_t(i)], answer, &deadline);
 }
 
 int ChildWorkers::ReceiveAny(const std::vector<bool>& asked, std::string& answer, bool& whole) {

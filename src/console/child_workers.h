@@ -28,6 +28,9 @@ class ChildWorkers {
   bool Send(int i, std::string_view request);
   // The answer of helper i to its last request; false when it has gone.
   bool Receive(int i, std::string& answer);
+  // The same, false too when the answer has not come within waitMs: for a helper the program
+  // must not hang on, which is then best stopped.
+  bool Receive(int i, std::string& answer, int waitMs);
   // The first answer to come of the helpers asked (asked[i]): the helper's number, or -1 when
   // none is asked; whole is false when that helper has gone.
   int ReceiveAny(const std::vector<bool>& asked, std::string& answer, bool& whole);

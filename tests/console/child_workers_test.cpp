@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -44,6 +45,27 @@ TEST(ChildWorkersTest, AnyAnswerComesFromTheHelperAskedAndAGoneHelperIsSaid) {
   EXPECT_EQ(got[2], "done quick");
   EXPECT_EQ(order.back(), 0);  // the slow one comes last
   EXPECT_EQ(helpers.ReceiveAny(asked, answer, whole), -1);
+}
+
+// A helper that hangs is given up on once the wait is over, and a prompt answer still comes.
+TEST(ChildWorkersTest, AWaitedAnswerThatDoesNotComeInTimeIsFalse) {
+  ChildWorkers helper(1, [](std::string_view request, std::string& answer) {
+    if (request == "hang") ::pause();
+    answer = std::string(request);
+  });
+  ASSERT_EQ(helper.Count(), 1);
+  std::string answer;
+  ASSERT_TRUE(helper.Send(0, "quick"));
+  ASSERT_TRUE(helper.Receive(0, answer, 5000));
+  EXPECT_EQ(answer, "quick");
+  ASSERT_TRUE(helper.Send(0, "hang"));
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(helper.Receive(0, answer, 100));
+  const auto waited = std::chrono::steady_clock::now() - before;
+  EXPECT_GE(waited, std::chrono::milliseconds(90));
+  EXPECT_LT(waited, std::chrono::seconds(4));
+  helper.Stop();  // as the browser does with a helper it no longer trusts
+  EXPECT_EQ(helper.Count(), 0);
 }
 
 }  // namespace
