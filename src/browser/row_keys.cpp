@@ -17,10 +17,6 @@ namespace ravelo {
 
 namespace {
 
-bool IsMark(char32_t c) {
-  return c <= 0x10FFFF && (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0;
-}
-
 bool AllAscii(std::string_view s) {
   for (char c : s)
     if (uint8_t(c) >= 0x80) return false;
@@ -186,35 +182,6 @@ thread_local std::string firstKey, wholeKeys;
 thread_local KeySources firstSources, wholeSources;
 
 }  // namespace
-
-void AppendWrittenKey(std::string_view line, std::string& out, KeySources& sources) {
-  static thread_local std::vector<uint32_t> from;
-  from.clear();
-  const size_t at = out.size();
-  AppendSearchFold(line, out, &from);
-  const auto end = uint32_t(line.size());
-  for (size_t i = 0; i < out.size() - at; ++i) {
-    const uint32_t b = from[i];
-    uint32_t e = end;
-    for (size_t j = i + 1; j < from.size(); ++j)
-      if (from[j] != from[i]) {
-        e = from[j];
-        break;
-      }
-    // The last character folded ends where its own bytes and its marks do.
-    if (e == end) {
-      const utf8::Decoded d = utf8::Decode(line.substr(b));
-      e = std::min<uint32_t>(end, b + uint32_t(d.length));
-      while (e < end) {
-        const utf8::Decoded m = utf8::Decode(line.substr(e));
-        if (m.status != utf8::Status::kChar || !IsMark(m.cp)) break;
-        e += uint32_t(m.length);
-      }
-    }
-    sources.begin.push_back(b);
-    sources.end.push_back(e);
-  }
-}
 
 std::pair<uint32_t, uint32_t> RowKeys::Hit(std::string_view typed, bool shrink) {
   for (;;) {

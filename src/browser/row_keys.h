@@ -34,10 +34,6 @@ class RowKeys {
   bool spelled_ = false;  // and given
 };
 
-// The line's first key and where each of its bytes came from, exactly as AppendSearchKeys makes
-// them, without any romanizer.
-void AppendWrittenKey(std::string_view written, std::string& out, KeySources& sources);
-
 // The romanizations of RomanizedPieces(written), made by the same helper, for a hit in the
 // record to be shown on the characters as written; false when no helper answers.
 bool RomanizedByHelper(std::string_view written, std::vector<std::string>& out);

@@ -15,6 +15,7 @@
 
 #include "charset/cp437.h"
 #include "charset/kanji_reading.h"
+#include "charset/key_writer.h"
 #include "charset/name_spellings.h"
 #include "charset/romanize.h"
 #include "charset/romanize_han.h"
@@ -88,10 +89,6 @@ Script ScriptOf(char32_t c) {
     default:
       return Script::kOther;
   }
-}
-
-bool IsMark(char32_t c) {
-  return c <= 0x10FFFF && (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0;
 }
 
 // The letters that romanizations give for a glottal stop or an ʿayn, and the apostrophes.
@@ -458,68 +455,6 @@ size_t Spellings(const std::vector<Segment>& segs, Way way) {
   }
   return most;
 }
-
-// Folds one key, noting where each byte came from.
-class KeyWriter {
- public:
-  KeyWriter(std::string_view line, std::string& out, KeySources* sources)
-      : line_(line), out_(out), sources_(sources) {}
-
-  // The line's own characters [begin, end), folded character by character.
-  void Written(uint32_t begin, uint32_t end) {
-    const size_t at = out_.size();
-    AppendSearchFold(line_.substr(begin, end - begin), out_, sources_ ? &from_ : nullptr);
-    if (!sources_) return;
-    for (size_t i = 0; i < out_.size() - at; ++i) {
-      const uint32_t b = begin + from_[i];
-      uint32_t e = end;
-      for (size_t j = i + 1; j < from_.size(); ++j)
-        if (from_[j] != from_[i]) {
-          e = begin + from_[j];
-          break;
-        }
-      // A character's end: the start of the next character folded, at most.
-      if (e == end) {
-        const utf8::Decoded d = utf8::Decode(line_.substr(b));
-        e = std::min<uint32_t>(end, b + uint32_t(d.length));
-        // Its marks go with it.
-        while (e < end) {
-          const utf8::Decoded m = utf8::Decode(line_.substr(e));
-          if (m.status != utf8::Status::kChar || !IsMark(m.cp)) break;
-          e += uint32_t(m.length);
-        }
-      }
-      sources_->begin.push_back(b);
-      sources_->end.push_back(e);
-    }
-    from_.clear();
-  }
-
-  // A spelling standing for the word [begin, end).
-  void Spelled(std::string_view form, uint32_t begin, uint32_t end) {
-    const size_t at = out_.size();
-    AppendSearchFold(form, out_);
-    if (!sources_) return;
-    sources_->begin.insert(sources_->begin.end(), out_.size() - at, begin);
-    sources_->end.insert(sources_->end.end(), out_.size() - at, end);
-  }
-
-  void Separator() {
-    out_ += kKeySeparator;
-    if (!sources_) return;
-    sources_->begin.push_back(uint32_t(line_.size()));
-    sources_->end.push_back(uint32_t(line_.size()));
-  }
-
-  size_t Size() const { return out_.size(); }
-  std::string_view Since(size_t at) const { return std::string_view(out_).substr(at); }
-
- private:
-  std::string_view line_;
-  std::string& out_;
-  KeySources* sources_;
-  std::vector<uint32_t> from_;
-};
 
 bool AllAscii(std::string_view s) {
   for (char c : s)

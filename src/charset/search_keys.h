@@ -31,6 +31,10 @@ struct KeySources {
 // ASCII has one key, its fold.
 void AppendSearchKeys(std::string_view written, std::string& out, KeySources* sources = nullptr);
 
+// The line's first key (its own fold) and where each of its bytes came from, exactly as
+// AppendSearchKeys makes them, without any romanizer.
+void AppendWrittenKey(std::string_view written, std::string& out, KeySources& sources);
+
 // Whether typed text holds a letter of a script other than Latin: it is then compared with the
 // line as written only, never with a spelling.
 bool HoldsNonLatinLetter(std::string_view utf8);
