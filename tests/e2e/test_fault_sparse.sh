@@ -24,6 +24,34 @@ searching() {
   wait_until "the search to read the file" 10 read_since "$pid" "$from"
 }
 read_since() { [ $(($(read_bytes "$1") - $2)) -ge 8000000 ]; }
+# slow_reads / fast_reads: while the file is cut or grown under a search, each of its reads is held
+# up by strace (every thread of ravelo, and those it starts), so that the search is surely still
+# under way then: 3 GB of zeros are read in well under a second by the scan's threads otherwise.
+# Without strace that may trace, the race is run as it is.
+tracer=
+slow_reads() {
+  can_trace || return 0
+  local pid tids
+  pid=$(ravelo_pid)
+  tids=$(ls "/proc/$pid/task" | tr '\n' ',' | sed 's/,$//')
+  strace -f -qq -o /dev/null -e trace=pread64 -e inject=pread64:delay_exit=2000 -p "$tids" &
+  tracer=$!
+  # Where attaching is not allowed (ptrace_scope), strace ends and the race is run as it is.
+  local i
+  for i in $(seq 1 100); do
+    traced "$pid" && return 0
+    kill -0 "$tracer" 2>/dev/null || break
+    sleep 0.05
+  done
+  fast_reads
+}
+traced() { [ "$(awk '/^TracerPid:/ { print $2 }' "/proc/$1/status")" != 0 ]; }
+fast_reads() {
+  [ -n "$tracer" ] || return 0
+  kill "$tracer" 2>/dev/null || true
+  wait "$tracer" 2>/dev/null || true
+  tracer=
+}
 
 start_shell
 run_line "(ulimit -v 1000000; '$RAVELO_BIN')"
@@ -68,9 +96,11 @@ wait_counter "$last" 10
 keys F2
 wait_for 'SEARCH: Enter text string' 5
 keys -l 'nowhere to be found'
+slow_reads
 searching keys Enter
 truncate -s $((head_records * 80)) "$rnd"
 wait_for 'text string not found' 60
+fast_reads
 wait_gone 'text string not found' 10
 keys Up
 wait_counter $((last - 2)) 10
@@ -87,9 +117,11 @@ truncate -s 3000000000 "$rnd"
 keys F2
 wait_for 'SEARCH: Enter text string' 5
 keys -l 'newcomer'
+slow_reads
 searching keys Enter
 printf '%-80s%-80s' 'NAME: Newcomer' 'arrived during the search' >>"$rnd"
 wait_counter $((3000000000 / 80 + 1)) 60
+fast_reads
 [ "$(row 23 | sed 's/ *$//')" = "NAME: Newcomer" ] || fail "grown: row 23 is $(row 23)"
 echo "grown during a search: the new record found"
 
