@@ -69,6 +69,24 @@ WrittenCell CellOf(std::string_view cluster) {
   return cell;
 }
 
+// Where the piece of a user-perceived character that starts at begin ends: before its next
+// character that takes room of its own, as a terminal counts by wcwidth and gives a spacing
+// vowel sign (the ा of मा) a column of its own, or a skin tone one of two. What follows a
+// zero-width joiner stays with it, as the terminal joins it.
+size_t PieceEnd(std::string_view utf8, size_t begin, size_t end) {
+  const utf8::Decoded first = utf8::Decode(utf8.substr(begin, end - begin));
+  if (first.status != utf8::Status::kChar) return end;
+  char32_t before = first.cp;
+  for (size_t at = begin + first.length; at < end;) {
+    const utf8::Decoded d = utf8::Decode(utf8.substr(at, end - at));
+    if (d.status != utf8::Status::kChar) return end;
+    if (before != 0x200D && ::wcwidth(wchar_t(d.cp)) > 0) return at;
+    before = d.cp;
+    at += d.length;
+  }
+  return end;
+}
+
 }  // namespace
 
 void SplitWritten(std::string_view utf8, std::vector<WrittenCell>& cells) {
@@ -77,11 +95,14 @@ void SplitWritten(std::string_view utf8, std::vector<WrittenCell>& cells) {
   GraphemeEnds(utf8, ends);
   size_t begin = 0;
   for (size_t end : ends) {
-    WrittenCell cell = CellOf(utf8.substr(begin, end - begin));
-    cell.begin = begin;
-    cell.end = end;
-    cells.push_back(cell);
-    begin = end;
+    while (begin < end) {
+      const size_t piece = PieceEnd(utf8, begin, end);
+      WrittenCell cell = CellOf(utf8.substr(begin, piece - begin));
+      cell.begin = begin;
+      cell.end = piece;
+      cells.push_back(cell);
+      begin = piece;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // How a line as written (UTF-8) falls into screen cells: one user-perceived character a cell, a
 // character the terminal shows two cells wide in two, by the C library's wcwidth in the UTF-8
-// locale, as the terminal and ncurses count them.
+// locale, as the terminal and ncurses count them; so a character whose later parts take room of
+// their own (a spacing vowel sign, a skin tone) is one cell for each such part.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +34,8 @@ inline constexpr std::string_view kUnshowableMark = "\xEF\xBF\xBD";
 // What lone marks are shown on: U+00A0.
 inline constexpr std::string_view kMarkBase = "\xC2\xA0";
 
-// The cells of valid UTF-8 text, one for each character in order (left out ones too, so that a
-// character's number in the line is its place in cells).
+// The cells of valid UTF-8 text, one for each character (or part of one, as above) in order,
+// left out ones too.
 void SplitWritten(std::string_view utf8, std::vector<WrittenCell>& cells);
 
 // UTF-8 text as it may be handed to a reader's terminal: without what the screen leaves out
