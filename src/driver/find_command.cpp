@@ -22,7 +22,6 @@
 #include "output/saved_line.h"
 #include "records/record_file.h"
 #include "records/search_index.h"
-#include "records/search_index_renew.h"
 #include "records/written_text.h"
 #include "search/entry_find.h"
 #include "ui/layout.h"
@@ -154,8 +153,7 @@ int RunFindCommand(const CommandLine& cl, const std::string& program) {
         // Before the answers, which it puts in doubt; the screen says it on leaving.
         std::fprintf(stderr, "ravelo: %s\n", note.c_str());
       }
-      RenewStaleWrittenText(con);
-      RenewSearchIndex(con);
+      RenewCompanions(con);
     }
     if (std::string note = HeldCompanionsNote(HeldCompanionNames(con), cl.folder); !note.empty())
       std::fprintf(stderr, "ravelo: %s\n", note.c_str());

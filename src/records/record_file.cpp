@@ -328,8 +328,7 @@ ImportResult RemoveLeftoversAndOpenRecordFile(Console& con, Rebuild rebuild,
   con.OpenRecordFile(kRecordFileName, kRecordFile, kRecordLength);
   if (rebuild == Rebuild::kAlways || con.FileLength(kRecordFile) == 0)
     return BuildRecordFile(con, folder);
-  RenewStaleWrittenText(con, folder);
-  RenewSearchIndex(con);
+  RenewCompanions(con, folder);
   return ImportResult::kReady;
 }
 
@@ -356,18 +355,11 @@ void CloseBuildFiles(Console& con) {
 
 }  // namespace
 
-void RenewStaleWrittenText(Console& con, std::string_view folder) {
-  WrittenState written;
-  {
-    WrittenText text(con);
-    written = text.Open();
-    if (text.Usable()) con.CloseFile(kWrittenFile);
-  }
-  // No search keys: the record file was made before they were, or they were removed or damaged.
-  const bool keysMissing = SearchKeys(con).Open() != KeysState::kUsable;
-  if (written != WrittenState::kStale && !keysMissing) return;
-  // Built again from the text, when there is one and the folder may be written; otherwise the
-  // records alone are browsed, romanized as they are.
+namespace {
+
+// The record file and its companions built again from the text, when there is one and the folder
+// may be written; otherwise the records alone are browsed, romanized as they are.
+void RebuildFromSameText(Console& con, std::string_view folder) {
   con.OpenRecordFile(kSourceFileName, kSourceFile);
   const bool text = con.FileLength(kSourceFile) > 0;
   const std::optional<FileStamp> textStamp = con.Stamp(kSourceFile);
@@ -388,6 +380,30 @@ void RenewStaleWrittenText(Console& con, std::string_view folder) {
   } catch (const ConsoleError&) {
     CloseBuildFiles(con);
   }
+}
+
+}  // namespace
+
+void RenewCompanions(Console& con, std::string_view folder) {
+  {
+    WrittenState written;
+    {
+      WrittenText text(con);
+      written = text.Open();
+      if (text.Usable()) con.CloseFile(kWrittenFile);
+    }
+    // No search keys: the record file was made before they were, or they were removed or
+    // damaged. Keys that are whole serve the index's renewal as they stand: opening them checks
+    // their whole table, which a start need not do twice.
+    SearchKeys keys(con);
+    const bool keysMissing = keys.Open() != KeysState::kUsable;
+    if (written != WrittenState::kStale && !keysMissing) {
+      RenewSearchIndex(con, keys);
+      return;
+    }
+  }
+  RebuildFromSameText(con, folder);
+  RenewSearchIndex(con);
 }
 
 std::vector<std::string> HeldCompanionNames(Console& con) {

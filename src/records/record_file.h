@@ -42,8 +42,9 @@ std::optional<ImportResult> BuildFromText(Console& con, std::string_view folder,
 // another record file's or damaged, or the search keys are missing or damaged (a record file made
 // before they were), builds the record file and its companions again from the text, only where
 // that is the text the record file was made from (no newer, as many lines) and the folder may be
-// written; otherwise the records are browsed as they are, romanized.
-void RenewStaleWrittenText(Console& con, std::string_view folder = {});
+// written; otherwise the records are browsed as they are, romanized. Then the index, as
+// RenewSearchIndex does.
+void RenewCompanions(Console& con, std::string_view folder = {});
 
 // The names of the record file's companions (the text as written, the search keys, the index)
 // that another user's files hold where ours cannot replace them (a sticky folder such as /tmp),

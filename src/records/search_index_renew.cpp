@@ -28,7 +28,11 @@ void CloseQuietly(Console& con, int number) {
 
 void RenewSearchIndex(Console& con) {
   SearchKeys keys(con);
-  if (keys.Open() != KeysState::kUsable || keys.Indexed()) return;
+  if (keys.Open() == KeysState::kUsable) RenewSearchIndex(con, keys);
+}
+
+void RenewSearchIndex(Console& con, SearchKeys& keys) {
+  if (keys.Indexed()) return;
   // Built only where it will keep its name and be taken as the record file's: a build that could
   // not be committed (a folder that cannot be written, another user's file in a shared folder
   // holding the name) would be spent again at every start. The searches read every record.
