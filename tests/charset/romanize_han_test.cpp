@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "charset/cp437.h"
+
 namespace ravelo {
 namespace {
 
@@ -25,10 +27,8 @@ std::u32string Icu(const char* id, std::u32string_view word) {
 }
 
 std::string Utf8(std::u32string_view s) {
-  icu::UnicodeString u =
-      icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()), int32_t(s.size()));
   std::string out;
-  u.toUTF8String(out);
+  for (char32_t c : s) cp437::AppendUtf8(out, c);
   return out;
 }
 

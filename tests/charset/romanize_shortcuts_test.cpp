@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/cp437.h"
 #include "charset/romanize.h"
 #include "charset/search_keys.h"
 
@@ -14,10 +15,8 @@ namespace ravelo {
 namespace {
 
 std::string Utf8(std::u32string_view s) {
-  icu::UnicodeString u =
-      icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()), int32_t(s.size()));
   std::string out;
-  u.toUTF8String(out);
+  for (char32_t c : s) cp437::AppendUtf8(out, c);
   return out;
 }
 
