@@ -6,6 +6,9 @@
 # RAVELO_BENCH_RUNS times (3) and keeps its median; the table gives the median of the rounds'
 # medians (RAVELO_ROUNDS, 3) [fastest-slowest round], and each build's ratio to the best peer.
 #
+# RAVELO_COUNT_DIRS names a folder where each size's directory is made once and kept for the next
+# run (the 10M one takes a while to make); without it they are made and removed here.
+#
 #   bash bench/count_rounds.sh BEFORE AFTER     builds with RAVELO_BENCH=ON (AFTER's tools are used)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,10 +57,16 @@ peer_args() {
 }
 
 for n in "${sizes[@]}"; do
-  d=$work/dir
-  rm -rf "$d"
-  mkdir -p "$d"
-  "$tools/gen_directory" "$root/examples/RAVELO-D.TXT" "$n" >"$d/RAVELO-D.TXT"
+  if [ -n "${RAVELO_COUNT_DIRS:-}" ]; then
+    d=$RAVELO_COUNT_DIRS/$n
+  else
+    d=$work/dir
+    rm -rf "$d"
+  fi
+  if [ ! -s "$d/RAVELO-D.RND" ]; then
+    mkdir -p "$d"
+    "$tools/gen_directory" "$root/examples/RAVELO-D.TXT" "$n" >"$d/RAVELO-D.TXT"
+  fi
   "$after/ravelo" --count --find zqzqzq "$d" >/dev/null || true  # the import, keys and index
   echo "count rounds at $n lines ($rounds rounds of $runs runs)..." >&2
   for ((r = 1; r <= rounds; r++)); do
@@ -75,7 +84,7 @@ for n in "${sizes[@]}"; do
       echo "$n $name ugrep $(time_ms ugrep -F -i -c "${pargs[@]}" RAVELO-D.TXT)" >>"$work/times"
     done
   done
-  rm -rf "$d"
+  [ -n "${RAVELO_COUNT_DIRS:-}" ] || rm -rf "$d"
 done
 
 echo

@@ -94,6 +94,49 @@ size_t CountLineFeeds(const char* p, size_t size) {
   return n;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+
+// As AfterLineFeeds, 32 bytes at a time: a record's keys are tens of bytes, so the line feeds
+// of a whole entry are passed over in a few steps. Leaves in `feeds` those still to pass.
+__attribute__((target("avx2,bmi2"))) size_t AfterLineFeeds32(const char* p, size_t size, size_t i,
+                                                             size_t& feeds) {
+  const __m256i feed = _mm256_set1_epi8('\n');
+  for (; size - i >= 32; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const uint32_t lanes = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, feed)));
+    const size_t here = size_t(__builtin_popcount(lanes));
+    if (here >= feeds) {
+      // The feeds-th of these lanes, picked out by its rank.
+      const uint32_t wanted = uint32_t(_pdep_u32(1u << (feeds - 1), lanes));
+      const size_t at = i + size_t(__builtin_ctz(wanted)) + 1;
+      feeds = 0;
+      return at;
+    }
+    feeds -= here;
+  }
+  return i;
+}
+
+}  // namespace
+#endif
+
+size_t AfterLineFeeds(const char* p, size_t size, size_t from, size_t feeds) {
+  size_t i = from;
+  if (feeds == 0) return i;
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool vector = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+  if (vector) {
+    i = AfterLineFeeds32(p, size, i, feeds);
+    if (feeds == 0) return i;
+  }
+#endif
+  for (; i < size; ++i) {
+    if (p[i] == '\n' && --feeds == 0) return i + 1;
+  }
+  return size;
+}
+
 // The place after the skip-th line feed from at; npos when there are fewer.
 size_t KeysBlockReader::After(const std::string& s, size_t at, int64_t skip) {
   for (; skip > 0; --skip) {

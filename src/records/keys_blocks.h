@@ -16,6 +16,9 @@ class SearchKeys;
 
 // How many line feeds the bytes hold.
 size_t CountLineFeeds(const char* p, size_t size);
+// The place just after the feeds-th line feed of p[from, size), from itself when feeds is 0, and
+// size when there are fewer.
+size_t AfterLineFeeds(const char* p, size_t size, size_t from, size_t feeds);
 
 class KeysBlockReader {
  public:

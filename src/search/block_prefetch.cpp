@@ -121,7 +121,7 @@ void BlockPrefetch::Fill(int64_t first, FilteredBlock& block, Buffers& buffers) 
     filter_.FindAll(bytes.data(), whole, block.matches);
     if (withKeys_) {
       FilterKeys(keys_, first, int64_t(whole) / len_, buffers.keyBytes, buffers.keyScratch,
-                 block.keyHits);
+                 block.keyHits, block.matches, len_);
     }
   } catch (...) {
     block.error = std::current_exception();

@@ -411,6 +411,20 @@ bool EntryMatcher::SurelyPasses(uint64_t ids, const KeysPlan& plan) const {
   return RuleOf(mode_).Decide((found & orIds_) != 0, (andIds_ & ~found) == 0);
 }
 
+EntrySettle EntryMatcher::Settle(const KeysPlan& plan, int markId, size_t markLength) const {
+  EntrySettle s;
+  s.rule = RuleOf(mode_);
+  s.orIds = orIds_;
+  s.andIds = andIds_;
+  s.exact = plan.exact & ~plan.anywhere & ~kUnreadKeys;
+  s.markIds = 1ull << markId;
+  s.markLength = markLength;
+  // Where not even every term found exactly settles an entry (an AND term left to the test), the
+  // keys are read whole, without parting them into entries.
+  s.on = s.Settled(s.exact);
+  return s;
+}
+
 void EntryMatcher::StampPairs(std::string_view text) const {
   if (++stamp_ == 0) {  // the stamps went round: forget them all
     std::fill(pairStamp_.begin(), pairStamp_.end(), uint8_t(0));
@@ -467,11 +481,13 @@ ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, fl
   const bool useKeys = keys.Open() == KeysState::kUsable;
   LiteralFilter filter, keyFilter(LiteralFilter::Stride::kWidest, kKeysLookUpWidth);
   EntryMatcher::KeysPlan plan;
-  KeysFilter keysFilter{KeysBlockReader(), &keyFilter};
+  KeysFilter keysFilter{KeysBlockReader(), &keyFilter, {}};
   bool skipEntries = false;
   if (useKeys) {
     keysFilter.reader = KeysBlockReader(con, keys);
     skipEntries = BuildKeysFilter(test, KeysSample(keysFilter.reader), filter, keyFilter, plan);
+    // An entry's keys are read on only until they settle its test.
+    keysFilter.settle = test.Settle(plan, RecordScanner::kMark, kEntryMark.size());
   } else {
     skipEntries = BuildEntryFilter(test, filter);
   }

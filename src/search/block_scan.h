@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "records/key_query.h"
+#include "search/keys_filter.h"
 #include "search/literal_filter.h"
 #include "search/search_state.h"
 #include "search/terms.h"
@@ -62,6 +63,9 @@ class EntryMatcher {
   // Whether an entry passes for certain when the filter found these ids in its keys; with
   // kUnreadKeys among them, never.
   bool SurelyPasses(uint64_t ids, const KeysPlan& plan) const;
+  // SurelyPasses as a filter over the keys applies it to a stretch of an entry's keys, with the
+  // records' filter's entry mark (of markLength bytes) under id markId.
+  EntrySettle Settle(const KeysPlan& plan, int markId, size_t markLength) const;
 
   SearchMode Mode() const { return mode_; }
   // The terms as the keys compare them: the OR terms', the AND terms'.

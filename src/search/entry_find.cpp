@@ -66,7 +66,7 @@ class EntryFinder {
                     folded.find('\n') == std::string::npos;
       if (textOnKeys_) {
         keyFilter_.Add(folded, false, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
-        keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_};
+        keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_, {}};
       } else {
         filter_.Add(text_.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
       }
@@ -157,9 +157,11 @@ class EntryFinder {
     test_.emplace(state_);
     onKeys_ = onKeys;
     if (onKeys) {
-      keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_};
+      keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_, {}};
       skipEntries_ =
           BuildKeysFilter(*test_, KeysSample(keysFilter_.reader), filter_, keyFilter_, plan_);
+      // An entry's keys are read on only until they settle its test.
+      keysFilter_.settle = test_->Settle(plan_, RecordScanner::kMark, kEntryMark.size());
     } else {
       skipEntries_ = BuildEntryFilter(*test_, filter_);
     }

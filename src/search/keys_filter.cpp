@@ -1,29 +1,68 @@
 #include "search/keys_filter.h"
 
+#include <functional>
+
 namespace ravelo {
 
+namespace {
+
+// Appends the filter's places from `at` on, in the keys of the records from `record` on, to out as
+// records' places.
+void TakeRecordPlaces(const char* text, size_t at, uint64_t record,
+                      const std::vector<LiteralFilter::Match>& places, size_t before,
+                      std::vector<LiteralFilter::Match>& out) {
+  // No literal holds a line feed, so each place lies inside one record's keys: the line feeds
+  // before it tell which.
+  for (const auto& [pos, ids] : places) {
+    record += CountLineFeeds(text + at, pos - at);
+    at = pos;
+    if (out.size() > before && out.back().pos == record) {
+      out.back().ids |= ids;
+    } else {
+      out.push_back({size_t(record), ids});
+    }
+  }
+}
+
+}  // namespace
+
 void FilterKeys(const KeysFilter& keys, int64_t first, int64_t count, std::string& bytes,
-                std::vector<LiteralFilter::Match>& scratch,
-                std::vector<LiteralFilter::Match>& out) {
+                std::vector<LiteralFilter::Match>& scratch, std::vector<LiteralFilter::Match>& out,
+                std::span<const LiteralFilter::Match> records, int recordLength) {
   const size_t before = out.size();
   std::string_view text;
   const int64_t read = keys.reader.Read(first, count, bytes, text);
   const int64_t unknownFrom = read < 0 ? 0 : read;
-  if (read > 0) {
+  const EntrySettle& settle = keys.settle;
+  if (read > 0 && !(settle.on && recordLength > 0)) {
     scratch.clear();
     keys.filter->FindAll(text.data(), text.size(), scratch);
-    // No literal holds a line feed, so each place lies inside one record's keys: the line feeds
-    // before it tell which.
-    size_t at = 0;
-    uint64_t record = 0;
-    for (const auto& [pos, ids] : scratch) {
-      record += CountLineFeeds(text.data() + at, pos - at);
-      at = pos;
-      if (out.size() > before && out.back().pos == record) {
-        out.back().ids |= ids;
-      } else {
-        out.push_back({size_t(record), ids});
+    TakeRecordPlaces(text.data(), 0, 0, scratch, before, out);
+  } else if (read > 0) {
+    const std::function<bool(uint64_t)> settled = [&](uint64_t ids) { return settle.Settled(ids); };
+    const size_t len = size_t(recordLength);
+    size_t mark = 0;  // the next of the records' places to look at for a mark
+    // The next record after `record` that opens an entry, else the end of the run.
+    auto nextEntry = [&](int64_t record) {
+      for (; mark < records.size(); ++mark) {
+        const auto& [pos, ids] = records[mark];
+        const int64_t r = int64_t(pos / len);
+        if (r >= read) break;
+        // A mark counts only inside one record.
+        if (r > record && (ids & settle.markIds) && pos % len + settle.markLength <= len) return r;
       }
+      return read;
+    };
+    size_t at = 0;
+    for (int64_t record = 0; record < read;) {
+      const int64_t next = nextEntry(record);
+      const size_t end = AfterLineFeeds(text.data(), text.size(), at, size_t(next - record));
+      scratch.clear();
+      uint64_t found = 0;
+      keys.filter->FindUntil(text.data(), text.size(), at, end, scratch, found, settled);
+      TakeRecordPlaces(text.data(), at, uint64_t(record), scratch, before, out);
+      at = end;
+      record = next;
     }
   }
   for (int64_t k = unknownFrom; k < count; ++k) out.push_back({size_t(k), ~0ull});

@@ -1,6 +1,7 @@
 #include "search/literal_filter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "charset/fold.h"
@@ -182,41 +183,45 @@ __attribute__((target("avx2"))) inline uint32_t Lanes(const __m256i* los, const 
 }
 
 // Hands each of the places (bits from p on) that the exact tables pass to take, with its buckets.
+// Returns true when take did, which ends the scan.
 template <size_t W, class Take>
-inline void Judge(const uint8_t (*exact)[256], const char* data, size_t p, uint32_t lanes,
+inline bool Judge(const uint8_t (*exact)[256], const char* data, size_t p, uint32_t lanes,
                   Take& take) {
   for (; lanes != 0; lanes &= lanes - 1) {
     const size_t at = p + size_t(__builtin_ctz(lanes));
     uint8_t b = 0xFF;
     for (size_t i = 0; i < W; ++i) b &= exact[i][uint8_t(data[at + i])];
-    if (b) take(at, b);
+    if (b && take(at, b)) return true;
   }
+  return false;
 }
 
 // Hands every place from `from` on with 32 + W bytes after it whose bytes pass the tables to take,
-// in order, and returns where the tail that is left to the caller starts. A place that passes the
-// nibbles, or that has a byte above ASCII, is judged by the exact tables. W is a constant so that
-// the tables stay in registers and the lookups are unrolled; 64 bytes are looked at between two
-// branches.
+// in order, and returns where the tail that is left to the caller starts, or SIZE_MAX once take
+// returned true. A place that passes the nibbles, or that has a byte above ASCII, is judged by
+// the exact tables. W is a constant so that the tables stay in registers and the lookups are
+// unrolled; 64 bytes are looked at between two branches. Nothing from limit on is looked at
+// (take is told of places up to 63 bytes past it, and ends the scan there).
 template <size_t W, class Take>
 __attribute__((target("avx2"))) size_t Stride32(const uint8_t (*lo)[16], const uint8_t (*hi)[16],
                                                 const uint8_t (*exact)[256], const char* data,
-                                                size_t size, size_t from, Take& take) {
+                                                size_t size, size_t from, size_t limit,
+                                                Take& take) {
   __m256i los[W], his[W];
   for (size_t i = 0; i < W; ++i) {
     los[i] = Broadcast(lo[i]);
     his[i] = Broadcast(hi[i]);
   }
   size_t p = from;
-  for (; p + 64 + W <= size + 1; p += 64) {
+  for (; p < limit && p + 64 + W <= size + 1; p += 64) {
     const uint32_t first = Lanes<W>(los, his, data + p);
     const uint32_t second = Lanes<W>(los, his, data + p + 32);
     if ((first | second) == 0) continue;
-    Judge<W>(exact, data, p, first, take);
-    Judge<W>(exact, data, p + 32, second, take);
+    if (Judge<W>(exact, data, p, first, take) || Judge<W>(exact, data, p + 32, second, take))
+      return SIZE_MAX;
   }
-  for (; p + 32 + W <= size + 1; p += 32)
-    Judge<W>(exact, data, p, Lanes<W>(los, his, data + p), take);
+  for (; p < limit && p + 32 + W <= size + 1; p += 32)
+    if (Judge<W>(exact, data, p, Lanes<W>(los, his, data + p), take)) return SIZE_MAX;
   return p;
 }
 
@@ -235,21 +240,23 @@ __attribute__((target("avx2"))) inline uint32_t ExactLanes(const __m256i* want, 
 // place cost less than the nibble tables, and let through only the places that hold them.
 template <size_t W, class Take>
 __attribute__((target("avx2"))) size_t ExactStride32(const char* bytes, const char* data,
-                                                     size_t size, size_t from, Take& take) {
+                                                     size_t size, size_t from, size_t limit,
+                                                     Take& take) {
   __m256i want[W];
   for (size_t i = 0; i < W; ++i) want[i] = _mm256_set1_epi8(bytes[i]);
   size_t p = from;
-  for (; p + 64 + W <= size + 1; p += 64) {
+  for (; p < limit && p + 64 + W <= size + 1; p += 64) {
     const uint32_t first = ExactLanes<W>(want, data + p);
     const uint32_t second = ExactLanes<W>(want, data + p + 32);
     if ((first | second) == 0) continue;
-    for (uint32_t l = first; l != 0; l &= l - 1) take(p + size_t(__builtin_ctz(l)), uint8_t(1));
+    for (uint32_t l = first; l != 0; l &= l - 1)
+      if (take(p + size_t(__builtin_ctz(l)), uint8_t(1))) return SIZE_MAX;
     for (uint32_t l = second; l != 0; l &= l - 1)
-      take(p + 32 + size_t(__builtin_ctz(l)), uint8_t(1));
+      if (take(p + 32 + size_t(__builtin_ctz(l)), uint8_t(1))) return SIZE_MAX;
   }
-  for (; p + 32 + W <= size + 1; p += 32) {
+  for (; p < limit && p + 32 + W <= size + 1; p += 32) {
     for (uint32_t l = ExactLanes<W>(want, data + p); l != 0; l &= l - 1)
-      take(p + size_t(__builtin_ctz(l)), uint8_t(1));
+      if (take(p + size_t(__builtin_ctz(l)), uint8_t(1))) return SIZE_MAX;
   }
   return p;
 }
@@ -262,9 +269,66 @@ bool HasAvx2() {
 }  // namespace
 #endif
 
+template <class Take>
+bool LiteralFilter::Scan(const char* data, size_t size, size_t from, size_t limit,
+                         Take& take) const {
+  limit = std::min(limit, size);
+  size_t p = from;
+  if (literals_.empty() || p >= limit) return false;
+  if (width_ == 0) {  // an empty literal occurs everywhere
+    for (; p < limit; ++p)
+      if (take(p, uint8_t(0xFF))) return true;
+    return false;
+  }
+#ifdef RAVELO_TEDDY_AVX2
+  if (stride_ == Stride::kWidest && HasAvx2() && literals_.size() == 1 && !literals_[0].caseless) {
+    // The lone literal sits in the first bucket.
+    const char* bytes = literals_[0].text.data() + literals_[0].at;
+    switch (width_) {
+      case 1:
+        p = ExactStride32<1>(bytes, data, size, p, limit, take);
+        break;
+      case 2:
+        p = ExactStride32<2>(bytes, data, size, p, limit, take);
+        break;
+      default:
+        p = ExactStride32<3>(bytes, data, size, p, limit, take);
+        break;
+    }
+  } else if (stride_ == Stride::kWidest && HasAvx2()) {
+    static_assert(kMaxWidth <= 3);
+    switch (width_) {
+      case 1:
+        p = Stride32<1>(lo_, hi_, exact_, data, size, p, limit, take);
+        break;
+      case 2:
+        p = Stride32<2>(lo_, hi_, exact_, data, size, p, limit, take);
+        break;
+      default:
+        p = Stride32<3>(lo_, hi_, exact_, data, size, p, limit, take);
+        break;
+    }
+  }
+  if (p == SIZE_MAX) return true;
+#endif
+  for (; p < limit; ++p) {
+    if (const uint8_t buckets = Buckets(data, size, p); buckets && take(p, buckets)) return true;
+  }
+  return false;
+}
+
 void LiteralFilter::FindAll(const char* data, size_t size, std::vector<Match>& out) const {
-  if (literals_.empty()) return;
+  uint64_t found = 0;
+  FindUntil(data, size, 0, size, out, found, {});
+}
+
+bool LiteralFilter::FindUntil(const char* data, size_t size, size_t from, size_t limit,
+                              std::vector<Match>& out, uint64_t& found,
+                              const std::function<bool(uint64_t)>& enough) const {
+  limit = std::min(limit, size);
+  bool enoughFound = false;
   auto take = [&](size_t pos, uint8_t buckets) {
+    if (pos >= limit) return true;  // the vector strides look a little past the limit
     uint64_t ids = 0;
     for (int b = 0; b < kBuckets; ++b) {
       if (!(buckets & (1u << b))) continue;
@@ -273,46 +337,14 @@ void LiteralFilter::FindAll(const char* data, size_t size, std::vector<Match>& o
         if (Whole(l, data, size, pos)) ids |= 1ull << l.id;
       }
     }
-    if (ids) out.push_back({pos, ids});
+    if (!ids) return false;
+    out.push_back({pos, ids});
+    found |= ids;
+    enoughFound = enough && enough(found);
+    return enoughFound;
   };
-  size_t p = 0;
-  if (width_ == 0) {  // an empty literal occurs everywhere
-    for (; p < size; ++p) take(p, 0xFF);
-    return;
-  }
-#ifdef RAVELO_TEDDY_AVX2
-  if (stride_ == Stride::kWidest && HasAvx2() && literals_.size() == 1 && !literals_[0].caseless) {
-    // The lone literal sits in the first bucket.
-    const char* bytes = literals_[0].text.data() + literals_[0].at;
-    switch (width_) {
-      case 1:
-        p = ExactStride32<1>(bytes, data, size, p, take);
-        break;
-      case 2:
-        p = ExactStride32<2>(bytes, data, size, p, take);
-        break;
-      default:
-        p = ExactStride32<3>(bytes, data, size, p, take);
-        break;
-    }
-  } else if (stride_ == Stride::kWidest && HasAvx2()) {
-    static_assert(kMaxWidth <= 3);
-    switch (width_) {
-      case 1:
-        p = Stride32<1>(lo_, hi_, exact_, data, size, p, take);
-        break;
-      case 2:
-        p = Stride32<2>(lo_, hi_, exact_, data, size, p, take);
-        break;
-      default:
-        p = Stride32<3>(lo_, hi_, exact_, data, size, p, take);
-        break;
-    }
-  }
-#endif
-  for (; p < size; ++p) {
-    if (const uint8_t buckets = Buckets(data, size, p)) take(p, buckets);
-  }
+  Scan(data, size, from, limit, take);
+  return enoughFound;
 }
 
 }  // namespace ravelo

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,11 @@ class LiteralFilter {
   };
   // Appends every such place within data[0, size) to out, in order.
   void FindAll(const char* data, size_t size, std::vector<Match>& out) const;
+  // The same for the places from `from` to before `limit` (a literal found there may lie up to
+  // size), stopping at the first place after which `enough` holds for the ids of every place this
+  // call found; found: those ids. Returns whether it stopped so.
+  bool FindUntil(const char* data, size_t size, size_t from, size_t limit, std::vector<Match>& out,
+                 uint64_t& found, const std::function<bool(uint64_t)>& enough) const;
 
  private:
   static constexpr int kBuckets = 8;
@@ -62,6 +68,10 @@ class LiteralFilter {
   void Build();
   void Place(size_t k);  // literal k into the tables
   bool Whole(const Literal& l, const char* data, size_t size, size_t pos) const;
+  // The places from `from` to before limit handed to take(pos, buckets) in order, until it
+  // returns true; returns whether it did.
+  template <class Take>
+  bool Scan(const char* data, size_t size, size_t from, size_t limit, Take& take) const;
   uint8_t Buckets(const char* data, size_t size, size_t pos) const;
 
   Stride stride_;

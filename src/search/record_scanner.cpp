@@ -113,7 +113,8 @@ void RecordScanner::LoadBlock() {
     filter_.FindAll(block_.data(), whole, matches_);
     keyHits_.clear();
     if (withKeys_)
-      FilterKeys(keys_, first, int64_t(whole) / len_, keyBytes_, keyScratch_, keyHits_);
+      FilterKeys(keys_, first, int64_t(whole) / len_, keyBytes_, keyScratch_, keyHits_, matches_,
+                 len_);
     places_ = &matches_;
     keyPlaces_ = &keyHits_;
   }

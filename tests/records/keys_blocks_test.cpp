@@ -109,5 +109,23 @@ TEST(CountLineFeedsTest, CountsWhatAPlainCountCounts) {
             size_t(std::count(bytes.begin(), bytes.end(), '\n')));
 }
 
+// The place after a number of line feeds, against a plain walk: from every start, for counts that
+// end inside a vector, on its last byte, past the bytes, and none at all.
+TEST(CountLineFeedsTest, AfterLineFeedsFindsThePlaceAPlainWalkFinds) {
+  std::string bytes(300, 'a');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 11 == 3 || i % 31 == 0 || (i > 200 && i < 240)) bytes[i] = '\n';
+  }
+  for (size_t from = 0; from <= bytes.size(); from += from < 70 ? 1 : 13) {
+    for (size_t feeds = 0; feeds < 90; ++feeds) {
+      size_t want = from, left = feeds;
+      for (; left > 0 && want < bytes.size(); ++want) left -= bytes[want] == '\n';
+      if (left > 0) want = bytes.size();
+      ASSERT_EQ(AfterLineFeeds(bytes.data(), bytes.size(), from, feeds), want)
+          << "from " << from << ", " << feeds << " line feeds";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ravelo

@@ -30,7 +30,7 @@ struct KeysFilterTest : test::HeadlessConsole, ::testing::Test {
   std::vector<size_t> Holding(int64_t first, int64_t count, size_t& unread) {
     LiteralFilter filter(LiteralFilter::Stride::kWidest, kKeysLookUpWidth);
     filter.Add("fog", false, 1);
-    const KeysFilter f{KeysBlockReader(con, *keys), &filter};
+    const KeysFilter f{KeysBlockReader(con, *keys), &filter, {}};
     std::string bytes;
     std::vector<LiteralFilter::Match> scratch, out;
     FilterKeys(f, first, count, bytes, scratch, out);
@@ -75,6 +75,36 @@ TEST_F(KeysFilterTest, FindsTheRecordsHoldingALiteralAndTakesLostLineFeedsForDam
   }
   EXPECT_EQ(Holding(257, 256, unread), (std::vector<size_t>{257, 307, 357, 407, 457, 507}))
       << "the steps after it are whole";
+}
+
+// With a rule that settles an entry at its first "fog", only that record of each entry is
+// reported; entries are parted by the marks among the records' places, and a mark that runs over
+// its record's end parts nothing.
+TEST_F(KeysFilterTest, AnEntryIsFilteredOnlyUntilItsTestIsSettled) {
+  dir.Write(kSourceFileName, "NAME: a\nfog\nfog\nNAME: b\ndew\nfog\nfog\nx NAME: c fog\nfog\n");
+  ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+  keys.emplace(con);
+  ASSERT_EQ(keys->Open(), KeysState::kUsable);
+  LiteralFilter filter(LiteralFilter::Stride::kWidest, kKeysLookUpWidth);
+  filter.Add("fog", false, 1);
+  KeysFilter f{KeysBlockReader(con, *keys), &filter, {}};
+  f.settle.on = true;
+  f.settle.rule = RuleOf(SearchMode::kOr);
+  f.settle.orIds = f.settle.exact = 1ull << 1;
+  f.settle.markLength = 5;
+  const std::vector<LiteralFilter::Match> marks = {
+      {0, 1}, {3 * 80, 1}, {6 * 80 + 77, 1}, {7 * 80 + 2, 1}};
+  auto holding = [&](const KeysFilter& with) {
+    std::string bytes;
+    std::vector<LiteralFilter::Match> scratch, out;
+    FilterKeys(with, 1, 9, bytes, scratch, out, marks, 80);
+    std::vector<size_t> records;
+    for (const auto& [place, ids] : out) records.push_back(place + 1);
+    return records;
+  };
+  EXPECT_EQ(holding(f), (std::vector<size_t>{2, 6, 8}));
+  f.settle.on = false;
+  EXPECT_EQ(holding(f), (std::vector<size_t>{2, 3, 6, 7, 8, 9}));
 }
 
 }  // namespace

@@ -118,6 +118,34 @@ TEST(LiteralFilter, FindsWhatAPlainScanOfTheFoldedBytesFinds) {
       want.push_back(std::to_string(p) + ":" + std::to_string(ids));
     ASSERT_EQ(Places(wide, data), want) << "round " << round;
     ASSERT_EQ(Places(scalar, data), want) << "round " << round;
+
+    // A stretch of the data, searched until an id is found: the places inside it, up to the
+    // first that holds the id.
+    const size_t from = rng() % (data.size() + 1);
+    const size_t limit = from + rng() % (data.size() + 2 - from);
+    const uint64_t stopAt = 1ull << (rng() % 13);
+    std::vector<std::string> wantUntil;
+    bool wantStop = false;
+    for (const auto& [p, ids] : places) {
+      if (p < from || p >= limit || wantStop) continue;
+      wantUntil.push_back(std::to_string(p) + ":" + std::to_string(ids));
+      wantStop = (ids & stopAt) != 0;
+    }
+    for (const LiteralFilter* f : {&wide, &scalar}) {
+      std::vector<LiteralFilter::Match> matches;
+      uint64_t found = 0;
+      const bool stopped = f->FindUntil(data.data(), data.size(), from, limit, matches, found,
+                                        [&](uint64_t ids) { return (ids & stopAt) != 0; });
+      std::vector<std::string> got;
+      uint64_t all = 0;
+      for (const auto& [pos, ids] : matches) {
+        got.push_back(std::to_string(pos) + ":" + std::to_string(ids));
+        all |= ids;
+      }
+      ASSERT_EQ(got, wantUntil) << "round " << round << ", " << from << " to " << limit;
+      EXPECT_EQ(stopped, wantStop) << "round " << round;
+      EXPECT_EQ(found, all) << "round " << round;
+    }
   }
 }
 
