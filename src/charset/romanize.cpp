@@ -10,10 +10,12 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "charset/cp437.h"
 #include "charset/romanize_han.h"
 #include "charset/transliterators.h"
+#include "charset/transliterators_by_letter.h"
 #include "charset/utf8.h"
 #include "charset/word_memo.h"
 
@@ -64,6 +66,16 @@ bool IsNonLatin(char32_t c) {
          script != USCRIPT_INHERITED;
 }
 
+// Whether the text is in NFC with nothing to reorder: every character one that NFC keeps
+// whatever follows, and none a combining one (the only kind the order of marks could move).
+bool PlainlyComposed(std::u32string_view s) {
+  for (char32_t c : s)
+    if (c > 0x10FFFF || u_getIntPropertyValue(UChar32(c), UCHAR_NFC_QUICK_CHECK) != UNORM_YES ||
+        u_getCombiningClass(UChar32(c)) != 0)
+      return false;
+  return true;
+}
+
 icu::UnicodeString ToIcu(std::u32string_view s) {
   return icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(s.data()),
                                        int32_t(s.size()));
@@ -111,9 +123,10 @@ class Romanizer {
     // A letter and its combining accent ("u" and U+0308) that code page 437 has as one ("ü").
     std::u32string chars(word);
     UErrorCode status = U_ZERO_ERROR;
-    if (const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status); U_SUCCESS(status))
-      if (icu::UnicodeString n = nfc->normalize(ToIcu(word), status); U_SUCCESS(status))
-        chars = FromIcu(n);
+    if (!shortcuts || !PlainlyComposed(word))
+      if (const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status); U_SUCCESS(status))
+        if (icu::UnicodeString n = nfc->normalize(ToIcu(word), status); U_SUCCESS(status))
+          chars = FromIcu(n);
     bool missing = false, nonLatin = false;
     for (char32_t c : chars) {
       if (ByteFor(c, CharUse::kText)) continue;
@@ -229,6 +242,17 @@ void Emit(std::u32string_view chars, CharUse use, std::string& out) {
   }
 }
 
+// The ways of LetterWays that are Any-Latin, each over the letters of a script.
+const std::vector<size_t>& LettersOfAnyLatin() {
+  static const std::vector<size_t> ways = [] {
+    std::vector<size_t> out;
+    for (size_t i = 0; i < LetterWays().size(); ++i)
+      if (std::string_view(LetterWays()[i].id) == "Any-Latin") out.push_back(i);
+    return out;
+  }();
+  return ways;
+}
+
 // Any-Latin of the words met last: a line's words are asked for again by its search keys.
 class AnyLatinMemo {
  public:
@@ -246,6 +270,12 @@ class AnyLatinMemo {
         byCharacter_ += *r;
       }
       if (whole) return memo_.Put(0, word, byCharacter_);
+    }
+    if (shortcuts) {
+      byCharacter_.clear();
+      for (size_t way : LettersOfAnyLatin())
+        if (TransliterateByLetters(way, word, byCharacter_))
+          return memo_.Put(0, word, byCharacter_);
     }
     return memo_.Put(0, word, Whole(word));
   }

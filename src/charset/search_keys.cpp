@@ -6,6 +6,7 @@
 #include <unicode/uscript.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "charset/romanize_han.h"
 #include "charset/search_fold.h"
 #include "charset/transliterators.h"
+#include "charset/transliterators_by_letter.h"
 #include "charset/utf8.h"
 #include "charset/word_memo.h"
 
@@ -155,43 +157,123 @@ enum class Way {
   kCommonName
 };
 
+// The romanizations of the keys, each an ICU transliterator id.
+enum class Roman : uint8_t {
+  kAnyLatin,
+  kLowerAnyLatin,
+  kRussian,
+  kUkrainian,
+  kBulgarian,
+  kSerbianBelarusian,
+  kGreekBgn,
+  kGreekUngegn,
+  kGeorgian,
+  kArmenian,
+  kHebrew,
+  kArabic,
+  kPersian,
+  kKorean,
+  kHanNames,
+  kIndic,
+  kKatakana,
+  kLatinAscii,
+};
+constexpr const char* kRomanIds[] = {
+    "Any-Latin",
+    "Any-Lower; Any-Latin",
+    "Any-Lower; Russian-Latin/BGN; Any-Latin",
+    "Any-Lower; Ukrainian-Latin/BGN; Any-Latin",
+    "Any-Lower; Bulgarian-Latin/BGN; Any-Latin",
+    "Any-Lower; Serbian-Latin/BGN; Belarusian-Latin/BGN; Any-Latin",
+    "Any-Lower; Greek-Latin/BGN; Any-Latin",
+    "Any-Lower; Greek-Latin/UNGEGN; Any-Latin",
+    "Any-Lower; Georgian-Latin/BGN; Any-Latin",
+    "Any-Lower; Armenian-Latin/BGN; Any-Latin",
+    "Hebrew-Latin/BGN; Any-Latin",
+    "Arabic-Latin/BGN; Any-Latin",
+    "Persian-Latin/BGN; Any-Latin",
+    "NFD; Korean-Latin/BGN; Any-Latin",
+    "Han-Latin/Names; Any-Latin",
+    // ISO 15919 as most Indian names are spelled in English: ś and ṣ as sh, c as ch.
+    ":: Any-Latin; :: NFC; [ś ṣ] > sh; [Ś Ṣ] > Sh; c > ch; C > Ch;",
+    "Any-Lower; Katakana-Latin; Any-Latin",
+    "Latin-ASCII",
+};
+constexpr size_t kRomans = std::size(kRomanIds);
+
+// What the shortcuts need to know of each romanization, found once from its id.
+struct RomanFacts {
+  size_t letterWay;               // its index in LetterWays, or npos
+  std::optional<HanWay> han;      // the way the character table reads ideographs, if it does
+  bool rules;                     // an id made of rules of its own ("a > b;")
+  std::string_view thenAnyLatin;  // of "X; Any-Latin", X; else empty
+};
+
+const RomanFacts& FactsOf(Roman r) {
+  static const std::array<RomanFacts, kRomans> facts = [] {
+    std::array<RomanFacts, kRomans> f;
+    for (size_t i = 0; i < kRomans; ++i) {
+      const std::string_view id = kRomanIds[i];
+      constexpr std::string_view kThenAnyLatin = "; Any-Latin";
+      f[i].letterWay = LetterWayOf(id);
+      f[i].han = Roman(i) == Roman::kAnyLatin || Roman(i) == Roman::kLowerAnyLatin
+                     ? std::optional(HanWay::kToned)
+                 : Roman(i) == Roman::kHanNames ? std::optional(HanWay::kNames)
+                                                : std::nullopt;
+      f[i].rules = id.find('>') != std::string_view::npos;
+      f[i].thenAnyLatin = !f[i].rules && id.ends_with(kThenAnyLatin)
+                              ? id.substr(0, id.size() - kThenAnyLatin.size())
+                              : std::string_view();
+    }
+    return f;
+  }();
+  return facts[size_t(r)];
+}
+
 class Spellers {
  public:
-  // The romanization of a word by the ICU transliterator id, cached.
-  const std::string& Form(std::string_view id, const std::u32string& chars) {
-    // Ideographs are read one by one from a table, without the cache of words.
-    if (const std::optional<HanWay> way = HanWayOf(id); way && RomanizationShortcuts()) {
-      han_.clear();
-      if (RomanizeHanWord(chars, *way, han_)) return Utf8(han_);
+  // The romanization of a word, cached.
+  const std::string& Form(Roman r, std::u32string_view chars) {
+    const RomanFacts& facts = FactsOf(r);
+    if (RomanizationShortcuts()) {
+      // Ideographs are read one by one from a table, without the cache of words.
+      if (facts.han) {
+        han_.clear();
+        if (RomanizeHanWord(chars, *facts.han, han_)) return Utf8(han_);
+      }
+      // Any-Latin, which the record's romanization has just made of the same word; lowering
+      // first changes nothing in a word that has no capitals.
+      if ((r == Roman::kAnyLatin || (r == Roman::kLowerAnyLatin && NoCapitals(chars))) &&
+          chars.find(char32_t(0x3005)) == std::u32string_view::npos)
+        return Utf8(AnyLatinOfWord(chars));
+      if (facts.letterWay != std::string_view::npos) {
+        han_.clear();
+        if (TransliterateByLetters(facts.letterWay, chars, han_)) return Utf8(han_);
+      }
     }
-    // Any-Latin, which the record's romanization has just made of the same word; lowering first
-    // changes nothing in a word that has no capitals.
-    if (RomanizationShortcuts() &&
-        (id == "Any-Latin" || (id == "Any-Lower; Any-Latin" && NoCapitals(chars)))) {
-      if (chars.find(char32_t(0x3005)) == std::u32string::npos) return Utf8(AnyLatinOfWord(chars));
-    }
-    // The ids are few: each is known by its number in the memo.
-    auto idAt = ids_.find(id);
-    if (idAt == ids_.end()) idAt = ids_.emplace(std::string(id), uint32_t(ids_.size())).first;
     if (generation_ != RomanizationGeneration()) {
       forms_.Clear();
       generation_ = RomanizationGeneration();
     }
-    if (const std::string* form = forms_.Find(idAt->second, chars)) return *form;
-    return forms_.Put(idAt->second, chars, Transliterate(std::string(id), chars));
+    if (const std::string* form = forms_.Find(uint32_t(r), chars)) return *form;
+    return forms_.Put(uint32_t(r), chars, Transliterate(r, chars));
   }
 
  private:
-  icu::Transliterator* Made(const std::string& id) {
-    auto it = transliterators_.find(id);
-    if (it != transliterators_.end()) return it->second.get();
-    UErrorCode status = U_ZERO_ERROR;
-    // An id that holds rules of its own ("a > b;") is made from them.
-    const icu::UnicodeString u = icu::UnicodeString::fromUTF8(id);
-    std::unique_ptr<icu::Transliterator> t = id.find('>') == std::string::npos
-                                                 ? MakeTransliterator(u, nullptr, status)
-                                                 : MakeTransliterator("ravelo-indic", &u, status);
-    return transliterators_.emplace(id, std::move(t)).first->second.get();
+  // The transliterator of romanization r, or of its first step alone (first).
+  icu::Transliterator* Made(Roman r, bool first) {
+    const size_t at = size_t(r) * 2 + size_t(first);
+    if (!made_[at]) {
+      made_[at] = true;
+      UErrorCode status = U_ZERO_ERROR;
+      const RomanFacts& facts = FactsOf(r);
+      const icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+          first ? facts.thenAnyLatin : std::string_view(kRomanIds[size_t(r)]));
+      // An id that holds rules of its own ("a > b;") is made from them.
+      transliterators_[at] = facts.rules ? MakeTransliterator("ravelo-indic", &u, status)
+                                         : MakeTransliterator(u, nullptr, status);
+    }
+    return transliterators_[at].get();
   }
 
   // Whether Any-Latin leaves the text as it is: it changes only runs of a script of their own.
@@ -204,7 +286,7 @@ class Spellers {
     return true;
   }
 
-  std::string Transliterate(const std::string& id, const std::u32string& chars) {
+  std::string Transliterate(Roman r, std::u32string_view chars) {
     // 々 repeats the character before it: 佐々木 is 佐佐木.
     std::u32string expanded;
     for (char32_t c : chars) expanded += (c == 0x3005 && !expanded.empty()) ? expanded.back() : c;
@@ -212,29 +294,21 @@ class Spellers {
         reinterpret_cast<const UChar32*>(expanded.data()), int32_t(expanded.size()));
     // A compound's steps one after the other, as ICU takes them; its last, Any-Latin, is there
     // for what the national romanization leaves, and most often nothing is left.
-    constexpr std::string_view kThenAnyLatin = "; Any-Latin";
-    if (RomanizationShortcuts() && id.ends_with(kThenAnyLatin) &&
-        id.find('>') == std::string::npos) {
-      if (icu::Transliterator* first = Made(id.substr(0, id.size() - kThenAnyLatin.size()))) {
+    if (RomanizationShortcuts() && !FactsOf(r).thenAnyLatin.empty()) {
+      if (icu::Transliterator* first = Made(r, true)) {
         first->transliterate(u);
         if (!OnlyLatin(u))
-          if (icu::Transliterator* anyLatin = Made("Any-Latin")) anyLatin->transliterate(u);
+          if (icu::Transliterator* anyLatin = Made(Roman::kAnyLatin, false))
+            anyLatin->transliterate(u);
         std::string out;
         u.toUTF8String(out);
         return out;
       }
     }
-    if (icu::Transliterator* t = Made(id)) t->transliterate(u);
+    if (icu::Transliterator* t = Made(r, false)) t->transliterate(u);
     std::string out;
     u.toUTF8String(out);
     return out;
-  }
-
-  // The ids whose romanization of ideographs the character table gives.
-  static std::optional<HanWay> HanWayOf(std::string_view id) {
-    if (id == "Any-Latin" || id == "Any-Lower; Any-Latin") return HanWay::kToned;
-    if (id == "Han-Latin/Names; Any-Latin") return HanWay::kNames;
-    return std::nullopt;
   }
 
   static bool NoCapitals(std::u32string_view chars) {
@@ -253,9 +327,9 @@ class Spellers {
   unsigned generation_ = 0;
   std::u32string han_;
   std::string utf8_;
-  std::map<std::string, std::unique_ptr<icu::Transliterator>> transliterators_;
+  std::array<std::unique_ptr<icu::Transliterator>, kRomans * 2> transliterators_;
+  std::array<bool, kRomans * 2> made_{};
   WordMemo<std::string> forms_{kMaxCached};
-  std::map<std::string, uint32_t, std::less<>> ids_;
 };
 
 Spellers& TheSpellers() {
@@ -264,35 +338,34 @@ Spellers& TheSpellers() {
   return spellers;
 }
 
-const char* NationalId(Script s, Way way) {
+Roman NationalRoman(Script s, Way way) {
   switch (s) {
     case Script::kCyrillic:
-      if (way == Way::kNationalAlt) return "Any-Lower; Ukrainian-Latin/BGN; Any-Latin";
-      if (way == Way::kNationalAlt2) return "Any-Lower; Bulgarian-Latin/BGN; Any-Latin";
-      return "Any-Lower; Russian-Latin/BGN; Any-Latin";
+      if (way == Way::kNationalAlt) return Roman::kUkrainian;
+      if (way == Way::kNationalAlt2) return Roman::kBulgarian;
+      return Roman::kRussian;
     case Script::kGreek:
-      if (way == Way::kNationalAlt) return "Any-Lower; Greek-Latin/UNGEGN; Any-Latin";
-      return "Any-Lower; Greek-Latin/BGN; Any-Latin";
+      if (way == Way::kNationalAlt) return Roman::kGreekUngegn;
+      return Roman::kGreekBgn;
     case Script::kGeorgian:
-      return "Any-Lower; Georgian-Latin/BGN; Any-Latin";
+      return Roman::kGeorgian;
     case Script::kArmenian:
-      return "Any-Lower; Armenian-Latin/BGN; Any-Latin";
+      return Roman::kArmenian;
     case Script::kHebrew:
-      return "Hebrew-Latin/BGN; Any-Latin";
+      return Roman::kHebrew;
     case Script::kArabic:
-      if (way == Way::kNationalAlt) return "Persian-Latin/BGN; Any-Latin";
-      return "Arabic-Latin/BGN; Any-Latin";
+      if (way == Way::kNationalAlt) return Roman::kPersian;
+      return Roman::kArabic;
     case Script::kHangul:
-      if (way == Way::kNationalAlt) return "Any-Latin";
-      return "NFD; Korean-Latin/BGN; Any-Latin";
+      if (way == Way::kNationalAlt) return Roman::kAnyLatin;
+      return Roman::kKorean;
     case Script::kHan:
-      if (way == Way::kNationalAlt2) return "Any-Latin";
-      return "Han-Latin/Names; Any-Latin";
+      if (way == Way::kNationalAlt2) return Roman::kAnyLatin;
+      return Roman::kHanNames;
     case Script::kIndic:
-      // ISO 15919 as most Indian names are spelled in English: ś and ṣ as sh, c as ch.
-      return ":: Any-Latin; :: NFC; [ś ṣ] > sh; [Ś Ṣ] > Sh; c > ch; C > Ch;";
+      return Roman::kIndic;
     default:
-      return "Any-Lower; Any-Latin";
+      return Roman::kLowerAnyLatin;
   }
 }
 
@@ -356,24 +429,24 @@ bool Spell(const Segment& seg, Way way, size_t k, std::string& out) {
   switch (way) {
     case Way::kAnyLatin:
       if (seg.script == Script::kLatin) return false;
-      out = sp.Form("Any-Lower; Any-Latin", seg.chars);
+      out = sp.Form(Roman::kLowerAnyLatin, seg.chars);
       return true;
     case Way::kNational:
     case Way::kNationalAlt:
     case Way::kNationalAlt2:
       if (seg.script == Script::kLatin || seg.script == Script::kOther) return false;
-      out = sp.Form(NationalId(seg.script, way), seg.chars);
+      out = sp.Form(NationalRoman(seg.script, way), seg.chars);
       if (seg.script == Script::kHan && way != Way::kNational) out = WithoutSpaces(out);
       return true;
     case Way::kJapanese:
       return false;  // whole runs of kanji and kana, by JapaneseRuns
     case Way::kSerbianBelarusian:
       if (seg.script != Script::kCyrillic || !IsSerbianOrBelarusian(seg.chars)) return false;
-      out = sp.Form("Any-Lower; Serbian-Latin/BGN; Belarusian-Latin/BGN; Any-Latin", seg.chars);
+      out = sp.Form(Roman::kSerbianBelarusian, seg.chars);
       return true;
     case Way::kSpelledOut:
       if (seg.script != Script::kLatin) return false;
-      out = sp.Form("Latin-ASCII", SpelledOut(seg.chars));
+      out = sp.Form(Roman::kLatinAscii, SpelledOut(seg.chars));
       return true;
     case Way::kKoreanSurname:
     case Way::kKoreanSurnameJoined: {
@@ -384,7 +457,7 @@ bool Spell(const Segment& seg, Way way, size_t k, std::string& out) {
       if (names.empty()) return false;
       out = std::string(names[std::min(k, names.size() - 1)]);
       if (way == Way::kKoreanSurname) out += ' ';
-      out += sp.Form("Any-Latin", seg.chars.substr(1));
+      out += sp.Form(Roman::kAnyLatin, std::u32string_view(seg.chars).substr(1));
       return true;
     }
     case Way::kCommonName: {
@@ -441,16 +514,40 @@ bool JapaneseFormDiffers(const std::vector<JapaneseRun>& runs, size_t k) {
   return false;
 }
 
-// How many spellings `way` has for the line at most (0: it spells none of its words).
+// How many spellings `way` has for the line at most (0: it spells none of its words). Spell
+// would say which words it spells; this says so without romanizing them.
 size_t Spellings(const std::vector<Segment>& segs, Way way) {
   size_t most = 0;
-  std::string scratch;
   for (const Segment& s : segs) {
-    if (!s.word || !Spell(s, way, 0, scratch)) continue;
-    size_t n = 1;
-    if (way == Way::kKoreanSurname || way == Way::kKoreanSurnameJoined)
-      n = KoreanSurnameSpellings(s.chars.substr(0, 1)).size();
-    if (way == Way::kCommonName) n = NameSpellings(Unpointed(s.chars)).size();
+    if (!s.word) continue;
+    size_t n = 0;
+    switch (way) {
+      case Way::kAnyLatin:
+        n = s.script != Script::kLatin;
+        break;
+      case Way::kNational:
+      case Way::kNationalAlt:
+      case Way::kNationalAlt2:
+        n = s.script != Script::kLatin && s.script != Script::kOther;
+        break;
+      case Way::kJapanese:
+        break;
+      case Way::kSerbianBelarusian:
+        n = s.script == Script::kCyrillic && IsSerbianOrBelarusian(s.chars);
+        break;
+      case Way::kSpelledOut:
+        n = s.script == Script::kLatin;
+        break;
+      case Way::kKoreanSurname:
+      case Way::kKoreanSurnameJoined:
+        if (s.script == Script::kHangul && s.chars.size() >= 2 && s.chars.size() <= 4)
+          n = KoreanSurnameSpellings(s.chars.substr(0, 1)).size();
+        break;
+      case Way::kCommonName:
+        if (s.script == Script::kArabic || s.script == Script::kHebrew)
+          n = NameSpellings(Unpointed(s.chars)).size();
+        break;
+    }
     most = std::max(most, n);
   }
   return most;
@@ -463,8 +560,10 @@ bool AllAscii(std::string_view s) {
 }
 
 // The spelling with each apostrophe as ' (keep) or left out; had is set when it held one.
-std::string WithApostrophes(std::string_view utf8, bool keep, bool& had) {
-  std::string out;
+// Most spellings hold no byte an apostrophe begins with: they are as they are, not copied.
+std::string_view WithApostrophes(std::string_view utf8, bool keep, bool& had, std::string& out) {
+  if (utf8.find_first_of("'\xCA\xCB\xE2") == std::string_view::npos) return utf8;
+  out.clear();
   for (size_t i = 0; i < utf8.size();) {
     const utf8::Decoded d = utf8::Decode(utf8.substr(i));
     if (d.status == utf8::Status::kChar && IsApostrophe(d.cp)) {
@@ -510,7 +609,7 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
     const size_t sourcesAt = sources ? sources->begin.size() : 0;
     w.Separator();
     const size_t at = w.Size();
-    std::string form;
+    std::string form, scratch;
     size_t run = 0;
     for (size_t i = 0; i < segs.size(); ++i) {
       const Segment& s = segs[i];
@@ -518,16 +617,15 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
         for (const KanjiWord& word : japanese[run].words) {
           if (k % 2 == 0 && &word != &japanese[run].words.front())
             w.Spelled(" ", word.begin, word.begin);
-          form = TheSpellers().Form("Any-Lower; Katakana-Latin; Any-Latin",
-                                    Utf32(JapaneseForm(word, k)));
-          w.Spelled(WithApostrophes(form, apostrophes, hadApostrophe), word.begin, word.end);
+          form = TheSpellers().Form(Roman::kKatakana, Utf32(JapaneseForm(word, k)));
+          w.Spelled(WithApostrophes(form, apostrophes, hadApostrophe, scratch), word.begin,
+                    word.end);
         }
         i = japanese[run++].last;
         continue;
       }
       if (s.word && (Spell(s, way, k, form) || Spell(s, Way::kAnyLatin, 0, form))) {
-        const std::string spelled = WithApostrophes(form, apostrophes, hadApostrophe);
-        w.Spelled(spelled, s.begin, s.end);
+        w.Spelled(WithApostrophes(form, apostrophes, hadApostrophe, scratch), s.begin, s.end);
       } else {
         w.Written(s.begin, s.end);
       }

@@ -82,6 +82,9 @@ TEST(RomanizeShortcuts, LinesAreTheSameWithAndWithout) {
       "כהן דוד שָׁלוֹם",
       "მაჭარაშვილი ᲛᲐᲭᲐᲠᲐᲨᲕᲘᲚᲘ",
       "Ղազարյան Արամ ու",
+      "ԵՒ Եւ և ՈՒ Ու ուու",
+      "Їжак Ґанок Євгенія зграя ЗГОДА Згода",
+      "कमल नमसत क",
       "शर्मा क्षत्रिय",
       "たなか きょう カタカナ",
       // Latin letters, and letters with combining marks
