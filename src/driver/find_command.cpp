@@ -81,6 +81,7 @@ EntryQuery QueryOf(const FindOptions& f) {
   terms(f.all, q.all, q.allWritten);
   terms(f.any, q.any, q.anyWritten);
   q.either = f.either;
+  q.countOnly = f.count;
   return q;
 }
 

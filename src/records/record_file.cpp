@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "records/entry.h"
 #include "records/import_lines.h"
 #include "records/search_index.h"
 #include "records/search_index_renew.h"
@@ -180,6 +181,8 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
   // each, while this one goes on; its segments are written here once it is done with a block.
   index.KeepWrites();
   std::string indexKeys[2];
+  // Which records of the block hold the entry mark, for the index, one byte each.
+  std::string indexMarks[2];
   int indexTurn = 0;
   std::jthread indexer;
   auto indexed = [&] {
@@ -190,8 +193,10 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
   auto write = [&](LineBlock& b) {
     records.clear();
     std::string& forIndex = indexKeys[indexTurn];
+    std::string& marks = indexMarks[indexTurn];
     indexTurn ^= 1;
     forIndex.clear();
+    marks.clear();
     size_t next = 0;  // of the romanized lines
     for (size_t i = 0; i < b.count; ++i) {
       std::string_view record = b.Line(i), asWritten, lineKeys;
@@ -206,6 +211,7 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
         lineKeys = plainKeys;
       }
       AppendRecord(records, record);
+      marks += char(StartsEntry(record.substr(0, size_t(kRecordLength))));
       // A code page 437 text has no text as written: the file, where kept, says so.
       if (written && format.utf8) written->Add(asWritten);
       keys.Add(lineKeys);
@@ -218,10 +224,11 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
     }
     con.WriteRecords(kBuildFile, records);
     indexed();
-    indexer = std::jthread([&index, &forIndex] {
-      for (size_t at = 0; at < forIndex.size();) {
+    indexer = std::jthread([&index, &forIndex, &marks] {
+      size_t line = 0;
+      for (size_t at = 0; at < forIndex.size(); ++line) {
         const size_t end = forIndex.find('\n', at);
-        index.Add(std::string_view(forIndex).substr(at, end - at));
+        index.Add(std::string_view(forIndex).substr(at, end - at), marks[line] != 0);
         at = end + 1;
       }
     });

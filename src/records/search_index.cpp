@@ -97,6 +97,8 @@ bool SearchIndex::Open() {
   hashes_ = t.words[3] & 0xFF;
   const uint64_t largest = t.words[3] >> 8;
   const uint64_t directoryAt = t.words[4], count = t.words[5];
+  marksAt_ = t.words[7];
+  recordBytes_ = t.records.size;
   bool fits = lines_ == uint64_t(t.records.size / kRecordLength) && granule_ >= 1 &&
               granule_ <= (1 << 16) && segmentSize_ >= 64 && segmentSize_ % 64 == 0 &&
               segmentSize_ <= (1 << 20) && hashes_ >= 1 && hashes_ <= kMostHashes &&
@@ -123,7 +125,8 @@ bool SearchIndex::Open() {
     at += SegmentBytes(s.bits, s.granules);
     segments_.push_back(s);
   }
-  if (!fits || at != directoryAt) {
+  // The marks between the segments and the directory.
+  if (!fits || at != marksAt_ || marksAt_ + MarksBytes(lines_) != directoryAt) {
     segments_.clear();
     con_.CloseFile(kIndexFile);
     return false;
@@ -201,6 +204,53 @@ CandidateRecords SearchIndex::Query::Result() && {
     bits_[last] &= (uint64_t(1) << (s.granules % 64)) - 1;
   }
   return CandidateRecords(int64_t(x.lines_), int64_t(x.granule_), std::move(bits_));
+}
+
+IndexMarks SearchIndex::Marks() {
+  IndexMarks m;
+  if (!usable_) return m;
+  m.bytes_ = con_.SharedRecordReader(kIndexFile);
+  m.at_ = marksAt_;
+  m.lines_ = lines_;
+  m.recordBytes_ = recordBytes_;
+  m.usable_ = true;
+  return m;
+}
+
+bool IndexMarks::Read(int64_t first, int64_t count, std::vector<uint32_t>& out) const {
+  if (!usable_ || first < 1 || count < 1) return usable_ && count < 1;
+  const uint64_t last = std::min<uint64_t>(uint64_t(first + count - 1), lines_);
+  if (uint64_t(first) > last) return true;
+  const uint64_t words = MarkWords(lines_);
+  const uint64_t fromBlock = (uint64_t(first) - 1) / 64 / kMarkBlockWords;
+  const uint64_t toBlock = (last - 1) / 64 / kMarkBlockWords;
+  constexpr uint64_t kWholeBlock = kMarkBlockWords * 8 + 8;
+  // The blocks in one read; the last of the file may hold fewer words.
+  const uint64_t start = at_ + fromBlock * kWholeBlock;
+  const uint64_t end = std::min(at_ + (toBlock + 1) * kWholeBlock, at_ + MarksBytes(lines_));
+  thread_local std::string blocks;
+  blocks.resize(size_t(end - start));
+  if (bytes_.Read(int64_t(start) + 1, blocks.data(), blocks.size()) != blocks.size()) return false;
+  for (uint64_t b = fromBlock; b <= toBlock; ++b) {
+    const char* block = blocks.data() + (b - fromBlock) * kWholeBlock;
+    const size_t inBlock = size_t(std::min<uint64_t>(kMarkBlockWords, words - b * kMarkBlockWords));
+    if (GetWord(block + inBlock * 8) != BlockCheck(block, inBlock * 8, BlockSeed(kMarksSeed, b)))
+      return false;
+  }
+  for (uint64_t w = (uint64_t(first) - 1) / 64; w <= (last - 1) / 64; ++w) {
+    const uint64_t b = w / kMarkBlockWords;
+    uint64_t bits =
+        GetWord(blocks.data() + (b - fromBlock) * kWholeBlock + (w % kMarkBlockWords) * 8);
+    // Only the records asked for.
+    const uint64_t wordFirst = w * 64 + 1;
+    if (wordFirst < uint64_t(first)) bits &= ~uint64_t(0) << (uint64_t(first) - wordFirst);
+    if (wordFirst + 63 > last) bits &= ~uint64_t(0) >> (wordFirst + 63 - last);
+    for (; bits != 0; bits &= bits - 1) {
+      const uint64_t record = wordFirst + uint64_t(std::countr_zero(bits));
+      out.push_back(uint32_t(record - uint64_t(first)));
+    }
+  }
+  return true;
 }
 
 std::optional<CandidateRecords> SearchIndex::Candidates(std::string_view folded) {

@@ -11,10 +11,13 @@
 // Layout of "RAVELO-D.IDX" (numbers little-endian):
 //   the segments in turn: the rows of the segment's bits, a block of rows at a time, each block
 //     followed by a check of it (a damaged block lets every granule of its segment through);
+//   the entry marks: for each 64 records a word whose bit i tells whether the record 64 × w + i + 1
+//     holds "NAME:", 64 words a block, each block followed by a check of it, so that a scan that
+//     needs only where the entries start reads a bit a record instead of the records;
 //   the directory: for each segment its offset, and its bit count and granule count;
-//   the trailer, 104 bytes: "RAVELOI2", the line count, the granule size, the segment size, the
+//   the trailer, 112 bytes: "RAVELOI3", the line count, the granule size, the segment size, the
 //     hashes per trigram (and the log of a whole signature's bits above its low byte), the
-//     directory's offset, the segment count and the directory's check,
+//     directory's offset, the segment count, the directory's check and the marks' offset,
 //     then the record file it was made with, sealed as the keys file's trailer is.
 #pragma once
 
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "files/file_stamp.h"
+#include "files/file_table.h"
 
 namespace ravelo {
 
@@ -66,8 +70,9 @@ class SearchIndexWriter {
   SearchIndexWriter(const SearchIndexWriter&) = delete;
   SearchIndexWriter& operator=(const SearchIndexWriter&) = delete;
 
-  // The next record's keys, the bytes SearchKeysWriter::Add is given.
-  void Add(std::string_view recordKeys);
+  // The next record's keys, the bytes SearchKeysWriter::Add is given, and whether the record
+  // holds the entry mark.
+  void Add(std::string_view recordKeys, bool entryMark);
   // Writes the rest, bound to the record file whose stamp is given.
   void Finish(const FileStamp& records);
 
@@ -92,8 +97,30 @@ class SearchIndexWriter {
   // The segment being filled, row after row of kIndexSegment bits.
   std::vector<uint64_t> segment_;
   std::vector<uint64_t> directory_;
+  std::vector<uint64_t> marks_;  // a bit a record, written after the segments
   bool keepWrites_ = false;
   std::string kept_;
+};
+
+// Which records hold the entry mark, as the index has them, read with pread by any thread.
+class IndexMarks {
+ public:
+  IndexMarks() = default;
+  bool Usable() const { return usable_; }
+  // Appends to out, in order, the places from 0 of the records from first to first + count - 1
+  // that hold the mark; records past the index's lines hold none. False, out as it was, when a
+  // block of the marks does not hold what was written.
+  bool Read(int64_t first, int64_t count, std::vector<uint32_t>& out) const;
+  int64_t Lines() const { return int64_t(lines_); }
+  // The length of the record file the index was made with, in bytes.
+  int64_t RecordBytes() const { return recordBytes_; }
+
+ private:
+  friend class SearchIndex;
+  RecordBytesReader bytes_;
+  uint64_t at_ = 0, lines_ = 0;
+  int64_t recordBytes_ = 0;
+  bool usable_ = false;
 };
 
 // The index beside the record file open as file 1, read with pread a row at a time.
@@ -144,6 +171,9 @@ class SearchIndex {
   };
   Query Ask(std::string_view folded);
 
+  // The entry marks; not usable without a usable index.
+  IndexMarks Marks();
+
  private:
   struct Segment {
     uint64_t at;
@@ -156,6 +186,8 @@ class SearchIndex {
   // start kept open is left open, as it may have no name to be opened by again.
   bool opened_ = false;
   uint64_t lines_ = 0, granule_ = 0, segmentSize_ = 0, hashes_ = 0;
+  uint64_t marksAt_ = 0;
+  int64_t recordBytes_ = 0;
   // A few words a segment, read once: the rows themselves are read for each query.
   std::vector<Segment> segments_;
   std::string block_;

@@ -12,9 +12,10 @@ namespace ravelo::index_layout {
 static_assert(std::endian::native == std::endian::little, "the rows are written as words");
 
 // Names the hash and the layout: an index of another is never read as this one.
-inline constexpr std::string_view kMagic = "RAVELOI2";
-// The trailer's own words: lines, granule, segment, hashes, directory offset, segments, check.
-inline constexpr size_t kTrailerWords = 7;
+inline constexpr std::string_view kMagic = "RAVELOI3";
+// The trailer's own words: lines, granule, segment, hashes, directory offset, segments, check,
+// the marks' offset.
+inline constexpr size_t kTrailerWords = 8;
 inline constexpr uint32_t kHashes = 2;
 inline constexpr uint32_t kMostHashes = 4;  // what a hash's bits hold
 // A signature is made with kMaxBits bits and folded to a segment's own count: each of its bits
@@ -79,6 +80,19 @@ inline uint64_t BlockCheck(const char* p, size_t n, uint64_t seed) {
 }
 inline uint64_t BlockSeed(uint64_t segment, uint64_t block) {
   return segment << 32 | block;
+}
+
+// The entry marks: a word for each 64 records (bit i: the record 64 × w + i + 1 holds the mark),
+// kMarkBlockWords words a block, each block followed by its check, seeded as a segment of its own
+// that no directory can hold.
+inline constexpr size_t kMarkBlockWords = 64;
+inline constexpr uint64_t kMarksSeed = 0xFFFFFFFF;
+inline uint64_t MarkWords(uint64_t lines) {
+  return (lines + 63) / 64;
+}
+inline uint64_t MarksBytes(uint64_t lines) {
+  const uint64_t words = MarkWords(lines);
+  return words * 8 + (words + kMarkBlockWords - 1) / kMarkBlockWords * 8;
 }
 
 }  // namespace ravelo::index_layout

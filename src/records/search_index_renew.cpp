@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "records/entry.h"
 #include "records/search_index.h"
 #include "records/search_keys_file.h"
 #include "ui/layout.h"
@@ -62,7 +63,13 @@ void RenewSearchIndex(Console& con, SearchKeys& keys) {
         CloseQuietly(con, kIndexBuildFile);
         return;
       }
-      writer.Add(k);
+      // The entry marks from the records the keys were made from.
+      con.ReadRecord(kRecordFile, n);
+      if (con.AtEndOfFile(kRecordFile)) {
+        CloseQuietly(con, kIndexBuildFile);
+        return;
+      }
+      writer.Add(k, StartsEntry(con.RecordBuffer(kRecordFile)));
     }
     writer.Finish(*con.Stamp(kRecordFile));
     // Kept open: should the folder refuse the name after all, the index still serves the run.

@@ -41,7 +41,9 @@ SearchIndexWriter::SearchIndexWriter(Console& con)
 
 SearchIndexWriter::~SearchIndexWriter() = default;
 
-void SearchIndexWriter::Add(std::string_view recordKeys) {
+void SearchIndexWriter::Add(std::string_view recordKeys, bool entryMark) {
+  if (lines_ % 64 == 0) marks_.push_back(0);
+  if (entryMark) marks_.back() |= uint64_t(1) << (lines_ % 64);
   if (lines_ % kIndexGranule == 0) ++segmentGranules_;
   // The granule's signature, a bit a trigram hash, in a table small enough to stay in the
   // nearest cache; turned into the group's rows once the group is whole.
@@ -140,18 +142,30 @@ void SearchIndexWriter::WritePending() {
 void SearchIndexWriter::Finish(const FileStamp& records) {
   if (segmentGranules_ > 0) EndSegment();
   WritePending();
+  const uint64_t marksAt = offset_;
+  std::string marks;
+  for (size_t first = 0; first < marks_.size(); first += kMarkBlockWords) {
+    const size_t start = marks.size();
+    for (size_t w = first; w < std::min(marks_.size(), first + kMarkBlockWords); ++w)
+      PutWord(marks, marks_[w]);
+    PutWord(marks, BlockCheck(marks.data() + start, marks.size() - start,
+                              BlockSeed(kMarksSeed, first / kMarkBlockWords)));
+  }
+  con_.AppendBytes(kIndexBuildFile, marks);
+  offset_ += marks.size();
   std::string directory;
   for (uint64_t w : directory_) PutWord(directory, w);
   const uint64_t segments = directory_.size() / 2;
-  con_.AppendBytes(
-      kIndexBuildFile,
-      CompanionTail(directory_, kMagic,
-                    {lines_, uint64_t(kIndexGranule), uint64_t(kIndexSegment),
-                     kHashes | kMaxBitsLog << 8, offset_, segments, CompanionCheck(directory)},
-                    records));
+  con_.AppendBytes(kIndexBuildFile,
+                   CompanionTail(directory_, kMagic,
+                                 {lines_, uint64_t(kIndexGranule), uint64_t(kIndexSegment),
+                                  kHashes | kMaxBitsLog << 8, offset_, segments,
+                                  CompanionCheck(directory), marksAt},
+                                 records));
   group_ = {};
   signatures_ = {};
   segment_ = {};
+  marks_ = {};
 }
 
 }  // namespace ravelo

@@ -99,6 +99,8 @@ class SearchKeys {
   }
   // The same a segment of the index at a time (SearchIndex::Ask); answers nothing without one.
   SearchIndex::Query AskIndex(std::string_view folded) { return index_.Ask(folded); }
+  // Which records hold the entry mark, as the index has them (SearchIndex::Marks).
+  IndexMarks EntryMarks() { return index_.Marks(); }
 
  private:
   // Where the keys of record n start, or UINT64_MAX when the file is damaged there: walked on from

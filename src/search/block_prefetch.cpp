@@ -115,10 +115,15 @@ void BlockPrefetch::Fill(int64_t first, FilteredBlock& block, Buffers& buffers) 
   block.matches.clear();
   block.keyHits.clear();
   block.error = nullptr;
+  block.fromMarks = false;
   try {
-    block.got = reader_.Read(first, bytes.data(), bytes.size());
+    block.fromMarks =
+        withKeys_ && MarksFromIndex(keys_, first, bytes.size(), len_, block.matches, block.got);
+    if (!block.fromMarks) {
+      block.got = reader_.Read(first, bytes.data(), bytes.size());
+      filter_.FindAll(bytes.data(), block.got - block.got % size_t(len_), block.matches);
+    }
     const size_t whole = block.got - block.got % size_t(len_);
-    filter_.FindAll(bytes.data(), whole, block.matches);
     if (withKeys_) {
       FilterKeys(keys_, first, int64_t(whole) / len_, buffers.keyBytes, buffers.keyScratch,
                  block.keyHits, block.matches, len_);

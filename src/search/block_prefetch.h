@@ -36,6 +36,8 @@ struct FilteredBlock {
   // With the keys filtered too: the records whose keys hold a literal, by their place from first.
   std::vector<LiteralFilter::Match> keyHits;
   std::exception_ptr error;  // a read that failed, thrown when the block is taken
+  // Whether the records were not read, their marks taken from the index (MarksFromIndex).
+  bool fromMarks = false;
 };
 
 class BlockPrefetch {

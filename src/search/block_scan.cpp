@@ -481,7 +481,7 @@ ViewMove BlockScan(Console& con, const PopupPanel& panel, int64_t bottomLine, fl
   const bool useKeys = keys.Open() == KeysState::kUsable;
   LiteralFilter filter, keyFilter(LiteralFilter::Stride::kWidest, kKeysLookUpWidth);
   EntryMatcher::KeysPlan plan;
-  KeysFilter keysFilter{KeysBlockReader(), &keyFilter, {}};
+  KeysFilter keysFilter{KeysBlockReader(), &keyFilter, {}, {}};
   bool skipEntries = false;
   if (useKeys) {
     keysFilter.reader = KeysBlockReader(con, keys);

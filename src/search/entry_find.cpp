@@ -66,7 +66,7 @@ class EntryFinder {
                     folded.find('\n') == std::string::npos;
       if (textOnKeys_) {
         keyFilter_.Add(folded, false, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
-        keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_, {}};
+        keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_, {}, Marks(query)};
       } else {
         filter_.Add(text_.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
       }
@@ -77,7 +77,8 @@ class EntryFinder {
       state_.mode = ModeOf(query);
       FillTerms(query.any, query.anyWritten, ors_);
       FillTerms(query.all, query.allWritten, ands_);
-      StartTerms(keys_.Open() == KeysState::kUsable);
+      const bool onKeys = keys_.Open() == KeysState::kUsable;
+      StartTerms(onKeys, Marks(query));
     }
   }
 
@@ -87,7 +88,7 @@ class EntryFinder {
     ors_ = search.orTerms;
     ands_ = search.andTerms;
     // On the keys where they are, as F5 itself tests an entry.
-    StartTerms(keys_.Open() == KeysState::kUsable);
+    StartTerms(keys_.Open() == KeysState::kUsable, {});
   }
 
   int64_t Run(const EntryTaker& take, const std::function<bool()>& stop = {}) {
@@ -115,7 +116,7 @@ class EntryFinder {
         return !ended;
       });
       if (ended) return found;
-      if (scanner.EndBytes() != length_) throw ConsoleError(kChanged, "FindEntries");
+      CheckUnchanged(scanner);
       return found;
     }
     // The first entry (the header block, unless record 1 holds "NAME:") starts at record 1, and
@@ -139,11 +140,25 @@ class EntryFinder {
       if (entry.end == endRecord) break;
       first = entry.end;
     }
-    if (scanner.EndBytes() != length_) throw ConsoleError(kChanged, "FindEntries");
+    CheckUnchanged(scanner);
     return found;
   }
 
  private:
+  // The index's entry marks, which stand in for reading the records where nothing else reads
+  // them: a file changed meanwhile is then found at the end of the search only.
+  IndexMarks Marks(const EntryQuery& query) {
+    return query.countOnly ? keys_.EntryMarks() : IndexMarks();
+  }
+
+  // A file found to end elsewhere than where it ended when the search began has changed. Where
+  // the index's marks stood in for the records, the reads never saw its end: it is read there.
+  void CheckUnchanged(RecordScanner& scanner) {
+    if (scanner.EndBytes() != length_ ||
+        (keysFilter_.marks.Usable() && !scanner.LengthIs(scanner.EndRecord(), length_)))
+      throw ConsoleError(kChanged, "FindEntries");
+  }
+
   // The record read, or a failure when the file no longer holds it whole.
   const std::string& Read(int64_t n) {
     con_.ReadRecord(kRecordFile, n);
@@ -153,11 +168,11 @@ class EntryFinder {
 
   // The test of the terms, on the keys where they are used: the filter then looks for the terms
   // in the keys.
-  void StartTerms(bool onKeys) {
+  void StartTerms(bool onKeys, const IndexMarks& marks) {
     test_.emplace(state_);
     onKeys_ = onKeys;
     if (onKeys) {
-      keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_, {}};
+      keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_, {}, marks};
       skipEntries_ =
           BuildKeysFilter(*test_, KeysSample(keysFilter_.reader), filter_, keyFilter_, plan_);
       // An entry's keys are read on only until they settle its test.

@@ -26,6 +26,8 @@ struct EntryQuery {
   // The same terms as written, where they were given in UTF-8 (empty, or one for each term).
   std::vector<std::string> allWritten, anyWritten;
   bool either = false;
+  // Whether the entries found are only counted, their records never read by the taker.
+  bool countOnly = false;
 };
 
 // Takes one entry found. The entry's records may be read through the console; a false return ends

@@ -1,5 +1,6 @@
 #include "search/keys_filter.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace ravelo {
@@ -66,6 +67,22 @@ void FilterKeys(const KeysFilter& keys, int64_t first, int64_t count, std::strin
     }
   }
   for (int64_t k = unknownFrom; k < count; ++k) out.push_back({size_t(k), ~0ull});
+}
+
+bool MarksFromIndex(const KeysFilter& keys, int64_t first, size_t asked, int recordLength,
+                    std::vector<LiteralFilter::Match>& matches, size_t& got) {
+  if (!keys.marks.Usable() || first < 1) return false;
+  const int64_t len = recordLength;
+  const int64_t from = (first - 1) * len;
+  const int64_t bytes = keys.marks.RecordBytes();
+  const size_t have = bytes > from ? size_t(std::min<int64_t>(bytes - from, int64_t(asked))) : 0;
+  thread_local std::vector<uint32_t> places;
+  places.clear();
+  if (!keys.marks.Read(first, int64_t(have) / len, places)) return false;
+  matches.clear();
+  for (uint32_t p : places) matches.push_back({size_t(p) * size_t(len), keys.settle.markIds});
+  got = have;
+  return true;
 }
 
 std::string KeysSample(const KeysBlockReader& reader) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records/keys_blocks.h"
+#include "records/search_index.h"
 #include "search/literal_filter.h"
 #include "search/mode_rules.h"
 
@@ -42,7 +43,17 @@ struct KeysFilter {
   KeysBlockReader reader;
   const LiteralFilter* filter = nullptr;
   EntrySettle settle;
+  // Where usable, the records' filter looks for nothing but the entry mark (settle's), and the
+  // index's marks say where it is: the records are not read at all.
+  IndexMarks marks;
 };
+
+// The places the records' filter would find in the block of records from first (asked bytes of
+// records of recordLength) when it looks for the entry mark alone, from the index's marks, and
+// how many bytes a read would get, as the record file was when the index was made. False when
+// the index cannot say (no marks, a damaged block): the records are read then.
+bool MarksFromIndex(const KeysFilter& keys, int64_t first, size_t asked, int recordLength,
+                    std::vector<LiteralFilter::Match>& matches, size_t& got);
 
 // Reads the keys of records first to first + count - 1 into bytes and appends to out, for each
 // record whose keys hold some literal, {its place in the run from 0, the literals' ids}, in order.

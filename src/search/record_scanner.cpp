@@ -99,7 +99,7 @@ void RecordScanner::LoadBlock() {
     first = fetched_.first;
     got = fetched_.got;
     asked = fetched_.asked;
-    con_.SawRecordBytes(file_, first, got, asked);
+    if (!fetched_.fromMarks) con_.SawRecordBytes(file_, first, got, asked);
     places_ = &fetched_.matches;
     keyPlaces_ = &fetched_.keyHits;
   } else {
@@ -107,10 +107,12 @@ void RecordScanner::LoadBlock() {
     first = BlockStart(next_);
     block_.resize(size_t(blockRecords_ * len_));
     asked = block_.size();
-    got = con_.ReadRecordBytes(file_, first, block_.data(), asked);
+    if (!(withKeys_ && MarksFromIndex(keys_, first, asked, len_, matches_, got))) {
+      got = con_.ReadRecordBytes(file_, first, block_.data(), asked);
+      matches_.clear();
+      filter_.FindAll(block_.data(), got - got % size_t(len_), matches_);
+    }
     const size_t whole = got - got % size_t(len_);
-    matches_.clear();
-    filter_.FindAll(block_.data(), whole, matches_);
     keyHits_.clear();
     if (withKeys_)
       FilterKeys(keys_, first, int64_t(whole) / len_, keyBytes_, keyScratch_, keyHits_, matches_,

@@ -9,6 +9,7 @@
 
 #include "charset/search_fold.h"
 #include "charset/search_keys.h"
+#include "records/entry.h"
 #include "records/record_file.h"
 #include "records/search_keys_file.h"
 #include "support/as_nobody.h"
@@ -228,6 +229,47 @@ TEST_F(SearchIndexTest, AnIndexOfAnotherRecordFileOrDamagedIsNotUsedAndTheStartB
   ASSERT_EQ(keys.Open(), KeysState::kUsable);
   EXPECT_TRUE(keys.Indexed());
   EXPECT_EQ(Holding("dew", false), ExpectedHolding("dew", false));
+}
+
+// The index's entry marks are the records that hold "NAME:" (never one cut at the record's end, nor
+// one in small letters), for any run of records; a damaged block of them answers nothing, and the
+// blocks around it still answer.
+TEST_F(SearchIndexTest, TheMarksAreTheRecordsHoldingTheEntryMark) {
+  std::mt19937 rng(31);
+  std::string text = Directory(rng, 9000);
+  text += std::string(76, 'x') + "NAME: cut\r\nname: small\r\n";
+  Import(text);
+  std::vector<bool> want;
+  for (int64_t n = 1; n <= keys.Lines(); ++n) {
+    con.ReadRecord(kRecordFile, n);
+    want.push_back(StartsEntry(con.RecordBuffer(kRecordFile)));
+  }
+  EXPECT_FALSE(want[want.size() - 2]) << "the mark cut at the record's end";
+  ASSERT_TRUE(index.Open());
+  const IndexMarks marks = index.Marks();
+  ASSERT_TRUE(marks.Usable());
+  auto expected = [&](int64_t first, int64_t count) {
+    std::vector<uint32_t> places;
+    for (int64_t n = first; n < first + count && n <= int64_t(want.size()); ++n)
+      if (want[size_t(n - 1)]) places.push_back(uint32_t(n - first));
+    return places;
+  };
+  for (int probe = 0; probe < 300; ++probe) {
+    const int64_t first = 1 + int64_t(rng() % 9100), count = int64_t(rng() % 5000);
+    std::vector<uint32_t> got;
+    ASSERT_TRUE(marks.Read(first, count, got)) << first << "+" << count;
+    ASSERT_EQ(got, expected(first, count)) << first << "+" << count;
+  }
+  // A byte of the last block of marks, just before the directory of one segment and the trailer.
+  std::string damaged = dir.Read(kIndexFileName);
+  damaged[damaged.size() - 112 - 16 - 20] ^= 1;
+  dir.Write(kIndexFileName, damaged);
+  ASSERT_TRUE(index.Open());
+  std::vector<uint32_t> got;
+  EXPECT_FALSE(index.Marks().Read(9000, 10, got));
+  EXPECT_TRUE(got.empty());
+  EXPECT_TRUE(index.Marks().Read(1, 4096, got));
+  EXPECT_EQ(got, expected(1, 4096));
 }
 
 // A query read a segment at a time gives what Candidates gives once every segment is read, and

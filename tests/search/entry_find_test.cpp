@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charset/fold.h"
+#include "records/record_file.h"
 #include "search/block_scan.h"
 #include "search_fixture.h"
 
@@ -119,14 +120,29 @@ TEST_F(EntryFindTest, AFileCutShortOrGrownWhileItIsReadFailsAfterTheEntriesBefor
   // Entries of ten records over several blocks of the scan ahead of the reads.
   std::vector<std::string> lines;
   for (int k = 0; k < 5000; ++k) lines.push_back(k % 10 == 0 ? "NAME: x" : "line");
-  for (const bool cut : {true, false}) {
-    SCOPED_TRACE(cut ? "cut" : "grown");
+  std::string text;
+  for (const std::string& l : lines) text += l + "\n";
+  // Also imported, with keys and an index; a count takes where the entries start from the
+  // index's marks, reading no record, and finds the change only at the end.
+  const struct {
+    bool cut, imported, countOnly;
+  } cases[] = {{true, false, false}, {false, false, false}, {true, true, false},
+               {false, true, false}, {true, true, true},    {false, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cut ? "cut" : "grown") + (c.imported ? ", imported" : "") +
+                 (c.countOnly ? ", counted" : ""));
     con.CloseFile();
-    OpenRecords(lines);
+    if (c.imported) {
+      dir.Write(kSourceFileName, text);
+      ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
+    } else {
+      OpenRecords(lines);
+    }
     std::vector<std::string> more = lines;
-    more.resize(cut ? 2000 : 6000, "line");
+    more.resize(c.cut ? 2000 : 6000, "line");
     EntryQuery q;
     q.all = {"x"};
+    q.countOnly = c.countOnly;
     int64_t taken = 0;
     EXPECT_THROW(FindEntries(con, q,
                              [&](const Entry&) {
@@ -135,7 +151,7 @@ TEST_F(EntryFindTest, AFileCutShortOrGrownWhileItIsReadFailsAfterTheEntriesBefor
                              }),
                  ConsoleError);
     EXPECT_GE(taken, 1);
-    EXPECT_LE(taken, cut ? 200 : 500);
+    EXPECT_LE(taken, c.cut && !c.countOnly ? 200 : 500);
   }
 }
 

@@ -30,7 +30,7 @@ struct KeysFilterTest : test::HeadlessConsole, ::testing::Test {
   std::vector<size_t> Holding(int64_t first, int64_t count, size_t& unread) {
     LiteralFilter filter(LiteralFilter::Stride::kWidest, kKeysLookUpWidth);
     filter.Add("fog", false, 1);
-    const KeysFilter f{KeysBlockReader(con, *keys), &filter, {}};
+    const KeysFilter f{KeysBlockReader(con, *keys), &filter, {}, {}};
     std::string bytes;
     std::vector<LiteralFilter::Match> scratch, out;
     FilterKeys(f, first, count, bytes, scratch, out);
@@ -87,7 +87,7 @@ TEST_F(KeysFilterTest, AnEntryIsFilteredOnlyUntilItsTestIsSettled) {
   ASSERT_EQ(keys->Open(), KeysState::kUsable);
   LiteralFilter filter(LiteralFilter::Stride::kWidest, kKeysLookUpWidth);
   filter.Add("fog", false, 1);
-  KeysFilter f{KeysBlockReader(con, *keys), &filter, {}};
+  KeysFilter f{KeysBlockReader(con, *keys), &filter, {}, {}};
   f.settle.on = true;
   f.settle.rule = RuleOf(SearchMode::kOr);
   f.settle.orIds = f.settle.exact = 1ull << 1;

@@ -8,6 +8,7 @@
 // ahead from a record on or as in a large directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "records/record_file.h"
 #include "records/search_index.h"
+#include "records/search_index_layout.h"
 #include "records/search_keys_file.h"
 #include "search/block_prefetch.h"
 #include "search/block_scan.h"
@@ -96,12 +98,21 @@ struct KeysScanEquivalence : test::SearchFixture {
     dir.Write(kSourceFileName, text);
     ASSERT_EQ(RemoveLeftoversAndOpenRecordFile(con, Rebuild::kAlways), ImportResult::kReady);
     // The index whole, a byte of its rows flipped (a damaged block lets its granules through),
-    // or missing.
+    // a byte of its entry marks flipped (the records of that block are read for theirs), or
+    // missing. The marks lie before the directory of the one segment and the trailer.
     const std::string index = dir.Read(kIndexFileName);
-    switch (Pick(3)) {
+    const int marks =
+        int(index_layout::MarksBytes(uint64_t(std::count(text.begin(), text.end(), '\n'))));
+    switch (Pick(4)) {
       case 1: {
         std::string flipped = index;
         flipped[size_t(Pick(int(index.size() / 2)))] ^= 0x40;
+        dir.Write(kIndexFileName, flipped);
+        break;
+      }
+      case 3: {
+        std::string flipped = index;
+        flipped[index.size() - 112 - 16 - 1 - size_t(Pick(marks))] ^= 0x40;
         dir.Write(kIndexFileName, flipped);
         break;
       }
@@ -215,13 +226,19 @@ struct KeysScanEquivalence : test::SearchFixture {
     return found;
   }
 
-  std::vector<std::string> Found(const EntryQuery& q) {
-    std::vector<std::string> found;
-    FindEntries(con, q, [&](const Entry& e) {
-      found.push_back(std::to_string(e.first) + "-" + std::to_string(e.end));
-      return true;
-    });
-    return found;
+  // What FindEntries finds, as it reads the records and as a count that takes the entries'
+  // starts from the index's marks instead (the same).
+  std::vector<std::string> Found(EntryQuery q) {
+    std::vector<std::string> found[2];
+    for (const bool count : {false, true}) {
+      q.countOnly = count;
+      FindEntries(con, q, [&](const Entry& e) {
+        found[count].push_back(std::to_string(e.first) + "-" + std::to_string(e.end));
+        return true;
+      });
+    }
+    EXPECT_EQ(found[1], found[0]) << "counted";
+    return found[0];
   }
 
   // Up to `most` terms picked from kTerms; at times twenty that share their letters.
