@@ -91,6 +91,7 @@ FrameWriter XtermWriter() {
     return "\033[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
   };
   t.cuf = [csi](int n) { return n == 1 ? std::string("\033[C") : csi(n) + "C"; };
+  t.hpa = [csi](int c) { return csi(c + 1) + "G"; };
   t.cub1 = "\b";
   t.cuu1 = "\033[A";
   t.cud1 = "\n";

@@ -72,14 +72,22 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
       return it->second;
     };
   }
+  if (!Capability("hpa").empty()) {
+    auto hpas = std::make_shared<std::unordered_map<int, std::string>>();
+    t.hpa = [hpas](int col) {
+      auto [it, added] = hpas->try_emplace(col);
+      if (added) it->second = Parameterised("hpa", col);
+      return it->second;
+    };
+  }
   t.cub1 = Capability("cub1");
   t.cuu1 = Capability("cuu1");
   // A line feed that the terminal driver turns into a carriage return and a line feed would move
   // the cursor to the first column as well.
   termios modes{};
-  if (::tcgetattr(STDOUT_FILENO, &modes) == 0 &&
-      !((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR)))
-    t.cud1 = Capability("cud1");
+  t.lineFeedKeepsColumn = ::tcgetattr(STDOUT_FILENO, &modes) == 0 &&
+                          !((modes.c_oflag & OPOST) && (modes.c_oflag & ONLCR));
+  if (t.lineFeedKeepsColumn) t.cud1 = Capability("cud1");
   if (!Capability("cuu").empty()) {
     auto cuus = std::make_shared<std::unordered_map<int, std::string>>();
     t.cuu = [cuus](int n) {

@@ -29,6 +29,7 @@ void FrameWriter::Cleared(int termRows, int termCols, Placement p) {
   place_ = p;
   stale_.fill(true);
   regionSet_ = false;
+  pendingScroll_ = 0;
   curRow_ = curCol_ = -1;
   style_ = -1;
   unsentMove_ = false;
@@ -85,61 +86,102 @@ size_t FrameWriter::StyleCost(int from, int to) const {
   return from == to ? 0 : StyleChange(styles_, from, to).size();
 }
 
+bool FrameWriter::Along(int from, int col, std::string& s) const {
+  if (col == from) return true;
+  if (col == 0) {
+    s += '\r';
+    return true;
+  }
+  // The candidates, shortest kept: a move right, steps left, the absolute column, and a carriage
+  // return with a move right.
+  const size_t at = s.size();
+  size_t best = std::string::npos;
+  auto keep = [&](const std::string& way) {
+    if (way.size() < best) {
+      s.resize(at);
+      s += way;
+      best = way.size();
+    }
+  };
+  if (col > from && t_.cuf) keep(t_.cuf(col - from));
+  if (col < from && !t_.cub1.empty() && size_t(from - col) * t_.cub1.size() < best &&
+      from - col <= 8) {
+    s.resize(at);
+    for (int i = col; i < from; ++i) s += t_.cub1;
+    best = s.size() - at;
+  }
+  if (t_.hpa) keep(t_.hpa(col));
+  if (t_.cuf && best > 1) {
+    const std::string& right = t_.cuf(col);
+    if (1 + right.size() < best) {
+      s.resize(at);
+      s += '\r';
+      s += right;
+      best = 1 + right.size();
+    }
+  }
+  return best != std::string::npos;
+}
+
 void FrameWriter::MoveTo(int row, int col, std::string& out) {
+  if (pendingScroll_ != 0) SendScroll(row, col, out);
+  Go(row, col, out);
+}
+
+void FrameWriter::SendScroll(int row, int col, std::string& out) {
+  const int at = pendingScroll_ == 1 ? place_.top + scrollRows_ - 1 : place_.top;
+  // Bound anywhere but the incoming row: the scroll from the cursor's column.
+  if (row != at)
+    col = curCol_ >= place_.left && curCol_ < place_.left + kCols ? curCol_ : place_.left;
+  Go(at, col, out);
+  out += pendingScroll_ == 1 ? t_.ind : t_.ri;
+  pendingScroll_ = 0;
+}
+
+void FrameWriter::Go(int row, int col, std::string& out) {
   if (row == curRow_ && col == curCol_) return;
   // The moves from where the cursor stands, then the absolute move, made only when it can be
   // shorter than the best of them.
-  std::string best;
+  std::string& best = best_;
+  std::string& trial = trial_;
   bool found = false;
-  auto consider = [&](std::string s) {
-    if (!found || s.size() < best.size()) best = std::move(s);
+  auto offer = [&] {
+    if (!found || trial.size() < best.size()) best.swap(trial);
     found = true;
   };
+  // A line up and then along the row; false when no way along is known.
+  auto verticalThenAlong = [&](const std::string& vertical, int fromCol) {
+    trial.assign(vertical);
+    if (Along(fromCol, col, trial)) offer();
+  };
   const bool known = curRow_ >= 0 && curCol_ >= 0;
-  // From the cursor's column to col on the same row: a carriage return, a move right, a few
-  // steps left, or a carriage return and a move right; empty when none is possible.
-  bool alongFails = false;
-  auto along = [&](int from) -> std::string {
-    alongFails = false;
-    if (col == from) return {};
-    if (col == 0) return "\r";
-    if (col > from && t_.cuf) return t_.cuf(col - from);
-    if (col < from && from - col <= 4 && !t_.cub1.empty()) {
-      std::string steps;
-      for (int i = col; i < from; ++i) steps += t_.cub1;
-      return steps;
-    }
-    if (!t_.cuf) {
-      alongFails = true;
-      return {};
-    }
-    // Appended, not added: GCC 12 warns wrongly about overlapping copies in "\r" + string.
-    std::string back = "\r";
-    back += t_.cuf(col);
-    return back;
-  };
-  auto considerWith = [&](const std::string& vertical) {
-    std::string s = along(curCol_);
-    if (!alongFails) consider(vertical + s);
-  };
-  if (row == 0 && col == 0 && !t_.home.empty()) consider(t_.home);
-  if (known && row == curRow_) considerWith({});
-  // Lines up, which never scroll; a move up stops at the region's top, so none crosses it.
-  if (known && row == curRow_ - 1 && !t_.cuu1.empty()) considerWith(t_.cuu1);
+  if (row == 0 && col == 0 && !t_.home.empty()) {
+    trial.assign(t_.home);
+    offer();
+  }
+  if (known && row == curRow_) verticalThenAlong({}, curCol_);
+  // Lines up: a move up stops at the region's top, and a reverse index there scrolls, so none
+  // starts from its top row to leave it upwards.
+  const int regionTop = regionSet_ ? place_.top : 0;
   const bool crossesTop = regionSet_ && curRow_ >= place_.top && row < place_.top;
-  if (known && row < curRow_ - 1 && t_.cuu && !crossesTop) considerWith(t_.cuu(curRow_ - row));
+  if (known && row == curRow_ - 1 && !crossesTop) {
+    if (!t_.cuu1.empty()) verticalThenAlong(t_.cuu1, curCol_);
+    if (!t_.ri.empty() && curRow_ != regionTop) verticalThenAlong(t_.ri, curCol_);
+  }
+  if (known && row < curRow_ - 1 && t_.cuu && !crossesTop)
+    verticalThenAlong(t_.cuu(curRow_ - row), curCol_);
   // The next line, unless the line feed would scroll the region.
   const bool regionBottom = regionSet_ && curRow_ == place_.top + scrollRows_ - 1;
   if (known && row == curRow_ + 1 && row < termRows_ && !regionBottom) {
-    if (!t_.cud1.empty()) {
-      considerWith(t_.cud1);
-    } else if (col == 0 || t_.cuf) {
-      std::string down = "\r\n";
-      if (col > 0) down += t_.cuf(col);
-      consider(std::move(down));
-    }
+    if (!t_.cud1.empty())
+      verticalThenAlong(t_.cud1, curCol_);
+    else if (col == 0 || t_.cuf)
+      verticalThenAlong("\r\n", 0);
   }
-  if (!found || best.size() > shortestCup_) consider(t_.cup(row, col));
+  if (!found || best.size() > shortestCup_) {
+    trial.assign(t_.cup(row, col));
+    offer();
+  }
   out += best;
   curRow_ = row;
   curCol_ = col;
@@ -184,15 +226,11 @@ void FrameWriter::Scroll(int by, const CellGrid& next, std::string& out) {
   }
   SetStyle(coloured ? look.style : 0, out);
   if (by == 1) {
-    MoveTo(place_.top + rows - 1, place_.left, out);
-    out += t_.ind;
     for (int r = 0; r + 1 < rows; ++r) {
       shown_[size_t(r)] = shown_[size_t(r + 1)];
       stale_[size_t(r)] = stale_[size_t(r + 1)];
     }
   } else {
-    MoveTo(place_.top, place_.left, out);
-    out += t_.ri;
     for (int r = rows - 1; r > 0; --r) {
       shown_[size_t(r)] = shown_[size_t(r - 1)];
       stale_[size_t(r)] = stale_[size_t(r - 1)];
@@ -200,6 +238,16 @@ void FrameWriter::Scroll(int by, const CellGrid& next, std::string& out) {
   }
   shown_[size_t(fresh)].fill(Cell{' ', last.attr});
   stale_[size_t(fresh)] = !coloured;
+  // The line feed keeps the cursor's column, so the scroll waits for the first cell that the
+  // incoming row writes and goes out where that one is: the row's writing, in either order,
+  // starts where its first cell is. A driver that adds a carriage return scrolls at once.
+  if (by == -1 || t_.lineFeedKeepsColumn) {
+    pendingScroll_ = by;
+    return;
+  }
+  MoveTo(place_.top + rows - 1, place_.left, out);
+  out += t_.ind;
+  curCol_ = 0;
 }
 
 // A short run of unchanged cells between the cursor and column c of row r costs less to write
@@ -207,7 +255,9 @@ void FrameWriter::Scroll(int by, const CellGrid& next, std::string& out) {
 // or the style in force for the cursor's last move.
 void FrameWriter::WriteThrough(int r, int c, int style, const CellGrid& next, std::string& out) {
   const int termRow = place_.top + r;
-  if (curRow_ != termRow || curCol_ < place_.left + c - 4 || curCol_ >= place_.left + c) return;
+  if (pendingScroll_ != 0 || curRow_ != termRow || curCol_ < place_.left + c - 4 ||
+      curCol_ >= place_.left + c)
+    return;
   const auto& row = next[size_t(r)];
   const int from = curCol_ - place_.left;
   size_t bytes = 0;
@@ -288,36 +338,39 @@ int FrameWriter::FirstChangeStyle(int r, const CellGrid& next) const {
   return -1;
 }
 
-void FrameWriter::WriteRow(int r, const CellGrid& next, int follow, std::string& out) {
+int FrameWriter::RowEnd(int r, const CellGrid& next) const {
   const auto& row = next[size_t(r)];
-  auto& shown = shown_[size_t(r)];
+  const auto& shown = shown_[size_t(r)];
   const bool stale = stale_[size_t(r)];
   // Trailing blanks of one plain style go out as one blank-to-end, where that colours them.
-  int end = kCols;
   const CellLook& lastLook = Looks(r)[row[kCols - 1].attr];
   const bool fullWidth = place_.left == 0 && termCols_ == kCols;
-  if (t_.bce && fullWidth && !t_.el.empty() && styles_[lastLook.style].attrs == 0) {
-    int tail = kCols;
-    while (tail > 0 && Looks(r)[row[size_t(tail - 1)].attr].style == lastLook.style &&
-           (Looks(r)[row[size_t(tail - 1)].attr].blank || Blank(row[size_t(tail - 1)])))
-      --tail;
-    bool changed = false;
-    for (int c = tail; c < kCols && !changed; ++c)
-      changed = stale || !Same(r, shown[size_t(c)], row[size_t(c)]);
-    if (changed && kCols - tail > int(t_.el.size())) end = tail;
-  }
+  if (!t_.bce || !fullWidth || t_.el.empty() || styles_[lastLook.style].attrs != 0) return kCols;
+  int tail = kCols;
+  while (tail > 0 && Looks(r)[row[size_t(tail - 1)].attr].style == lastLook.style &&
+         (Looks(r)[row[size_t(tail - 1)].attr].blank || Blank(row[size_t(tail - 1)])))
+    --tail;
+  bool changed = false;
+  for (int c = tail; c < kCols && !changed; ++c)
+    changed = stale || !Same(r, shown[size_t(c)], row[size_t(c)]);
+  return changed && kCols - tail > int(t_.el.size()) ? tail : kCols;
+}
+
+void FrameWriter::WriteRow(int r, const CellGrid& next, int follow, std::string& out) {
+  auto& shown = shown_[size_t(r)];
+  const int end = RowEnd(r, next);
   int from = 0, to = 0;
   if (LeadRun(r, end, next, from, to)) {
     // A label at the row's start, in colours of its own: the rest of the row in the colours in
     // force first, then the label, saves the change back, unless what follows pays for it.
     const auto before = shown;
-    const int row0 = curRow_, col0 = curCol_, style0 = style_;
+    const int row0 = curRow_, col0 = curCol_, style0 = style_, scroll0 = pendingScroll_;
     std::string inOrder;
     WriteSpan(r, 0, end, next, inOrder);
     WriteTail(r, end, next, inOrder);
     const int row1 = curRow_, col1 = curCol_, style1 = style_;
     shown = before;
-    curRow_ = row0, curCol_ = col0, style_ = style0;
+    curRow_ = row0, curCol_ = col0, style_ = style0, pendingScroll_ = scroll0;
     std::string labelLast;
     // From the cell after the label on, as writing the row in order would send it: a blank
     // there may look the same as the one shown, but not to a program that reads the screen back.
@@ -325,9 +378,9 @@ void FrameWriter::WriteRow(int r, const CellGrid& next, int follow, std::string&
     WriteTail(r, end, next, labelLast);
     WriteSpan(r, from, to, next, labelLast);
     const int next0 = follow >= 0 ? follow : style1;
-    if (inOrder.size() + StyleCost(style1, next0) < labelLast.size() + StyleCost(style_, next0)) {
+    if (inOrder.size() + StyleCost(style1, next0) <= labelLast.size() + StyleCost(style_, next0)) {
       out += inOrder;
-      curRow_ = row1, curCol_ = col1, style_ = style1;
+      curRow_ = row1, curCol_ = col1, style_ = style1, pendingScroll_ = 0;
     } else {
       out += labelLast;
     }
@@ -393,6 +446,9 @@ void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std:
       if (due[size_t(n)]) follow = FirstChangeStyle(n, next);
     WriteRow(r, next, follow, out);
   }
+  // An incoming row with nothing to write: the scroll before the closing move, which a frame
+  // that follows may take back.
+  if (pendingScroll_ != 0) SendScroll(-1, -1, out);
   PlaceCursor(cursorRow, cursorCol, out);
 }
 

@@ -22,6 +22,7 @@ namespace ravelo {
 struct TerminalStrings {
   std::function<std::string(int row, int col)> cup;  // required
   std::function<std::string(int n)> cuf;             // n columns right; may be empty
+  std::function<std::string(int col)> hpa;           // to a column of the same row; may be empty
   std::string cub1;                                  // one column left; may be empty
   std::string cuu1;                                  // one line up, not past the top; may be empty
   // One line down in the same column, scrolling only at the region's last row; may be empty.
@@ -30,11 +31,15 @@ struct TerminalStrings {
   std::string home;                       // the top left cell; may be empty
   std::function<std::string(int top, int bottom)> csr;  // the scroll region; may be empty
   std::string ind = "\n";                               // scrolls up at the region's last row
-  std::string ri;    // scrolls down at its first row; may be empty
+  // Scrolls down at the region's first row, else one line up (the cheaper up on most
+  // terminals); may be empty.
+  std::string ri;
   std::string el;    // blanks to the end of the line in the colours in force (with bce)
   bool bce = false;  // blanking takes the background colour in force
   // Writing the window's bottom-right cell leaves the cursor there (no scroll).
   bool lastCellSafe = true;
+  // A line feed keeps the column (no carriage return added by the terminal driver).
+  bool lineFeedKeepsColumn = true;
 };
 
 // A way the cells look: the strings that set it from any state (attributes off first), and its
@@ -112,6 +117,8 @@ class FrameWriter {
   std::string_view BytesOf(const CellLook& look, Cell c) const;
   void Scroll(int by, const CellGrid& next, std::string& out);
   void WriteThrough(int r, int c, int style, const CellGrid& next, std::string& out);
+  // Where row r's writing ends, its blank tail left to one blank-to-end.
+  int RowEnd(int r, const CellGrid& next) const;
   // Writes row r; follow is the style of what this frame writes next, -1 when nothing.
   void WriteRow(int r, const CellGrid& next, int follow, std::string& out);
   // The cells of [from, to) that differ from what is shown, and with writeFirst the first one
@@ -126,7 +133,13 @@ class FrameWriter {
   int FirstChangeStyle(int r, const CellGrid& next) const;
   // The bytes that change the style in force from one to another.
   size_t StyleCost(int from, int to) const;
+  // The cursor to row, col, after the scroll that waits for it.
   void MoveTo(int row, int col, std::string& out);
+  void Go(int row, int col, std::string& out);
+  // The scroll that waits, sent from row, col when that is on the incoming row.
+  void SendScroll(int row, int col, std::string& out);
+  // Appends to s the shortest way from column from to col on one row; false when none.
+  bool Along(int from, int col, std::string& s) const;
   void SetStyle(int style, std::string& out);
   void Put(int row, int col, Cell cell, std::string& out);
   void TakeBackMove(std::string& out);
@@ -146,9 +159,11 @@ class FrameWriter {
   Placement place_{};
   int scrollRows_ = 0;
   bool regionSet_ = false;
+  int pendingScroll_ = 0;          // a scroll (1 up, -1 down) that goes out at the next move
   size_t shortestCup_ = 0;         // the absolute move to the top left, the shortest of them
   int curRow_ = -1, curCol_ = -1;  // -1: not known
   int style_ = -1;                 // -1: not known
+  std::string best_, trial_;       // MoveTo's candidates, kept to spare their allocations
   // Where the last frame's closing cursor move lies in its out, and where the cursor was before.
   bool unsentMove_ = false;
   size_t moveStart_ = 0, moveEnd_ = 0;

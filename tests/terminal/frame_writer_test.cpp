@@ -72,6 +72,8 @@ struct FakeTerminal {
       col = b;
     } else if (std::sscanf(t.c_str(), "cuf %d", &a) == 1) {
       col += a;
+    } else if (std::sscanf(t.c_str(), "hpa %d", &a) == 1) {
+      col = a;
     } else if (std::sscanf(t.c_str(), "csr %d,%d", &a, &b) == 2) {
       top = a;
       bottom = b;
@@ -86,9 +88,13 @@ struct FakeTerminal {
     } else if (t == "home") {
       row = col = 0;
     } else if (t == "ri") {
-      ASSERT_EQ(row, top);
-      cells.erase(cells.begin() + bottom);
-      cells.insert(cells.begin() + top, std::vector<Shown>(size_t(cols), Blank()));
+      // Scrolls down at the region's top, else moves up.
+      if (row == top) {
+        cells.erase(cells.begin() + bottom);
+        cells.insert(cells.begin() + top, std::vector<Shown>(size_t(cols), Blank()));
+      } else if (row > 0) {
+        --row;
+      }
     } else if (t == "el") {
       for (int c = col; c < cols; ++c) cells[size_t(row)][size_t(c)] = Blank();
     } else if (t == "off") {
@@ -109,10 +115,12 @@ struct Look {
 };
 constexpr Look kLooks[] = {{kView, 15, 1}, {kCounter, 0, 7}, {kLabel, 14, 0}};
 
-FrameWriter MakeWriter(bool bce, bool lastCellSafe = true, bool reverseIndex = true) {
+FrameWriter MakeWriter(bool bce, bool lastCellSafe = true, bool reverseIndex = true,
+                       bool columnMove = true) {
   TerminalStrings t;
   t.cup = [](int r, int c) { return "<cup " + std::to_string(r) + "," + std::to_string(c) + ">"; };
   t.cuf = [](int n) { return "<cuf " + std::to_string(n) + ">"; };
+  if (columnMove) t.hpa = [](int c) { return "<hpa " + std::to_string(c) + ">"; };
   t.csr = [](int a, int b) { return "<csr " + std::to_string(a) + "," + std::to_string(b) + ">"; };
   t.cub1 = "<cub1>";
   t.cuu1 = "<cuu1>";
@@ -235,9 +243,11 @@ TEST(FrameWriterTest, OneLineMovesScrollTheViewAndSendOnlyWhatChanged) {
   }
 }
 
-// The cursor left on the date row by the clock, in the view's colours: the next one-line move
-// reaches the view's last row by moving up, the cheapest way there.
-TEST(FrameWriterTest, AMoveFromTheDateRowToTheViewGoesUp) {
+// The cursor left on the date row by the clock, in the view's colours: the scroll waits for the
+// incoming row's first cell and goes out there, so the cursor goes to that cell at once, by the
+// shortest way: up for a row written from its first column, straight to the cell after a label
+// written last; up by a reverse index where that cannot scroll.
+TEST(FrameWriterTest, AOneLineMoveGoesStraightToTheIncomingRowsFirstCell) {
   FakeTerminal term(kRows, kCols, true);
   FrameWriter w = MakeWriter(true);
   w.SetScrollRows(23);
@@ -252,11 +262,25 @@ TEST(FrameWriterTest, AMoveFromTheDateRowToTheViewGoesUp) {
   w.Frame(View(2), 24, 76, out);  // the region is set: the cursor is known from here on
   w.Frame(ticked(2, '5'), 24, 76, out);
   term.Play(out);
-  out.clear();
-  w.Frame(ticked(3, '5'), 24, 76, out);
-  term.Play(out);
-  ExpectShows(term, ticked(3, '5'), Placement{});
-  EXPECT_EQ(out.rfind("<cuu 2>\r\n", 0), 0u) << out;
+  const struct {
+    int firstLine;
+    char second;
+    int cursorRow, cursorCol;
+    const char* starts;
+  } frames[] = {
+      {3, '5', 24, 76, "<cup 22,4>\n 25\r<fg 14>"},  // line 25 has a label
+      {3, '6', 24, 76, "<hpa 7><fg 15><bg 1>6"},     // the clock alone
+      {4, '6', 23, 4, "<cuu 2>\r\nline 26<cup 23,2><fg 0><bg 7>6 "},
+      {5, '6', 23, 4, "<hpa 2>7<fg 15><bg 1><ri>\r\nline 27<cup 23,4>"},  // the counter first
+  };
+  for (const auto& f : frames) {
+    out.clear();
+    w.Frame(ticked(f.firstLine, f.second), f.cursorRow, f.cursorCol, out);
+    term.Play(out);
+    w.Sent();
+    ExpectShows(term, ticked(f.firstLine, f.second), Placement{});
+    EXPECT_EQ(out.rfind(f.starts, 0), 0u) << out;
+  }
 }
 
 // A label coming in with the view's colours in force: the rest of its row goes first and the
@@ -287,7 +311,7 @@ TEST(FrameWriterTest, ALabelThatComesInIsWrittenLastWhenOtherColoursFollow) {
   // Line 25 has a label, and the counter changes with it. The blank after the label is written
   // in the view's colours, as the row written in order has it.
   std::string out = send(ticked(View(3), '1'));
-  EXPECT_EQ(out, "<cuu 2>\r\n<cuf 4> 25\r<fg 14><bg 0>line<cup 23,2><fg 0><bg 7>5\n<cuf 73>");
+  EXPECT_EQ(out, "<cup 22,4>\n 25\r<fg 14><bg 0>line<cup 23,2><fg 0><bg 7>5\n<cuf 73>");
   // Line 30 comes in with the counter left as it was: the label first.
   send(ticked(View(7), '2'));
   send(ticked(View(7), '3'));
@@ -337,25 +361,26 @@ TEST(FrameWriterTest, TheTerminalAlwaysShowsThePicture) {
   const uint8_t attrs[] = {kView, kCounter, kLabel};
   // The window's size, and where the screen stands in it: one column wider still puts it at
   // the left edge.
-  // The last: a terminal that cannot scroll down, whose moves down are written row by row.
+  // The last: a terminal that cannot scroll down, whose moves down are written row by row, and
+  // that has no move to a column.
   const struct {
     int termRows, termCols;
     Placement p;
-    bool reverseIndex;
+    bool rich;
   } windows[] = {{kRows, kCols, {}, true},
                  {kRows + 6, kCols + 20, {3, 10, kRows}, true},
                  {kRows - 1, kCols, {0, 0, kRows - 1}, true},
                  {kRows, kCols + 1, {0, 0, kRows}, true},
                  {kRows, kCols, {}, false}};
-  for (const auto& [termRows, termCols, p, reverseIndex] : windows) {
+  for (const auto& [termRows, termCols, p, rich] : windows) {
     FakeTerminal term(termRows, termCols, true);
-    FrameWriter w = MakeWriter(true, false, reverseIndex);
+    FrameWriter w = MakeWriter(true, false, rich, rich);
     w.SetScrollRows(23);
     w.Cleared(termRows, termCols, p);
     CellGrid grid = View(1), given(kRows);
     std::vector<bool> changed;
     std::string out;
-    for (int frame = 0; frame < 300; ++frame) {
+    for (int frame = 0; frame < 600; ++frame) {
       const int what = int(random() % 5);
       if (what == 4) {
         // Nothing changes: at most the cursor moves.
