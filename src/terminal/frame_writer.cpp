@@ -130,12 +130,35 @@ void FrameWriter::MoveTo(int row, int col, std::string& out) {
 
 void FrameWriter::SendScroll(int row, int col, std::string& out) {
   const int at = pendingScroll_ == 1 ? place_.top + scrollRows_ - 1 : place_.top;
-  // Bound anywhere but the incoming row: the scroll from the cursor's column.
-  if (row != at)
-    col = curCol_ >= place_.left && curCol_ < place_.left + kCols ? curCol_ : place_.left;
-  Go(at, col, out);
-  out += pendingScroll_ == 1 ? t_.ind : t_.ri;
+  const std::string& scroll = pendingScroll_ == 1 ? t_.ind : t_.ri;
   pendingScroll_ = 0;
+  if (row == at) {
+    Go(at, col, out);
+    out += scroll;
+    return;
+  }
+  // Bound anywhere but the incoming row: the scroll from the cursor's column or the screen's
+  // first, whichever makes the shorter way on to row, col (-1: only the scroll).
+  const int row0 = curRow_, col0 = curCol_;
+  const bool inScreen = curCol_ >= place_.left && curCol_ < place_.left + kCols;
+  std::string kept;
+  Go(at, inScreen ? curCol_ : place_.left, kept);
+  kept += scroll;
+  if (row >= 0) Go(row, col, kept);
+  if (inScreen && col0 != place_.left) {
+    const int row1 = curRow_, col1 = curCol_;
+    curRow_ = row0, curCol_ = col0;
+    std::string first;
+    Go(at, place_.left, first);
+    first += scroll;
+    if (row >= 0) Go(row, col, first);
+    if (first.size() < kept.size()) {
+      out += first;
+      return;
+    }
+    curRow_ = row1, curCol_ = col1;
+  }
+  out += kept;
 }
 
 void FrameWriter::Go(int row, int col, std::string& out) {
