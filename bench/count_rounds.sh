@@ -33,9 +33,11 @@ user=() peer_user=()
 for t in "${user_ands[@]}"; do user+=(--all "$t"); peer_user+=(-e "$t"); done
 for t in "${user_ors[@]}"; do user+=(--any "$t"); peer_user+=(-e "$t"); done
 
-# time_ms CMD...: the median wall time of RAVELO_BENCH_RUNS runs in the directory $d.
+# time_ms DIR CMD...: the median wall time of RAVELO_BENCH_RUNS runs in DIR.
 time_ms() {
-  "$tools/ptydrive" --exec "$runs" --dir "$d" --stdout "$work/out" -- "$@" |
+  local dir=$1
+  shift
+  "$tools/ptydrive" --exec "$runs" --dir "$dir" --stdout "$work/out" -- "$@" |
     awk '$1 == "wall_ms" {print $2}'
 }
 
@@ -68,6 +70,19 @@ for n in "${sizes[@]}"; do
     "$tools/gen_directory" "$root/examples/RAVELO-D.TXT" "$n" >"$d/RAVELO-D.TXT"
   fi
   "$after/ravelo" --count --find zqzqzq "$d" >/dev/null || true  # the import, keys and index
+  # BEFORE reads a directory of its own, the same files linked, with an index of its own: builds
+  # of two layouts of the index would each make it again at every run in one directory.
+  b=$d.before
+  mkdir -p "$b"
+  for f in RAVELO-D.TXT RAVELO-D.RND RAVELO-D.KEY; do ln -f "$d/$f" "$b/$f"; done
+  [ -e "$b/RAVELO-D.IDX" ] || cp "$d/RAVELO-D.IDX" "$b/RAVELO-D.IDX"
+  "$before/ravelo" --count --find zqzqzq "$b" >/dev/null || true
+  # Both must count the same.
+  for args in "--count --find telephone" "--count ${user[*]@Q}" "--count ${user[*]@Q} --either"; do
+    eval "set -- $args"
+    [ "$("$before/ravelo" "$@" "$b")" = "$("$after/ravelo" "$@" "$d")" ] ||
+      { echo "the two builds count differently: $args" >&2; exit 1; }
+  done
   echo "count rounds at $n lines ($rounds rounds of $runs runs)..." >&2
   for ((r = 1; r <= rounds; r++)); do
     for name in "${names[@]}"; do
@@ -77,14 +92,14 @@ for n in "${sizes[@]}"; do
         *) read -r -a rargs <<<"$(ravelo_args "$name")"; pargs=(-e "$(peer_args "$name")") ;;
       esac
       [ "$name" = user ] || [ "$name" = either ] && rargs=(--count "${rargs[@]}")
-      echo "$n $name before $(time_ms "$before/ravelo" "${rargs[@]}")" >>"$work/times"
-      echo "$n $name after $(time_ms "$after/ravelo" "${rargs[@]}")" >>"$work/times"
-      echo "$n $name grep $(time_ms grep -F -i -c "${pargs[@]}" RAVELO-D.TXT)" >>"$work/times"
-      echo "$n $name rg $(time_ms rg -F -i -c --no-config "${pargs[@]}" RAVELO-D.TXT)" >>"$work/times"
-      echo "$n $name ugrep $(time_ms ugrep -F -i -c "${pargs[@]}" RAVELO-D.TXT)" >>"$work/times"
+      echo "$n $name before $(time_ms "$b" "$before/ravelo" "${rargs[@]}")" >>"$work/times"
+      echo "$n $name after $(time_ms "$d" "$after/ravelo" "${rargs[@]}")" >>"$work/times"
+      echo "$n $name grep $(time_ms "$d" grep -F -i -c "${pargs[@]}" RAVELO-D.TXT)" >>"$work/times"
+      echo "$n $name rg $(time_ms "$d" rg -F -i -c --no-config "${pargs[@]}" RAVELO-D.TXT)" >>"$work/times"
+      echo "$n $name ugrep $(time_ms "$d" ugrep -F -i -c "${pargs[@]}" RAVELO-D.TXT)" >>"$work/times"
     done
   done
-  [ -n "${RAVELO_COUNT_DIRS:-}" ] || rm -rf "$d"
+  [ -n "${RAVELO_COUNT_DIRS:-}" ] || rm -rf "$d" "$b"
 done
 
 echo

@@ -32,6 +32,7 @@ BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filt
   // from the scan's heap and goes back to it, not to a heap of each helper's own.
   const size_t bytes = size_t(recordsPerBlock_ * len_);
   for (Slot& s : slots_) s.block.matches.reserve(size_t(recordsPerBlock_));
+  for (Slot& s : slots_) s.block.runs.reserve(size_t(recordsPerBlock_));
   auto reserveKeys = [&](Buffers& b) {
     if (!withKeys_) return;
     b.keyBytes.reserve(bytes);
@@ -45,6 +46,7 @@ BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filt
     buffers_[size_t(h)].bytes.resize(bytes);
     reserveKeys(buffers_[size_t(h)]);
     scratch_[size_t(h)].matches.reserve(size_t(recordsPerBlock_));
+    scratch_[size_t(h)].runs.reserve(size_t(recordsPerBlock_));
   }
   threads_.reserve(size_t(threads));
   for (int h = 0; h < threads; ++h)
@@ -127,6 +129,7 @@ void BlockPrefetch::Fill(int64_t first, FilteredBlock& block, Buffers& buffers) 
     if (withKeys_) {
       FilterKeys(keys_, first, int64_t(whole) / len_, buffers.keyBytes, buffers.keyScratch,
                  block.keyHits, block.matches, len_);
+      EntryRuns(keys_, block.matches, block.keyHits, len_, block.runs);
     }
   } catch (...) {
     block.error = std::current_exception();

@@ -38,6 +38,8 @@ struct FilteredBlock {
   std::exception_ptr error;  // a read that failed, thrown when the block is taken
   // Whether the records were not read, their marks taken from the index (MarksFromIndex).
   bool fromMarks = false;
+  // With the keys: the runs of records between entry marks (EntryRuns).
+  std::vector<EntryRun> runs;
 };
 
 class BlockPrefetch {

@@ -67,6 +67,7 @@ class EntryFinder {
       if (textOnKeys_) {
         keyFilter_.Add(folded, false, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
         keysFilter_ = {KeysBlockReader(con_, keys_), &keyFilter_, {}, Marks(query)};
+        keysFilter_.settle.markLength = kEntryMark.size();
       } else {
         filter_.Add(text_.Compared(), true, RecordScanner::kHit, LiteralFilter::LookUp::kRarest);
       }

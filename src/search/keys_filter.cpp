@@ -69,6 +69,37 @@ void FilterKeys(const KeysFilter& keys, int64_t first, int64_t count, std::strin
   for (int64_t k = unknownFrom; k < count; ++k) out.push_back({size_t(k), ~0ull});
 }
 
+void EntryRuns(const KeysFilter& keys, std::span<const LiteralFilter::Match> records,
+               std::span<const LiteralFilter::Match> keyHits, int recordLength,
+               std::vector<EntryRun>& out) {
+  out.clear();
+  const size_t len = size_t(recordLength);
+  const uint64_t markIds = keys.settle.markIds;
+  const size_t markLength = keys.settle.markLength;
+  size_t i = 0, j = 0;
+  // Record by record, as both lists are in file order.
+  for (;;) {
+    const size_t atPlace = i < records.size() ? records[i].pos / len : SIZE_MAX;
+    const size_t atKey = j < keyHits.size() ? keyHits[j].pos : SIZE_MAX;
+    const size_t record = std::min(atPlace, atKey);
+    if (record == SIZE_MAX) break;
+    bool mark = false;
+    uint64_t found = 0;
+    for (; i < records.size() && records[i].pos / len == record; ++i) {
+      const auto& [pos, ids] = records[i];
+      // A mark counts only inside one record.
+      mark |= (ids & markIds) && pos % len + markLength <= len;
+      found |= ids & ~markIds;
+    }
+    for (; j < keyHits.size() && keyHits[j].pos == record; ++j) found |= keyHits[j].ids & ~markIds;
+    if (mark || out.empty()) {
+      out.push_back({uint32_t(record), mark, found});
+    } else {
+      out.back().ids |= found;
+    }
+  }
+}
+
 bool MarksFromIndex(const KeysFilter& keys, int64_t first, size_t asked, int recordLength,
                     std::vector<LiteralFilter::Match>& matches, size_t& got) {
   if (!keys.marks.Usable() || first < 1) return false;

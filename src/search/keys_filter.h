@@ -48,6 +48,19 @@ struct KeysFilter {
   IndexMarks marks;
 };
 
+// A run of a block's records from an entry mark (or the block's first record) to the next mark:
+// what a count needs of the block, gathered on the thread that filtered it.
+struct EntryRun {
+  uint32_t record;  // from 0 in the block
+  bool mark;        // whether the record holds the entry mark
+  uint64_t ids;     // the ids other than the mark's found in the run's records and their keys
+};
+// The runs of the block from the records' filter's places and the keys' places in it (FilterKeys),
+// in order; the entry mark is settle's.
+void EntryRuns(const KeysFilter& keys, std::span<const LiteralFilter::Match> records,
+               std::span<const LiteralFilter::Match> keyHits, int recordLength,
+               std::vector<EntryRun>& out);
+
 // The places the records' filter would find in the block of records from first (asked bytes of
 // records of recordLength) when it looks for the entry mark alone, from the index's marks, and
 // how many bytes a read would get, as the record file was when the index was made. False when

@@ -102,6 +102,7 @@ void RecordScanner::LoadBlock() {
     if (!fetched_.fromMarks) con_.SawRecordBytes(file_, first, got, asked);
     places_ = &fetched_.matches;
     keyPlaces_ = &fetched_.keyHits;
+    runs_ = withKeys_ ? &fetched_.runs : nullptr;
   } else {
     ++blocksAlone_;
     first = BlockStart(next_);
@@ -114,9 +115,13 @@ void RecordScanner::LoadBlock() {
     }
     const size_t whole = got - got % size_t(len_);
     keyHits_.clear();
-    if (withKeys_)
+    runs_ = nullptr;
+    if (withKeys_) {
       FilterKeys(keys_, first, int64_t(whole) / len_, keyBytes_, keyScratch_, keyHits_, matches_,
                  len_);
+      EntryRuns(keys_, matches_, keyHits_, len_, ownRuns_);
+      runs_ = &ownRuns_;
+    }
     places_ = &matches_;
     keyPlaces_ = &keyHits_;
   }
@@ -207,6 +212,20 @@ void RecordScanner::EachEntry(const EntryVisit& visit) {
     const std::vector<LiteralFilter::Match>& places = *places_;
     const std::vector<LiteralFilter::Match>& keyPlaces = *keyPlaces_;
     const int64_t base = placesFirst_;
+    // The runs between marks, gathered where the block was filtered, where it starts at the
+    // record wanted: all an entry needs of its records is then at hand a run at a time.
+    if (runs_ && base == wanted) {
+      for (const EntryRun& run : *runs_) {
+        const int64_t record = base + int64_t(run.record);
+        if (run.mark && record > first) {
+          if (!visit(first, record, ids)) return;
+          first = record;
+          ids = 0;
+        }
+        ids |= run.ids;
+      }
+      continue;
+    }
     size_t i = 0, j = 0;
     // Record by record, as both lists are in file order: a record that holds the mark opens an
     // entry, and all that its records hold is that entry's.

@@ -100,6 +100,8 @@ class RecordScanner {
   int64_t placesFirst_ = 0;
   const std::vector<LiteralFilter::Match>* places_ = nullptr;
   const std::vector<LiteralFilter::Match>* keyPlaces_ = nullptr;
+  const std::vector<EntryRun>* runs_ = nullptr;  // with the keys: the block's runs
+  std::vector<EntryRun> ownRuns_;
   int64_t next_ = 1;  // the first record not yet scanned
   int64_t end_ = 0, endBytes_ = 0;
   struct Hit {

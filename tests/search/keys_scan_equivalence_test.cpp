@@ -77,8 +77,8 @@ struct KeysScanEquivalence : test::SearchFixture {
   int Pick(int n) { return int(rng() % unsigned(n)); }
   std::vector<std::string> records;  // the record file's records, for the entry marks
 
-  // Entries of a few lines, "NAME:" at times inside a line or in small letters, now and then one
-  // entry of a thousand lines, imported so that the keys are built.
+  // Entries of a few lines, "NAME:" at times inside a line, across two records or in small letters,
+  // now and then one entry of a thousand lines, imported so that the keys are built.
   void Import(int lines) {
     const int rare = 1 + Pick(3) * Pick(60);
     const int longFrom = Pick(2) ? Pick(lines) : lines, longTo = longFrom + 1000;
@@ -89,6 +89,8 @@ struct KeysScanEquivalence : test::SearchFixture {
       if (kind < 5) line = "NAME: ";
       if (kind == 5) line = "a NAME: in the line ";
       if (kind == 6) line = "name: small ";
+      // "NAME:" across two records' bytes, which starts no entry.
+      if (kind == 7) line = std::string(78, 'v') + "NA\nME: across ";
       for (int w = Pick(6); w > 0; --w) {
         line += Pick(rare) == 0 ? std::string(kWords[Pick(std::size(kWords))]) + ' '
                                 : "w" + std::to_string(Pick(40)) + ' ';
