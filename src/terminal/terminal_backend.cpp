@@ -18,6 +18,7 @@
 #include "console/user_locale.h"
 #include "terminal/cell_style.h"
 #include "terminal/colour_setup.h"
+#include "terminal/curses_calls.h"
 #include "terminal/frame_setup.h"
 #include "terminal/frame_writer.h"
 #include "terminal/screen_fit.h"
@@ -26,12 +27,14 @@
 #include "terminal/terminal_keys.h"
 #include "terminal/terminfo.h"
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 namespace ravelo {
 
 namespace {
+
+// ncursesw, loaded by the first backend.
+const CursesCalls& nc() {
+  return Curses();
+}
 
 bool IsBlank(uint8_t ch) {
   return ch == 0 || ch == ' ' || ch == 255;
@@ -103,13 +106,13 @@ struct TerminalBackend::State : InputScreen {
 
   bool Fits() const {
     int h, w;
-    getmaxyx(stdscr, h, w);
+    getmaxyx(nc().Stdscr(), h, w);
     return ScreenFits(h, w);
   }
 
   void Place() {
     int h, w;
-    getmaxyx(stdscr, h, w);
+    getmaxyx(nc().Stdscr(), h, w);
     const Placement p = PlaceIn(h, w, last.Rows());
     top = p.top;
     left = p.left;
@@ -118,7 +121,7 @@ struct TerminalBackend::State : InputScreen {
 
   void ShowCursor(bool on) {
     if (on == cursorVisible) return;
-    curs_set(on ? 1 : 0);
+    nc().curs_set(on ? 1 : 0);
     cursorVisible = on;
   }
 
@@ -127,15 +130,15 @@ struct TerminalBackend::State : InputScreen {
     const bool full = needFull;
     Place();
     int h, w;
-    getmaxyx(stdscr, h, w);
+    getmaxyx(nc().Stdscr(), h, w);
     if (needFull) {
       // ncurses clears the window; the margin of a larger one keeps the terminal's own colours.
       Release();
-      werase(stdscr);
-      clearok(stdscr, TRUE);
-      wmove(stdscr, 0, 0);
-      wnoutrefresh(stdscr);
-      doupdate();
+      nc().werase(nc().Stdscr());
+      nc().clearok(nc().Stdscr(), TRUE);
+      nc().wmove(nc().Stdscr(), 0, 0);
+      nc().wnoutrefresh(nc().Stdscr());
+      nc().doupdate();
       writer.Cleared(h, w, Placement{top, left, shownRows});
       needFull = false;
     }
@@ -165,18 +168,18 @@ struct TerminalBackend::State : InputScreen {
   // Leaves the terminal as ncurses last left it, before it takes over again: its own colours,
   // the whole window as the scroll region, the cursor at the top left.
   void Release() {
-    writer.Release(LINES, frame);
+    writer.Release(nc().Lines(), frame);
     frame += Parameterised("cup", 0, 0);
     Flush();
-    writer.Cleared(LINES, COLS, Placement{top, left, shownRows});
+    writer.Cleared(nc().Lines(), nc().Cols(), Placement{top, left, shownRows});
   }
 
   // Shows the picture again from scratch, at the window's present size.
   void Redraw() override {
     winsize ws{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-        is_term_resized(ws.ws_row, ws.ws_col))
-      resizeterm(ws.ws_row, ws.ws_col);
+        nc().is_term_resized(ws.ws_row, ws.ws_col))
+      nc().resizeterm(ws.ws_row, ws.ws_col);
     KeepReset();
     needFull = true;
     tooSmall = !Fits();
@@ -193,27 +196,27 @@ struct TerminalBackend::State : InputScreen {
     SetTerminalOurs(false);
     SetModes(false);
     Release();
-    def_prog_mode();
-    endwin();
+    nc().def_prog_mode();
+    nc().endwin();
     PutBackTerminalModes();
     StopAsJob();
     SetTerminalOurs(true);
     // ncurses goes back to the second screen at its first update, saving the shell's cursor as
     // it does: that must come before the redraw's reset, which moves the cursor to the top, or
     // leaving puts the shell's prompt there, over what the shell had shown.
-    doupdate();
+    nc().doupdate();
     Redraw();
   }
 
   void ShowTooSmall() {
     Release();
     int h, w;
-    getmaxyx(stdscr, h, w);
+    getmaxyx(nc().Stdscr(), h, w);
     const std::string message = "ravelo needs a terminal of at least 80x24; this one is " +
                                 std::to_string(w) + "x" + std::to_string(h) + ".";
-    werase(stdscr);
-    wattrset(stdscr, A_NORMAL);
-    clearok(stdscr, TRUE);
+    nc().werase(nc().Stdscr());
+    nc().wattrset(nc().Stdscr(), A_NORMAL);
+    nc().clearok(nc().Stdscr(), TRUE);
     size_t at = 0;
     for (int r = 0; r < h && at < message.size() && w > 0; ++r) {
       // Leave the bottom-right cell alone: writing it may scroll.
@@ -226,13 +229,14 @@ struct TerminalBackend::State : InputScreen {
         const size_t blank = message.rfind(' ', at + take);
         if (blank != std::string::npos && blank > at) take = blank - at;
       }
-      mvwaddnstr(stdscr, r, 0, message.c_str() + at, int(take));
+      if (nc().wmove(nc().Stdscr(), r, 0) != ERR)
+        nc().waddnstr(nc().Stdscr(), message.c_str() + at, int(take));
       at += take;
       while (at < message.size() && message[at] == ' ') ++at;
     }
-    wmove(stdscr, 0, 0);
-    wnoutrefresh(stdscr);
-    doupdate();
+    nc().wmove(nc().Stdscr(), 0, 0);
+    nc().wnoutrefresh(nc().Stdscr());
+    nc().doupdate();
     // The window is the user's to scroll and select in until it is large enough again.
     SetModes(false);
   }
@@ -240,14 +244,14 @@ struct TerminalBackend::State : InputScreen {
   // Rebuilds what a signal handler sends to leave our screen, for the window's present size:
   // attributes off, the whole window as the scroll region, cursor on, keypad off, main screen.
   void KeepReset() {
-    std::string reset = modesOff + Capability("sgr0") + Parameterised("csr", 0, LINES - 1) +
+    std::string reset = modesOff + Capability("sgr0") + Parameterised("csr", 0, nc().Lines() - 1) +
                         Capability("cnorm") + Capability("rmkx");
     const std::string rmcup = Capability("rmcup");
     if (!rmcup.empty()) {
       reset += rmcup;
     } else {
       // No second screen to leave: start the text on a fresh line below ours.
-      reset += Parameterised("cup", LINES - 1, 0);
+      reset += Parameterised("cup", nc().Lines() - 1, 0);
       reset += "\r\n";
     }
     KeepLeavingBytes(reset);
@@ -283,34 +287,34 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup) : state_(std::make_
   SaveTerminalModes();
 
   State& s = *state_;
-  s.screen = newterm(nullptr, stdout, stdin);
+  s.screen = nc().newterm(nullptr, stdout, stdin);
   if (s.screen == nullptr) {
     const char* term = std::getenv("TERM");
     throw std::runtime_error("cannot use the terminal type \"" + EscapedName(term ? term : "") +
                              "\"");
   }
-  set_term(s.screen);
+  nc().set_term(s.screen);
   // Keys are read here, not by ncurses: it must not look at the input to cut an update short.
-  typeahead(-1);
+  nc().typeahead(-1);
   // A full-screen program needs a terminal that can place its cursor (not "dumb", say).
   if (Capability("cup").empty()) {
-    endwin();
-    delscreen(s.screen);
+    nc().endwin();
+    nc().delscreen(s.screen);
     const char* term = std::getenv("TERM");
     throw std::runtime_error("the terminal type \"" + EscapedName(term ? term : "") +
                              "\" cannot place the cursor; a full-screen terminal is needed");
   }
-  raw();
-  noecho();
-  nonl();
+  nc().raw();
+  nc().noecho();
+  nc().nonl();
   // The terminal sends its keys as its description says (application cursor keys, mostly);
   // the key reader knows both modes anyway.
-  keypad(stdscr, TRUE);
-  scrollok(stdscr, FALSE);
+  nc().keypad(nc().Stdscr(), TRUE);
+  nc().scrollok(nc().Stdscr(), FALSE);
   // NO_COLOR set to anything but "" asks for no colours (no-color.org).
   const char* noColor = std::getenv("NO_COLOR");
   const Palette palette = SetUpColours(noColor != nullptr && noColor[0] != 0);
-  curs_set(1);
+  nc().curs_set(1);
 
   s.glyphs = TerminalGlyphs(utf8);
   s.writer = MakeFrameWriter(palette, setup.colourless, s.glyphs);
@@ -340,11 +344,11 @@ void TerminalBackend::Restore() {
   SetTerminalOurs(false);
   s.SetModes(false);
   s.Release();
-  curs_set(1);
-  endwin();
+  nc().curs_set(1);
+  nc().endwin();
   PutBackTerminalModes();
   WriteKeptText();
-  delscreen(s.screen);
+  nc().delscreen(s.screen);
   s.screen = nullptr;
 }
 
@@ -429,7 +433,7 @@ int TerminalBackend::FillRows() const {
   const State& s = *state_;
   if (!s.fill || s.restored) return 0;
   int h, w;
-  getmaxyx(stdscr, h, w);
+  getmaxyx(nc().Stdscr(), h, w);
   (void)w;
   // At 24 rows it is the screen of 25, its last row left out, as without --fill.
   return std::clamp(h, kRows, kMaxRows);
@@ -480,7 +484,7 @@ void TerminalBackend::Tone(int, double seconds) {
     return;
   if (!s.restored) {
     s.Flush();
-    beep();
+    nc().beep();
   }
   const long long ns = (long long)(seconds * 1e9);
   now.tv_sec += time_t(ns / 1000000000LL);
@@ -495,7 +499,7 @@ void TerminalBackend::Tone(int, double seconds) {
 void TerminalBackend::Bell() {
   if (!state_->restored) {
     state_->Flush();
-    beep();
+    nc().beep();
   }
 }
 

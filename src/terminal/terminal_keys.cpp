@@ -2,13 +2,10 @@
 
 #include <cwchar>
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-#include <term.h>
-
 #include "charset/cp437.h"
 #include "charset/utf8.h"
 #include "console/keys.h"
+#include "terminal/curses_calls.h"
 
 namespace ravelo {
 
@@ -350,7 +347,7 @@ std::vector<KeySpelling> TerminfoKeySpellings() {
   };
   std::vector<KeySpelling> out;
   auto add = [&](const char* cap, const std::string& k) {
-    const char* s = tigetstr(cap);
+    const char* s = Curses().tigetstr(cap);
     if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return;
     out.push_back({s, k});
   };

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
+#include "terminal/curses_calls.h"
 
 namespace ravelo {
 
@@ -32,20 +31,20 @@ std::string WithoutPadding(const char* s) {
 }
 
 std::string Capability(const char* name) {
-  const char* s = tigetstr(name);
+  const char* s = Curses().tigetstr(name);
   if (Missing(s)) return {};
   return WithoutPadding(s);
 }
 
 std::string Parameterised(const char* name, int a, int b) {
-  const char* s = tigetstr(name);
+  const char* s = Curses().tigetstr(name);
   if (Missing(s)) return {};
-  const char* filled = tiparm(s, a, b);
+  const char* filled = Curses().tiparm(s, a, b);
   return filled == nullptr ? std::string() : WithoutPadding(filled);
 }
 
 bool HasFlag(const char* name) {
-  return tigetflag(name) > 0;
+  return Curses().tigetflag(name) > 0;
 }
 
 }  // namespace ravelo
