@@ -12,8 +12,9 @@ Palette SetUpColours(bool noColor) {
   if (palette == Palette::kNone) return Palette::kNone;
   // Pair 0 is the terminal's own default colours, which need not be grey on black: the screen's
   // cells never use it; only the margin of a larger window does, which must stay unpainted.
+  // ncurses itself only ever clears with pair 0: the cells' colours are the frame writer's own
+  // strings, so no other pair is set up in it.
   nc.use_default_colors();
-  for (const PairColours& p : PairsOf(palette)) nc.init_pair(p.pair, p.fg, p.bg);
   return palette;
 }
 

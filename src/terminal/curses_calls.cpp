@@ -58,7 +58,6 @@ CursesCalls Load() {
   RAVELO_TAKE(has_colors);
   RAVELO_TAKE(start_color);
   RAVELO_TAKE(use_default_colors);
-  RAVELO_TAKE(init_pair);
   RAVELO_TAKE(tigetstr);
   RAVELO_TAKE(tigetflag);
   RAVELO_TAKE(tiparm);

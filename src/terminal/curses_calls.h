@@ -34,7 +34,6 @@ struct CursesCalls {
   decltype(&::has_colors) has_colors;
   decltype(&::start_color) start_color;
   decltype(&::use_default_colors) use_default_colors;
-  decltype(&::init_pair) init_pair;
   decltype(&::tigetstr) tigetstr;
   decltype(&::tigetflag) tigetflag;
   decltype(&::tiparm) tiparm;
