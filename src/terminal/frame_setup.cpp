@@ -7,8 +7,8 @@
 #include <array>
 #include <cstring>
 #include <cwchar>
-#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -18,6 +18,12 @@
 #include "terminal/terminfo.h"
 
 namespace ravelo {
+
+namespace {
+
+constexpr uint16_t kNoStyle = 0xFFFF;
+
+}  // namespace
 
 std::array<GlyphBytes, 256> TerminalGlyphs(bool utf8) {
   std::array<GlyphBytes, 256> glyphs{};
@@ -120,16 +126,21 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
   // finds its strings by name, and the styles are made at every start.
   const std::string bold = Capability("bold"), blink = Capability("blink"), rev = Capability("rev"),
                     smul = Capability("smul");
-  std::map<int, std::string> fgs, bgs;
-  auto filled = [](std::map<int, std::string>& made, const std::string& name, int colour) {
-    auto [it, added] = made.try_emplace(colour);
-    if (added) it->second = Parameterised(name.c_str(), colour);
-    return it->second;
+  // By ANSI colour number (a foreground of 8 to 15 is bright); flat tables, as they are made at
+  // every start.
+  std::array<std::optional<std::string>, 16> fgs, bgs;
+  auto filled = [](std::optional<std::string>& made, const std::string& name, int colour) {
+    if (!made) made = Parameterised(name.c_str(), colour);
+    return *made;
   };
 
   std::vector<StyleStrings> styles(1);
+  styles.reserve(pairs.size() * 2);
   styles[0].full = off;
-  std::map<std::pair<short, unsigned>, uint16_t> ids{{{0, 0u}, 0}};
+  // Each style's number by pair and attribute flags; 0 is the terminal's own look.
+  constexpr unsigned kAttrCombinations = 16;
+  std::vector<uint16_t> ids(pairs.size() * kAttrCombinations, kNoStyle);
+  ids[0] = 0;
   auto looks = std::make_unique<LookTable>();
   // Only the colourless look depends on the row: with colours every row looks as the first.
   const bool byRow = palette == Palette::kNone && colourless != nullptr;
@@ -140,8 +151,9 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
     }
     for (int b = 0; b < 256; ++b) {
       const CellStyle cs = StyleOf(uint8_t(b), r + 1, palette, colourless);
-      auto [it, added] = ids.try_emplace({cs.pair, cs.attrs}, uint16_t(styles.size()));
-      if (added) {
+      uint16_t& id = ids[size_t(cs.pair) * kAttrCombinations + (cs.attrs % kAttrCombinations)];
+      if (id == kNoStyle) {
+        id = uint16_t(styles.size());
         StyleStrings st;
         st.attrs = cs.attrs;
         st.plain = cs.pair == 0;
@@ -152,14 +164,14 @@ FrameWriter MakeFrameWriter(Palette palette, ColourlessRule colourless,
         if (cs.attrs & style::kUnderline) attrs += smul;
         if (!st.plain) {
           const PairColours& p = pairs[size_t(cs.pair)];
-          st.fg = filled(fgs, setaf, p.fg);
-          st.bg = filled(bgs, setab, p.bg);
+          st.fg = filled(fgs[size_t(p.fg) % fgs.size()], setaf, p.fg);
+          st.bg = filled(bgs[size_t(p.bg) % bgs.size()], setab, p.bg);
           st.colours = BothColours(st.fg, st.bg);
         }
         st.full = off + attrs + st.colours;
         styles.push_back(std::move(st));
       }
-      (*looks)[size_t(r)][size_t(b)] = CellLook{it->second, cs.blank};
+      (*looks)[size_t(r)][size_t(b)] = CellLook{id, cs.blank};
     }
   }
   return FrameWriter(std::move(t), std::move(styles), std::move(looks), glyphs);
