@@ -664,6 +664,9 @@ bool HoldsNonLatinLetter(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     const utf8::Decoded d = utf8::Decode(utf8.substr(i));
     i += d.length;
+    // An ASCII character is a Latin letter or no letter: an ASCII term needs none of ICU's
+    // tables (nor, so, ICU loaded) to tell.
+    if (d.cp < 0x80) continue;
     if (d.status != utf8::Status::kChar || !IsWordChar(d.cp) || IsMark(d.cp)) continue;
     if (ScriptOf(d.cp) != Script::kLatin) return true;
   }
