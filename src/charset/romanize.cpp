@@ -66,13 +66,25 @@ bool IsNonLatin(char32_t c) {
          script != USCRIPT_INHERITED;
 }
 
+// Whether NFC keeps c whatever comes before it (its quick check is yes). ICU looks the normalizer
+// up at each ask; the answers of the characters met last are kept.
+bool NfcKeeps(char32_t c) {
+  if (c > 0x10FFFF) return false;
+  struct Known {
+    char32_t c = 0xFFFFFFFF;
+    bool yes = false;
+  };
+  thread_local std::array<Known, 1024> known;
+  Known& k = known[(c ^ (c >> 10)) & 1023];
+  if (k.c != c) k = {c, u_getIntPropertyValue(UChar32(c), UCHAR_NFC_QUICK_CHECK) == UNORM_YES};
+  return k.yes;
+}
+
 // Whether the text is in NFC with nothing to reorder: every character one that NFC keeps
 // whatever follows, and none a combining one (the only kind the order of marks could move).
 bool PlainlyComposed(std::u32string_view s) {
   for (char32_t c : s)
-    if (c > 0x10FFFF || u_getIntPropertyValue(UChar32(c), UCHAR_NFC_QUICK_CHECK) != UNORM_YES ||
-        u_getCombiningClass(UChar32(c)) != 0)
-      return false;
+    if (!NfcKeeps(c) || u_getCombiningClass(UChar32(c)) != 0) return false;
   return true;
 }
 
@@ -171,8 +183,8 @@ class Romanizer {
     // its own.
     bool alone = true;
     for (char32_t c : s)
-      alone = alone && c <= 0x10FFFF && (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) == 0 &&
-              u_getIntPropertyValue(UChar32(c), UCHAR_NFC_QUICK_CHECK) == UNORM_YES;
+      alone =
+          alone && c <= 0x10FFFF && (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) == 0 && NfcKeeps(c);
     if (alone) {
       std::u32string out;
       for (char32_t c : s) {
@@ -242,17 +254,6 @@ void Emit(std::u32string_view chars, CharUse use, std::string& out) {
   }
 }
 
-// The ways of LetterWays that are Any-Latin, each over the letters of a script.
-const std::vector<size_t>& LettersOfAnyLatin() {
-  static const std::vector<size_t> ways = [] {
-    std::vector<size_t> out;
-    for (size_t i = 0; i < LetterWays().size(); ++i)
-      if (std::string_view(LetterWays()[i].id) == "Any-Latin") out.push_back(i);
-    return out;
-  }();
-  return ways;
-}
-
 // Any-Latin of the words met last: a line's words are asked for again by its search keys.
 class AnyLatinMemo {
  public:
@@ -273,7 +274,7 @@ class AnyLatinMemo {
     }
     if (shortcuts) {
       byCharacter_.clear();
-      for (size_t way : LettersOfAnyLatin())
+      for (size_t way : LetterWaysOf("Any-Latin"))
         if (TransliterateByLetters(way, word, byCharacter_))
           return memo_.Put(0, word, byCharacter_);
     }
@@ -288,8 +289,7 @@ class AnyLatinMemo {
   static bool ByCharacter(std::u32string_view word) {
     UScriptCode first = USCRIPT_INVALID_CODE;
     for (char32_t c : word) {
-      if (c > 0x10FFFF || (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0 ||
-          u_getIntPropertyValue(UChar32(c), UCHAR_NFC_QUICK_CHECK) != UNORM_YES)
+      if (c > 0x10FFFF || (U_GET_GC_MASK(UChar32(c)) & U_GC_M_MASK) != 0 || !NfcKeeps(c))
         return false;
       UErrorCode status = U_ZERO_ERROR;
       const UScriptCode s = uscript_getScript(UChar32(c), &status);
@@ -307,9 +307,8 @@ class AnyLatinMemo {
       if (characters_.size() >= 4096) characters_.clear();
       std::u32string form = Whole(std::u32string_view(&c, 1));
       const bool joins =
-          !form.empty() &&
-          (form[0] > 0x10FFFF || (U_GET_GC_MASK(UChar32(form[0])) & U_GC_M_MASK) ||
-           u_getIntPropertyValue(UChar32(form[0]), UCHAR_NFC_QUICK_CHECK) != UNORM_YES);
+          !form.empty() && (form[0] > 0x10FFFF || (U_GET_GC_MASK(UChar32(form[0])) & U_GC_M_MASK) ||
+                            !NfcKeeps(form[0]));
       it = characters_.emplace(c, std::make_pair(!joins, std::move(form))).first;
     }
     return it->second.first ? &it->second.second : nullptr;

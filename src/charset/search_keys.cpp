@@ -120,14 +120,16 @@ struct Segment {
   std::u32string chars;
 };
 
-std::vector<Segment> Segments(std::string_view line) {
-  std::vector<Segment> out;
+// The line's segments, in out; out's segments are used again from one line to the next, so that
+// a line's words cost no allocation of their own.
+void Segments(std::string_view line, std::vector<Segment>& out, size_t& count) {
+  count = 0;
   for (size_t i = 0; i < line.size();) {
     const utf8::Decoded d = utf8::Decode(line.substr(i));
     const char32_t c = d.status == utf8::Status::kChar ? d.cp : char32_t(0xFFFD);
     const bool word = IsWordChar(c);
     const Script s = word ? ScriptOf(c) : Script::kLatin;
-    Segment* last = out.empty() ? nullptr : &out.back();
+    Segment* last = count == 0 ? nullptr : &out[count - 1];
     const bool joins = last && last->word == word &&
                        (!word || IsMark(c) || last->script == s ||
                         (c == 0x3005 && last->script == Script::kHan)) &&
@@ -136,11 +138,16 @@ std::vector<Segment> Segments(std::string_view line) {
       last->end = uint32_t(i + d.length);
       last->chars += c;
     } else {
-      out.push_back({uint32_t(i), uint32_t(i + d.length), word, s, std::u32string(1, c)});
+      if (count == out.size()) out.emplace_back();
+      Segment& next = out[count++];
+      next.begin = uint32_t(i);
+      next.end = uint32_t(i + d.length);
+      next.word = word;
+      next.script = s;
+      next.chars.assign(1, c);
     }
     i += d.length;
   }
-  return out;
 }
 
 // The ways a line is spelled in Latin letters, each a key of its own.
@@ -203,10 +210,10 @@ constexpr size_t kRomans = std::size(kRomanIds);
 
 // What the shortcuts need to know of each romanization, found once from its id.
 struct RomanFacts {
-  size_t letterWay;               // its index in LetterWays, or npos
-  std::optional<HanWay> han;      // the way the character table reads ideographs, if it does
-  bool rules;                     // an id made of rules of its own ("a > b;")
-  std::string_view thenAnyLatin;  // of "X; Any-Latin", X; else empty
+  std::span<const size_t> letterWays;  // its indices in LetterWays
+  std::optional<HanWay> han;           // the way the character table reads ideographs, if it does
+  bool rules;                          // an id made of rules of its own ("a > b;")
+  std::string_view thenAnyLatin;       // of "X; Any-Latin", X; else empty
 };
 
 const RomanFacts& FactsOf(Roman r) {
@@ -215,7 +222,7 @@ const RomanFacts& FactsOf(Roman r) {
     for (size_t i = 0; i < kRomans; ++i) {
       const std::string_view id = kRomanIds[i];
       constexpr std::string_view kThenAnyLatin = "; Any-Latin";
-      f[i].letterWay = LetterWayOf(id);
+      f[i].letterWays = LetterWaysOf(id);
       f[i].han = Roman(i) == Roman::kAnyLatin || Roman(i) == Roman::kLowerAnyLatin
                      ? std::optional(HanWay::kToned)
                  : Roman(i) == Roman::kHanNames ? std::optional(HanWay::kNames)
@@ -246,10 +253,9 @@ class Spellers {
       if ((r == Roman::kAnyLatin || (r == Roman::kLowerAnyLatin && NoCapitals(chars))) &&
           chars.find(char32_t(0x3005)) == std::u32string_view::npos)
         return Utf8(AnyLatinOfWord(chars));
-      if (facts.letterWay != std::string_view::npos) {
-        han_.clear();
-        if (TransliterateByLetters(facts.letterWay, chars, han_)) return Utf8(han_);
-      }
+      han_.clear();
+      for (size_t way : facts.letterWays)
+        if (TransliterateByLetters(way, chars, han_)) return Utf8(han_);
     }
     if (generation_ != RomanizationGeneration()) {
       forms_.Clear();
@@ -478,7 +484,7 @@ struct JapaneseRun {
   std::vector<KanjiWord> words;
 };
 
-std::vector<JapaneseRun> JapaneseRuns(std::string_view line, const std::vector<Segment>& segs) {
+std::vector<JapaneseRun> JapaneseRuns(std::string_view line, std::span<const Segment> segs) {
   std::vector<JapaneseRun> out;
   if (std::none_of(segs.begin(), segs.end(),
                    [](const Segment& s) { return s.script == Script::kHan; }))
@@ -516,7 +522,7 @@ bool JapaneseFormDiffers(const std::vector<JapaneseRun>& runs, size_t k) {
 
 // How many spellings `way` has for the line at most (0: it spells none of its words). Spell
 // would say which words it spells; this says so without romanizing them.
-size_t Spellings(const std::vector<Segment>& segs, Way way) {
+size_t Spellings(std::span<const Segment> segs, Way way) {
   size_t most = 0;
   for (const Segment& s : segs) {
     if (!s.word) continue;
@@ -562,7 +568,9 @@ bool AllAscii(std::string_view s) {
 // The spelling with each apostrophe as ' (keep) or left out; had is set when it held one.
 // Most spellings hold no byte an apostrophe begins with: they are as they are, not copied.
 std::string_view WithApostrophes(std::string_view utf8, bool keep, bool& had, std::string& out) {
-  if (utf8.find_first_of("'\xCA\xCB\xE2") == std::string_view::npos) return utf8;
+  bool any = false;
+  for (char c : utf8) any |= c == '\'' || c == '\xCA' || c == '\xCB' || c == '\xE2';
+  if (!any) return utf8;
   out.clear();
   for (size_t i = 0; i < utf8.size();) {
     const utf8::Decoded d = utf8::Decode(utf8.substr(i));
@@ -589,7 +597,10 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
   KeyWriter w(line, out, sources);
   w.Written(0, uint32_t(line.size()));
   if (AllAscii(line)) return;
-  const std::vector<Segment> segs = Segments(line);
+  thread_local std::vector<Segment> segments;
+  size_t count = 0;
+  Segments(line, segments, count);
+  const std::span<const Segment> segs(segments.data(), count);
   bool foreign = false, latinLetters = false;
   for (const Segment& s : segs) {
     if (!s.word) continue;
@@ -598,18 +609,18 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
       latinLetters = true;
   }
   // Every key made so far, to leave out one that repeats another.
-  std::vector<std::string> made;
-  made.emplace_back(std::string_view(out).substr(start));
+  std::vector<std::pair<size_t, size_t>> made;  // where each lies in out, and its length
+  made.emplace_back(start, out.size() - start);
   const std::vector<JapaneseRun> japanese =
       foreign ? JapaneseRuns(line, segs) : std::vector<JapaneseRun>();
   // Returns whether a spelling had an apostrophe, so that a key without it is worth making.
+  std::string form, scratch;
   auto addKey = [&](Way way, size_t k, bool apostrophes) {
     bool hadApostrophe = false;
     const size_t sepAt = w.Size();
     const size_t sourcesAt = sources ? sources->begin.size() : 0;
     w.Separator();
     const size_t at = w.Size();
-    std::string form, scratch;
     size_t run = 0;
     for (size_t i = 0; i < segs.size(); ++i) {
       const Segment& s = segs[i];
@@ -630,9 +641,9 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
         w.Written(s.begin, s.end);
       }
     }
-    const std::string key(w.Since(at));
-    for (const std::string& m : made) {
-      if (m == key) {
+    const std::string_view key = w.Since(at);
+    for (const auto& [mAt, mSize] : made) {
+      if (std::string_view(out).substr(mAt, mSize) == key) {
         out.resize(sepAt);
         if (sources) {
           sources->begin.resize(sourcesAt);
@@ -641,7 +652,7 @@ void AppendSearchKeys(std::string_view line, std::string& out, KeySources* sourc
         return hadApostrophe;
       }
     }
-    made.push_back(key);
+    made.emplace_back(at, key.size());
     return hadApostrophe;
   };
   auto addWay = [&](Way way) {
