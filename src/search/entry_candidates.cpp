@@ -177,6 +177,9 @@ std::optional<EntryCandidates> EntryCandidates::ForText(const KeyQuery& text, Se
   if (!keys.Usable() || !keys.Indexed()) return std::nullopt;
   std::vector<CandidateRecords> sets;
   if (!Answers(keys, {&text}, sets)) return std::nullopt;
+  // A text in most granules leaves no stretch to skip: the scan over every entry, on every core
+  // from its start, is faster than skips that find none.
+  if (double(sets[0].Count()) > kUselessShare * double(sets[0].Granules())) return std::nullopt;
   return EntryCandidates(std::move(sets), keys.Lines());
 }
 
