@@ -149,14 +149,20 @@ size_t KeysBlockReader::After(const std::string& s, size_t at, int64_t skip) {
 
 bool KeysBlockReader::BlocksSound(uint64_t from, uint64_t to, uint64_t start, uint64_t end,
                                   const char* keys) const {
-  // The blocks' entries in one read.
-  thread_local std::string table;
-  table.resize(size_t(to - from) * keys_check::kEntryBytes);
-  if (bytes_.Read(int64_t(indexAt_ + from * keys_check::kEntryBytes) + 1, table.data(),
-                  table.size()) != table.size())
+  // The blocks' entries in one read; a scan's run of keys holds a few blocks, whose entries fit on
+  // the stack, so that the scan's helpers take no memory of the heap for them.
+  char small[64 * keys_check::kEntryBytes];
+  thread_local std::string large;
+  const size_t size = size_t(to - from) * keys_check::kEntryBytes;
+  char* table = small;
+  if (size > sizeof small) {
+    large.resize(size);
+    table = large.data();
+  }
+  if (bytes_.Read(int64_t(indexAt_ + from * keys_check::kEntryBytes) + 1, table, size) != size)
     return false;
   for (uint64_t b = from; b < to; ++b) {
-    const char* entry = table.data() + (b - from) * keys_check::kEntryBytes;
+    const char* entry = table + (b - from) * keys_check::kEntryBytes;
     const uint64_t at = GetWord(entry);
     const uint64_t next = b + 1 < to ? GetWord(entry + keys_check::kEntryBytes) : end;
     if (at < start || next < at || next > end) return false;

@@ -1,6 +1,7 @@
 #include "search/block_prefetch.h"
 
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace ravelo {
@@ -32,6 +33,7 @@ BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filt
   // from the scan's heap and goes back to it, not to a heap of each helper's own.
   const size_t bytes = size_t(recordsPerBlock_ * len_);
   for (Slot& s : slots_) s.block.matches.reserve(size_t(recordsPerBlock_));
+  for (Slot& s : slots_) s.block.keyHits.reserve(size_t(recordsPerBlock_));
   for (Slot& s : slots_) s.block.runs.reserve(size_t(recordsPerBlock_));
   auto reserveKeys = [&](Buffers& b) {
     if (!withKeys_) return;
@@ -46,11 +48,21 @@ BlockPrefetch::BlockPrefetch(RecordBytesReader reader, const LiteralFilter& filt
     buffers_[size_t(h)].bytes.resize(bytes);
     reserveKeys(buffers_[size_t(h)]);
     scratch_[size_t(h)].matches.reserve(size_t(recordsPerBlock_));
+    scratch_[size_t(h)].keyHits.reserve(size_t(recordsPerBlock_));
     scratch_[size_t(h)].runs.reserve(size_t(recordsPerBlock_));
   }
   threads_.reserve(size_t(threads));
-  for (int h = 0; h < threads; ++h)
-    threads_.emplace_back([this, h](std::stop_token stop) { Work(stop, h); });
+  for (int h = 0; h < threads; ++h) {
+    try {
+      threads_.emplace_back([this, h](std::stop_token stop) { Work(stop, h); });
+    } catch (const std::system_error&) {
+      // No room for another thread (a limit on the address space or the processes): the scan goes
+      // on with the helpers it has, and reads the blocks none has begun itself.
+      break;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  helpers_ = int(threads_.size());
 }
 
 BlockPrefetch::~BlockPrefetch() {
