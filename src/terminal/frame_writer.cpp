@@ -51,8 +51,9 @@ std::string_view FrameWriter::BytesOf(const CellLook& look, Cell c) const {
 
 // Two cells that differ and still look the same on a row: blanks of the same style.
 bool FrameWriter::LookAlike(int row, Cell a, Cell b) const {
-  const CellLook& la = Looks(row)[a.attr];
-  const CellLook& lb = Looks(row)[b.attr];
+  const auto& looks = Looks(row);
+  const CellLook& la = looks[a.attr];
+  const CellLook& lb = looks[b.attr];
   if (la.style != lb.style) return false;
   if (a.text == kWideTail || b.text == kWideTail) return false;
   const bool blankA = la.blank || Blank(a);
@@ -141,14 +142,16 @@ void FrameWriter::SendScroll(int row, int col, std::string& out) {
   // first, whichever makes the shorter way on to row, col (-1: only the scroll).
   const int row0 = curRow_, col0 = curCol_;
   const bool inScreen = curCol_ >= place_.left && curCol_ < place_.left + kCols;
-  std::string kept;
+  std::string& kept = scrollKept_;
+  kept.clear();
   Go(at, inScreen ? curCol_ : place_.left, kept);
   kept += scroll;
   if (row >= 0) Go(row, col, kept);
   if (inScreen && col0 != place_.left) {
     const int row1 = curRow_, col1 = curCol_;
     curRow_ = row0, curCol_ = col0;
-    std::string first;
+    std::string& first = scrollFirst_;
+    first.clear();
     Go(at, place_.left, first);
     first += scroll;
     if (row >= 0) Go(row, col, first);
@@ -338,8 +341,9 @@ bool FrameWriter::LeadRun(int r, int end, const CellGrid& next, int& from, int& 
   const auto& row = next[size_t(r)];
   const auto& shown = shown_[size_t(r)];
   const bool stale = stale_[size_t(r)];
+  const auto& looks = Looks(r);
   auto changed = [&](int c) { return stale || !Same(r, shown[size_t(c)], row[size_t(c)]); };
-  auto styleAt = [&](int c) { return int(Looks(r)[row[size_t(c)].attr].style); };
+  auto styleAt = [&](int c) { return int(looks[row[size_t(c)].attr].style); };
   from = 0;
   while (from < end && !changed(from)) ++from;
   if (from == end || styleAt(from) == style_) return false;
@@ -355,8 +359,10 @@ bool FrameWriter::LeadRun(int r, int end, const CellGrid& next, int& from, int& 
 
 int FrameWriter::FirstChangeStyle(int r, const CellGrid& next) const {
   const auto& row = next[size_t(r)];
+  const auto& shown = shown_[size_t(r)];
+  const bool stale = stale_[size_t(r)];
   for (int c = 0; c < kCols; ++c)
-    if (stale_[size_t(r)] || !Same(r, shown_[size_t(r)][size_t(c)], row[size_t(c)]))
+    if (stale || !Same(r, shown[size_t(c)], row[size_t(c)]))
       return Looks(r)[row[size_t(c)].attr].style;
   return -1;
 }
@@ -366,16 +372,20 @@ int FrameWriter::RowEnd(int r, const CellGrid& next) const {
   const auto& shown = shown_[size_t(r)];
   const bool stale = stale_[size_t(r)];
   // Trailing blanks of one plain style go out as one blank-to-end, where that colours them.
-  const CellLook& lastLook = Looks(r)[row[kCols - 1].attr];
+  const auto& looks = Looks(r);
+  const CellLook& lastLook = looks[row[kCols - 1].attr];
   const bool fullWidth = place_.left == 0 && termCols_ == kCols;
   if (!t_.bce || !fullWidth || t_.el.empty() || styles_[lastLook.style].attrs != 0) return kCols;
+  // The blank tail, and on the way whether any of its cells is to be written.
   int tail = kCols;
-  while (tail > 0 && Looks(r)[row[size_t(tail - 1)].attr].style == lastLook.style &&
-         (Looks(r)[row[size_t(tail - 1)].attr].blank || Blank(row[size_t(tail - 1)])))
+  bool changed = stale;
+  while (tail > 0) {
+    const Cell cell = row[size_t(tail - 1)];
+    const CellLook& look = looks[cell.attr];
+    if (look.style != lastLook.style || !(look.blank || Blank(cell))) break;
     --tail;
-  bool changed = false;
-  for (int c = tail; c < kCols && !changed; ++c)
-    changed = stale || !Same(r, shown[size_t(c)], row[size_t(c)]);
+    changed = changed || !Same(r, shown[size_t(tail)], cell);
+  }
   return changed && kCols - tail > int(t_.el.size()) ? tail : kCols;
 }
 
@@ -388,13 +398,15 @@ void FrameWriter::WriteRow(int r, const CellGrid& next, int follow, std::string&
     // force first, then the label, saves the change back, unless what follows pays for it.
     const auto before = shown;
     const int row0 = curRow_, col0 = curCol_, style0 = style_, scroll0 = pendingScroll_;
-    std::string inOrder;
+    std::string& inOrder = inOrder_;
+    inOrder.clear();
     WriteSpan(r, 0, end, next, inOrder);
     WriteTail(r, end, next, inOrder);
     const int row1 = curRow_, col1 = curCol_, style1 = style_;
     shown = before;
     curRow_ = row0, curCol_ = col0, style_ = style0, pendingScroll_ = scroll0;
-    std::string labelLast;
+    std::string& labelLast = labelLast_;
+    labelLast.clear();
     // From the cell after the label on, as writing the row in order would send it: a blank
     // there may look the same as the one shown, but not to a program that reads the screen back.
     WriteSpan(r, to, end, next, labelLast, true);
@@ -453,9 +465,11 @@ void FrameWriter::Frame(const CellGrid& next, int cursorRow, int cursorCol, std:
   for (int r = scrollRows_; r < place_.shownRows && style_ >= 0 && !anyStale; ++r) {
     if (!due[size_t(r)]) continue;
     bool inStyle = true;
+    const auto& looks = Looks(r);
+    const auto &shown = shown_[size_t(r)], &row = next[size_t(r)];
     for (int c = 0; c < kCols && inStyle; ++c)
-      if (!Same(r, shown_[size_t(r)][size_t(c)], next[size_t(r)][size_t(c)]))
-        inStyle = Looks(r)[next[size_t(r)][size_t(c)].attr].style == style_;
+      if (!Same(r, shown[size_t(c)], row[size_t(c)]))
+        inStyle = looks[row[size_t(c)].attr].style == style_;
     if (inStyle) {
       WriteRow(r, next, -1, out);
       due[size_t(r)] = false;

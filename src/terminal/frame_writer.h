@@ -163,7 +163,8 @@ class FrameWriter {
   size_t shortestCup_ = 0;         // the absolute move to the top left, the shortest of them
   int curRow_ = -1, curCol_ = -1;  // -1: not known
   int style_ = -1;                 // -1: not known
-  std::string best_, trial_;       // MoveTo's candidates, kept to spare their allocations
+  // The candidates of a move and of a row's two orders, kept to spare their allocations.
+  std::string best_, trial_, inOrder_, labelLast_, scrollKept_, scrollFirst_;
   // Where the last frame's closing cursor move lies in its out, and where the cursor was before.
   bool unsentMove_ = false;
   size_t moveStart_ = 0, moveEnd_ = 0;
