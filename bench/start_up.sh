@@ -42,14 +42,20 @@ view_ms() {
 
 # One line of figures per round and command: "NAME ROUND VALUE".
 for n in "${sizes[@]}"; do
-  d=$work/$n
-  mkdir -p "$d"
-  "$tools/gen_directory" "$root/examples/RAVELO-D.TXT" "$n" >"$d/RAVELO-D.TXT"
-  "$after" --count --find zyzzyva "$d" >/dev/null || true  # the import, once
+  # Each build imports a folder of its own: builds of two layouts of the index would each make the
+  # other's again.
+  for side in before after; do
+    d=$work/$n-$side
+    mkdir -p "$d"
+    "$tools/gen_directory" "$root/examples/RAVELO-D.TXT" "$n" >"$d/RAVELO-D.TXT"
+    "${!side}" --count --find zyzzyva "$d" >/dev/null || true  # the import, once
+  done
+  d=$work/$n-after
   echo "Start-up at $n lines: $rounds rounds of $runs runs..." >&2
   for ((r = 0; r < rounds; r++)); do
     for side in before after; do
       bin=${!side}
+      d=$work/$n-$side
       [ "$n" = "${sizes[0]}" ] && echo "version_$side $r $(exec_ms "$d" "$bin" --version)"
       echo "quick_${n}_$side $r $(view_ms "$d" '[Esc] EXIT' "$bin" --quick)"
       echo "count_${n}_$side $r $(exec_ms "$d" "$bin" --count --find zyzzyva)"
@@ -58,7 +64,7 @@ for n in "${sizes[@]}"; do
     echo "quick_${n}_peer $r $(view_ms "$d" RAVELO-D.TXT less RAVELO-D.TXT)"
     echo "count_${n}_peer $r $(exec_ms "$d" rg -F -i -c --no-config zyzzyva RAVELO-D.TXT)"
   done >>"$work/figures"
-  rm -rf "$d"
+  rm -rf "$work/$n-before" "$work/$n-after"
 done
 
 # median: the middle of the numbers on standard input, one a line; "median [fastest, slowest]"
