@@ -1,16 +1,15 @@
 // ICU transliterations of words made letter by letter, from ICU's own forms of each letter and
-// of each pair of letters, asked the first time they are met: a word met once costs a few
-// look-ups, not a pass of ICU's rules, and a table never disagrees with the ICU it runs on.
-// Two kinds of transliterator qualify over a script's letters:
+// of each pair of letters, learnt at build time (tools/letter_table_gen.cpp): a word met once
+// costs a few look-ups, not a pass of ICU's rules. Two kinds of transliterator qualify over a
+// script's letters:
 // - kPairs: rules that take one letter, or two together, without context beyond them (Georgian
 //   and Hebrew BGN, Armenian Any-Latin's ու): a word is its letters' forms, a pair that the rules
 //   take together standing as ICU gives the pair;
 // - kAfterLetter: rules that look one letter back or ahead (a word's start in Arabic BGN, kana's
 //   ん before a vowel): each letter's form is what it adds after the letter before it, learnt
-//   once after a word's first letter and once after a letter further in (behind a neutral
-//   letter). A pair whose first letter's form changes with the second (き before ゃ), and a
-//   letter that follows a form ending in no letter (where rules see a word's start again), leave
-//   the word to ICU.
+//   after a word's first letter and after a letter further in (behind a neutral letter). A pair
+//   whose first letter's form changes with the second (き before ゃ), and a letter that follows a
+//   form ending in no letter (where rules see a word's start again), leave the word to ICU.
 // Which transliterators qualify, over which letters, is held to ICU's whole-word result by the
 // tests.
 #pragma once
