@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +109,7 @@ class Romanizer {
 
   void UseRules(std::string_view id) {
     id_ = std::string(id);
+    usual_ = id_ == kRomanizationRules;
     transliterator_.reset();
     opened_ = made_ = false;
     forms_.Clear();
@@ -118,7 +120,7 @@ class Romanizer {
   const std::u32string& WordForm(std::u32string_view word) {
     // Ideographs are read one by one from a table: cheaper than the cache, which would only
     // fill with words met once.
-    if (id_ == kRomanizationRules && shortcuts) {
+    if (usual_ && shortcuts) {
       han_.clear();
       if (RomanizeHanWord(word, HanWay::kAscii, han_)) return han_;
     }
@@ -151,8 +153,7 @@ class Romanizer {
       if (chars[i] == 0x3005) chars[i] = chars[i - 1];
     // The two steps one after the other, as ICU's compound does them, so that the first is
     // shared with the search keys.
-    if (nonLatin && id_ == kRomanizationRules && shortcuts)
-      return LatinToAscii(AnyLatinOfWord(chars));
+    if (nonLatin && usual_ && shortcuts) return LatinToAscii(AnyLatinOfWord(chars));
     if (nonLatin) return Transliterate(chars);
     std::u32string form;
     for (char32_t c : chars) {
@@ -221,6 +222,7 @@ class Romanizer {
   std::unique_ptr<icu::Transliterator> latin_ascii_;
   bool latin_ascii_made_ = false;
   std::string id_ = kRomanizationRules;
+  bool usual_ = true;  // id_ is kRomanizationRules
   std::unique_ptr<icu::Transliterator> transliterator_;
   bool opened_ = false, made_ = false;
   WordMemo<std::u32string> forms_{kMaxCached};
@@ -274,7 +276,8 @@ class AnyLatinMemo {
     }
     if (shortcuts) {
       byCharacter_.clear();
-      for (size_t way : LetterWaysOf("Any-Latin"))
+      static const std::span<const size_t> ways = LetterWaysOf("Any-Latin");
+      for (size_t way : ways)
         if (TransliterateByLetters(way, word, byCharacter_))
           return memo_.Put(0, word, byCharacter_);
     }

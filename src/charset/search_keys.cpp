@@ -566,22 +566,29 @@ bool AllAscii(std::string_view s) {
 }
 
 // The spelling with each apostrophe as ' (keep) or left out; had is set when it held one.
-// Most spellings hold no byte an apostrophe begins with: they are as they are, not copied.
+// An apostrophe begins with one of four bytes, each only ever a character's first: most
+// spellings hold none and are as they are, and the rest are copied a run at a time.
+bool MayBeginApostrophe(char c) {
+  return c == '\'' || c == '\xCA' || c == '\xCB' || c == '\xE2';
+}
+
 std::string_view WithApostrophes(std::string_view utf8, bool keep, bool& had, std::string& out) {
-  bool any = false;
-  for (char c : utf8) any |= c == '\'' || c == '\xCA' || c == '\xCB' || c == '\xE2';
-  if (!any) return utf8;
+  size_t i = 0;
+  while (i < utf8.size() && !MayBeginApostrophe(utf8[i])) ++i;
+  if (i == utf8.size()) return utf8;
   out.clear();
-  for (size_t i = 0; i < utf8.size();) {
+  size_t from = 0;
+  for (; i < utf8.size(); ++i) {
+    if (!MayBeginApostrophe(utf8[i])) continue;
     const utf8::Decoded d = utf8::Decode(utf8.substr(i));
-    if (d.status == utf8::Status::kChar && IsApostrophe(d.cp)) {
-      had = true;
-      if (keep) out += '\'';
-    } else {
-      out += utf8.substr(i, d.length);
-    }
-    i += d.length;
+    if (d.status != utf8::Status::kChar || !IsApostrophe(d.cp)) continue;
+    out.append(utf8, from, i - from);
+    had = true;
+    if (keep) out += '\'';
+    from = i + d.length;
+    i = from - 1;
   }
+  out.append(utf8, from);
   return out;
 }
 
