@@ -6,7 +6,9 @@
 # - tenth: UTF-8, a tenth of the lines names in other scripts from a small pool, so that words
 #   repeat as a directory's do;
 # - other: UTF-8, every line words of other scripts made of random letters, so that few repeat
-#   (the worst case for the romanizers); its MB/s on every core and on one core (taskset -c 0).
+#   (the worst case for the romanizers), RAVELO_OTHER_LINES (100000) of them; its MB/s on every
+#   core and on one core (taskset -c 0), the one-core runs RAVELO_ONE_CORE_RUNS (as many as the
+#   others; 0 leaves them out, as a million lines on one core take minutes).
 #
 #   bash bench/written_import.sh RAVELO_BEFORE RAVELO_AFTER
 set -euo pipefail
@@ -15,6 +17,7 @@ after=$(realpath "${2:?usage: written_import.sh RAVELO_BEFORE RAVELO_AFTER}")
 runs=${RAVELO_BENCH_RUNS:-5}
 read -r -a sizes <<<"${RAVELO_IMPORT_SIZES:-1000000}"
 other_lines=${RAVELO_OTHER_LINES:-100000}
+one_core_runs=${RAVELO_ONE_CORE_RUNS:-$runs}
 work=$(mktemp -d "${TMPDIR:-/tmp}/ravelo-written-import.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export LC_ALL=C.UTF-8
@@ -98,6 +101,7 @@ for ((r = 0; r < runs; r++)); do
   everyb+=("$(ms "$before" --find zqzqzq --count "$dir")")
   clean "$dir"
   every+=("$(ms "$after" --find zqzqzq --count "$dir")")
+  ((r < one_core_runs)) || continue
   clean "$dir"
   oneb+=("$(ms taskset -c 0 "$before" --find zqzqzq --count "$dir")")
   clean "$dir"
@@ -107,6 +111,8 @@ echo "other scripts, $other_lines lines, $(du -h "$dir/RAVELO-D.TXT" | cut -f1):
 printf '  every core: before %s ms (%s MB/s), after %s ms (%s MB/s)\n' "$(median "${everyb[@]}")" \
   "$(mbs "$dir/RAVELO-D.TXT" "$(median "${everyb[@]}")")" "$(median "${every[@]}")" \
   "$(mbs "$dir/RAVELO-D.TXT" "$(median "${every[@]}")")"
-printf '  one core:   before %s ms (%s MB/s), after %s ms (%s MB/s)\n' "$(median "${oneb[@]}")" \
-  "$(mbs "$dir/RAVELO-D.TXT" "$(median "${oneb[@]}")")" "$(median "${one[@]}")" \
-  "$(mbs "$dir/RAVELO-D.TXT" "$(median "${one[@]}")")"
+if ((one_core_runs > 0)); then
+  printf '  one core:   before %s ms (%s MB/s), after %s ms (%s MB/s)\n' "$(median "${oneb[@]}")" \
+    "$(mbs "$dir/RAVELO-D.TXT" "$(median "${oneb[@]}")")" "$(median "${one[@]}")" \
+    "$(mbs "$dir/RAVELO-D.TXT" "$(median "${one[@]}")")"
+fi

@@ -49,8 +49,18 @@ std::optional<uint8_t> ByteFor(char32_t c, CharUse use) {
     if (use == CharUse::kTyped && !Allowed(uint8_t(c), use)) return std::nullopt;
     return uint8_t(c);
   }
-  const std::optional<uint8_t> b = cp437::FromUnicode(c);
-  if (b && Allowed(*b, use)) return b;
+  // The bytes of the characters met last: the table's own look-up is a hash of every glyph.
+  struct Known {
+    char32_t c = 0;  // 0 is never asked here: it is below 0x80
+    int16_t byte = -1;
+  };
+  thread_local std::array<Known, 1024> known;
+  Known& k = known[(c ^ (c >> 10)) & 1023];
+  if (k.c != c) {
+    const std::optional<uint8_t> b = cp437::FromUnicode(c);
+    k = {c, b ? int16_t(*b) : int16_t(-1)};
+  }
+  if (k.byte >= 0 && Allowed(uint8_t(k.byte), use)) return uint8_t(k.byte);
   return std::nullopt;
 }
 
