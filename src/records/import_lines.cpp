@@ -1,5 +1,7 @@
 #include "records/import_lines.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -85,8 +87,13 @@ void ImportLine(ImportedLine& l, bool utf8) {
 }
 
 int ImportHelpers() {
-  const int cores = int(std::thread::hardware_concurrency());
-  return std::clamp(cores - 1, 0, 15);
+  // The cores this process may run on (taskset, a container's share), not all the machine's:
+  // helpers beyond them only wait for one another and make their romanizers over again.
+  int cores = int(std::thread::hardware_concurrency());
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+  // At least one, so that the process that goes on to browse romanizes nothing.
+  return std::clamp(cores - 1, 1, 15);
 }
 
 namespace {

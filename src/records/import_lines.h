@@ -76,7 +76,8 @@ class ImportWorkers {
   std::vector<size_t> left_;
 };
 
-// How many helpers an import of a large text takes: one fewer than the cores, at most 15.
+// How many helpers an import of a large text takes: one fewer than the cores the process may run
+// on, at least 1 and at most 15.
 int ImportHelpers();
 
 }  // namespace ravelo
