@@ -7,6 +7,8 @@
 # room of its size that the loader copies the library's own into. All are hidden, so that the
 # library, once loaded, still binds to itself.
 set -euo pipefail
+# sort and join must agree on the order of the names.
+export LC_ALL=C
 archive=${1:?usage: lazy-library-stubs.sh ARCHIVE LIBRARY OUT.S}
 library=$(realpath "${2:?usage: lazy-library-stubs.sh ARCHIVE LIBRARY OUT.S}")
 out=${3:?usage: lazy-library-stubs.sh ARCHIVE LIBRARY OUT.S}
