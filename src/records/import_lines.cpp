@@ -154,6 +154,13 @@ namespace {
 // fewest lines of a part, below which handing it over costs more than it saves.
 constexpr size_t kPartsPerHelper = 4;
 constexpr size_t kLeastPart = 32;
+// Parts a helper is sent before it answers: all of its share, so that it has work while this
+// process writes the block before and reads the next, and never waits for this process to take an
+// answer. A helper blocked sending its answer reads no request, so a request that could not wait
+// whole in the socket's buffer would leave both waiting for each other: a part larger than this
+// waits here until the helper has nothing else.
+constexpr size_t kPartsAhead = kPartsPerHelper;
+constexpr size_t kLargestWaiting = size_t(48) << 10;
 
 }  // namespace
 
@@ -170,7 +177,7 @@ void ImportWorkers::Start(std::span<ImportedLine* const> lines, bool utf8) {
   left_.clear();
   next_ = 0;
   const size_t helpers = size_t(children_.Count());
-  working_.assign(helpers, SIZE_MAX);
+  working_.assign(helpers, {});
   asked_.assign(helpers, false);
   if (gone_.size() != helpers) gone_.assign(helpers, false);
   // Until the first helper has answered, the others are not there: the first lines go to it
@@ -187,23 +194,40 @@ void ImportWorkers::Start(std::span<ImportedLine* const> lines, bool utf8) {
     SendNext(0);
     return;
   }
-  for (size_t h = 0; h < helpers; ++h) SendNext(h);
+  // A round a part each, so that the parts sent ahead are spread over every helper.
+  for (size_t round = 0; round < kPartsAhead; ++round)
+    for (size_t h = 0; h < helpers; ++h) SendNext(h);
 }
 
 bool ImportWorkers::SendNext(size_t h) {
   while (next_ < parts_.size() && !gone_[h]) {
-    const size_t part = next_++;
+    const size_t part = next_;
+    if (!working_[h].empty()) {
+      size_t bytes = 1;
+      for (const ImportedLine* l : parts_[part]) bytes += sizeof(uint32_t) + l->line.size();
+      if (bytes > kLargestWaiting) return false;
+    }
+    ++next_;
     request_.assign(1, utf8_ ? 'u' : 'c');
     for (const ImportedLine* l : parts_[part]) PutPiece(request_, l->line);
     if (children_.Send(int(h), request_)) {
-      working_[h] = part;
+      working_[h].push_back(part);
       asked_[h] = true;
       return true;
     }
+    // Gone: what it was sent and has not answered is this process's to make.
     gone_[h] = true;
     left_.push_back(part);
+    left_.insert(left_.end(), working_[h].begin(), working_[h].end());
+    working_[h].clear();
+    asked_[h] = false;
   }
   return false;
+}
+
+void ImportWorkers::TopUp(size_t h) {
+  while (working_[h].size() < kPartsAhead && SendNext(h)) {
+  }
 }
 
 bool ImportWorkers::Take(size_t part, std::string_view in) {
@@ -219,17 +243,24 @@ void ImportWorkers::Finish() {
     bool whole = false;
     const int h = children_.ReceiveAny(asked_, answer_, whole);
     if (h < 0) break;
-    const size_t part = working_[size_t(h)];
-    asked_[size_t(h)] = false;
-    working_[size_t(h)] = SIZE_MAX;
-    if (!whole) gone_[size_t(h)] = true;
+    std::deque<size_t>& sent = working_[size_t(h)];
+    const size_t part = sent.front();
+    sent.pop_front();
+    if (!whole) {
+      // Gone: nor will the parts it was sent after this one be answered.
+      gone_[size_t(h)] = true;
+      left_.insert(left_.end(), sent.begin(), sent.end());
+      sent.clear();
+    }
+    asked_[size_t(h)] = !sent.empty();
     if (!whole || !Take(part, answer_)) left_.push_back(part);
-    // The first helper's first answer: the others are there now, and each takes a part.
+    // The first helper's first answer: the others are there now, and each takes its parts.
     if (!started_) {
       started_ = true;
-      for (size_t k = 1; k < helpers; ++k) SendNext(k);
+      for (size_t round = 0; round < kPartsAhead; ++round)
+        for (size_t k = 1; k < helpers; ++k) SendNext(k);
     }
-    SendNext(size_t(h));
+    TopUp(size_t(h));
   }
   // What no helper is left for (all gone, or none started) is made here.
   for (; next_ < parts_.size(); ++next_) left_.push_back(next_);

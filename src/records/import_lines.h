@@ -3,6 +3,7 @@
 // results are taken in file order, so that the files are the same as one core makes them.
 #pragma once
 
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,8 +55,11 @@ class ImportWorkers {
   }
 
  private:
-  // Sends helper h the next part not yet sent; false when none is left or it has gone.
+  // Sends helper h the next part not yet sent; false when none is left, it has gone, or (for a
+  // helper that has parts already) the part is too large to wait in its socket.
   bool SendNext(size_t h);
+  // Keeps helper h sent as many parts as it may have.
+  void TopUp(size_t h);
   bool Take(size_t part, std::string_view answer);
 
   ChildWorkers children_;
@@ -69,8 +73,9 @@ class ImportWorkers {
   // helper that the system runs less (other work on the machine) takes fewer.
   std::vector<std::span<ImportedLine* const>> parts_;
   size_t next_ = 0;
-  // Of each helper, the part it works on (or none), and whether it has gone.
-  std::vector<size_t> working_;
+  // Of each helper, the parts it has been sent and has not answered, oldest first, and whether
+  // it has gone.
+  std::vector<std::deque<size_t>> working_;
   std::vector<bool> asked_, gone_;
   // The parts that no helper made, for this process to make.
   std::vector<size_t> left_;

@@ -261,12 +261,13 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
       b.romanized[k].line.assign(b.Line(b.romanizedAt[k]));
       b.toHelpers.push_back(&b.romanized[k]);
     }
-    if (atHelpers) {
-      workers->Finish();
-      write(*atHelpers);
-      atHelpers = nullptr;
-    }
+    // The block the helpers are done with is written once they have this one, so that they work
+    // while this process writes.
+    LineBlock* done = atHelpers;
+    atHelpers = nullptr;
+    if (done) workers->Finish();
     if (b.toHelpers.empty()) {
+      if (done) write(*done);
       write(b);
       continue;
     }
@@ -278,6 +279,7 @@ void CopyLines(Console& con, const TextFormat& format, int64_t textBytes,
     }
     workers->Start(b.toHelpers, format.utf8);
     atHelpers = &b;
+    if (done) write(*done);
   }
   if (atHelpers) {
     workers->Finish();

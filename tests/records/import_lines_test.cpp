@@ -75,6 +75,15 @@ TEST(ImportWorkersTest, HelpersGiveWhatOneProcessGivesInTheLinesOrder) {
     const std::vector<ImportedLine> want = Done(lines, copies, true, nullptr);
     ExpectSame(Done(lines, copies, true, &workers), want);
   }
+  // Parts too large to wait in a helper's socket behind another, each sent once the helper has
+  // nothing else.
+  std::vector<std::string> longLines;
+  for (const std::string& l : lines) {
+    std::string wide;
+    while (wide.size() < 3000) wide += l + " ";
+    longLines.push_back(wide);
+  }
+  ExpectSame(Done(longLines, 30, true, &workers), Done(longLines, 30, true, nullptr));
   // A code page 437 text: the record is the line, the keys its glyphs'.
   const std::vector<std::string> cp437 = {
       "Stra\xE1"
