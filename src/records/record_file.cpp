@@ -94,6 +94,8 @@ void AppendRecord(std::string& records, std::string_view text) {
 // Lines are taken a block at a time, of at most this many lines or bytes, so that the import's
 // memory stays bounded whatever the text.
 constexpr size_t kBlockLines = 8192;
+// The size from which memory is mapped for itself, as malloc starts.
+constexpr int kLargeAllocation = 128 << 10;
 constexpr size_t kBlockBytes = size_t(2) << 20;
 // A text of this size or more is worked on every core.
 constexpr int64_t kHelpersFrom = 256 << 10;
@@ -444,6 +446,10 @@ std::optional<ImportResult> BuildFromText(Console& con, std::string_view folder,
   const int64_t textBytes = con.FileLength(kSourceFile);
   con.CloseFile(kSourceFile);
   Doing("read RAVELO-D.TXT", folder, [&] { con.OpenTextInput(kSourceFileName, kSourceFile); });
+  // The import's blocks and buffers are large: each is mapped on its own and given back when
+  // freed, so that the heap of the process that goes on to browse is not left with their
+  // remnants (malloc would otherwise raise this bound as they are freed and keep them).
+  mallopt(M_MMAP_THRESHOLD, kLargeAllocation);
 
   con.SetColors(kImportBusyFg);
   con.PrintLine(kMaking);
