@@ -105,6 +105,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string Utf8Of(std::u32string_view chars) {
+  std::string out;
+  for (char32_t c : chars) AppendUtf8(out, c);
+  return out;
+}
+
 std::string ShownAsUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -19,6 +19,8 @@ char AsciiLookAlike(uint8_t b);
 
 // Appends cp to out in UTF-8.
 void AppendUtf8(std::string& out, char32_t cp);
+// The characters in UTF-8.
+std::string Utf8Of(std::u32string_view chars);
 
 // Whether the screen acts on byte b when it is printed (7, 9 to 13, 28 to 31: a tab, say)
 // rather than showing its glyph.

@@ -215,17 +215,11 @@ std::span<const std::string_view> Look(const Table& t, std::string_view key) {
   return it->second;
 }
 
-std::string Utf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t c : s) cp437::AppendUtf8(out, c);
-  return out;
-}
-
 }  // namespace
 
 std::span<const std::string_view> KoreanSurnameSpellings(std::u32string_view syllable) {
   static const Table table = Build({kKoreanSurnames});
-  return Look(table, Utf8(syllable));
+  return Look(table, cp437::Utf8Of(syllable));
 }
 
 std::span<const std::string_view> NameSpellings(std::string_view utf8Word) {

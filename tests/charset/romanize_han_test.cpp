@@ -26,12 +26,6 @@ std::u32string Icu(const char* id, std::u32string_view word) {
   return out;
 }
 
-std::string Utf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t c : s) cp437::AppendUtf8(out, c);
-  return out;
-}
-
 // Words of random ideographs from the common block and the rarer one, read as ICU reads
 // the whole word: the spaces between syllables, the surname at the start of a name.
 TEST(RomanizeHan, AWordReadsAsIcuReadsItWhole) {
@@ -69,7 +63,7 @@ TEST(RomanizeHan, AWordReadsAsIcuReadsItWhole) {
         t[k]->transliterate(u);
         std::string icu;
         u.toUTF8String(icu);
-        ASSERT_EQ(Utf8(mine), icu) << Utf8(word) << " by " << w.ids[k];
+        ASSERT_EQ(cp437::Utf8Of(mine), icu) << cp437::Utf8Of(word) << " by " << w.ids[k];
       }
     }
     // The table takes nearly every word; only those with a character read by its neighbour go
@@ -86,7 +80,7 @@ TEST(RomanizeHan, ReadingsThatHangOnANeighbourAreLeftToIcu) {
                                U"\uF900", U"\U00020000", U"王a", U""}) {
     std::u32string out = U"kept";
     for (HanWay way : {HanWay::kAscii, HanWay::kToned, HanWay::kNames})
-      EXPECT_FALSE(RomanizeHanWord(word, way, out)) << Utf8(word);
+      EXPECT_FALSE(RomanizeHanWord(word, way, out)) << cp437::Utf8Of(word);
     EXPECT_EQ(out, U"kept");
   }
   // Where it matters: ICU reads 重 in 重庆 as chong, and alone as zhong.

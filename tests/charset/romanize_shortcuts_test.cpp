@@ -14,12 +14,6 @@
 namespace ravelo {
 namespace {
 
-std::string Utf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t c : s) cp437::AppendUtf8(out, c);
-  return out;
-}
-
 // Lines of random words of the scripts of a directory, some capitalized or all in capitals,
 // between Latin words, digits and punctuation.
 std::vector<std::string> RandomLines(size_t count) {
@@ -45,7 +39,7 @@ std::vector<std::string> RandomLines(size_t count) {
         line += c;
       }
     }
-    out.push_back(Utf8(line));
+    out.push_back(cp437::Utf8Of(line));
   }
   return out;
 }
@@ -124,7 +118,7 @@ TEST(RomanizeShortcuts, PairsOfLettersRomanizeAsIcuRomanizesThem) {
         anyLatin->transliterate(u);
         std::string icu;
         u.toUTF8String(icu);
-        ASSERT_EQ(Utf8(AnyLatinOfWord(pair)), icu) << Utf8(pair);
+        ASSERT_EQ(cp437::Utf8Of(AnyLatinOfWord(pair)), icu) << cp437::Utf8Of(pair);
       }
     }
   }

@@ -14,12 +14,6 @@
 namespace ravelo {
 namespace {
 
-std::string Utf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t c : s) cp437::AppendUtf8(out, c);
-  return out;
-}
-
 std::unique_ptr<icu::Transliterator> Icu(const LetterWay& way) {
   UErrorCode status = U_ZERO_ERROR;
   UParseError parseError;
@@ -64,16 +58,16 @@ TEST_P(EachLetterWay, WordsAreAsIcuMakesThemWhole) {
       icu->transliterate(u);
       std::string whole;
       u.toUTF8String(whole);
-      if (Utf8(ours) == whole) return ::testing::AssertionSuccess();
-      return ::testing::AssertionFailure() << Utf8(ours) << " for ICU's " << whole;
+      if (cp437::Utf8Of(ours) == whole) return ::testing::AssertionSuccess();
+      return ::testing::AssertionFailure() << cp437::Utf8Of(ours) << " for ICU's " << whole;
     };
     const std::vector<char32_t> letters = Letters(w);
     for (char32_t x : letters) {
-      ASSERT_TRUE(check({x})) << w.id << ": " << Utf8(std::u32string{x});
+      ASSERT_TRUE(check({x})) << w.id << ": " << cp437::Utf8Of(std::u32string{x});
       for (char32_t y : letters) {
-        ASSERT_TRUE(check({x, y})) << w.id << ": " << Utf8(std::u32string{x, y});
+        ASSERT_TRUE(check({x, y})) << w.id << ": " << cp437::Utf8Of(std::u32string{x, y});
         for (char32_t z : letters)
-          ASSERT_TRUE(check({x, y, z})) << w.id << ": " << Utf8(std::u32string{x, y, z});
+          ASSERT_TRUE(check({x, y, z})) << w.id << ": " << cp437::Utf8Of(std::u32string{x, y, z});
       }
     }
     // Rules that look back or ahead can chain over longer words: those ways get more of them.
@@ -82,7 +76,7 @@ TEST_P(EachLetterWay, WordsAreAsIcuMakesThemWhole) {
       std::u32string word;
       for (size_t i = 0, len = 4 + random() % 7; i < len; ++i)
         word += letters[random() % letters.size()];
-      ASSERT_TRUE(check(word)) << w.id << ": " << Utf8(word);
+      ASSERT_TRUE(check(word)) << w.id << ": " << cp437::Utf8Of(word);
     }
     EXPECT_GT(taken, words * 3 / 4) << w.id;
   }
@@ -102,7 +96,7 @@ TEST(TransliteratorsByLetter, LeavesAWordWithOtherCharactersToIcu) {
     EXPECT_EQ(out, U"kept");
   }
   EXPECT_TRUE(TransliterateByLetters(georgian, U"მაჭარაშვილი", out));
-  EXPECT_EQ(Utf8(out), "keptmach’arashvili");
+  EXPECT_EQ(cp437::Utf8Of(out), "keptmach’arashvili");
 }
 
 }  // namespace
