@@ -62,6 +62,8 @@ CursesCalls Load() {
   RAVELO_TAKE(tigetflag);
   RAVELO_TAKE(tiparm);
 #undef RAVELO_TAKE
+  take(c.maxY, "getmaxy");
+  take(c.maxX, "getmaxx");
   take(c.stdscrVar, "stdscr");
   take(c.linesVar, "LINES");
   take(c.colsVar, "COLS");

@@ -37,6 +37,10 @@ struct CursesCalls {
   decltype(&::tigetstr) tigetstr;
   decltype(&::tigetflag) tigetflag;
   decltype(&::tiparm) tiparm;
+  // A window's size, as the functions that newer headers (opaque windows) make of getmaxyx;
+  // older ones read the window's fields in a macro.
+  int (*maxY)(const WINDOW*);
+  int (*maxX)(const WINDOW*);
   WINDOW** stdscrVar;
   int* linesVar;
   int* colsVar;
@@ -46,6 +50,10 @@ struct CursesCalls {
   WINDOW* Stdscr() const { return *stdscrVar; }
   int Lines() const { return *linesVar; }
   int Cols() const { return *colsVar; }
+  void SizeOf(const WINDOW* w, int& h, int& x) const {
+    h = maxY(w);
+    x = maxX(w);
+  }
 };
 
 // Loads ncursesw on the first call; throws std::runtime_error, saying what is missing, when it

@@ -106,13 +106,13 @@ struct TerminalBackend::State : InputScreen {
 
   bool Fits() const {
     int h, w;
-    getmaxyx(nc().Stdscr(), h, w);
+    nc().SizeOf(nc().Stdscr(), h, w);
     return ScreenFits(h, w);
   }
 
   void Place() {
     int h, w;
-    getmaxyx(nc().Stdscr(), h, w);
+    nc().SizeOf(nc().Stdscr(), h, w);
     const Placement p = PlaceIn(h, w, last.Rows());
     top = p.top;
     left = p.left;
@@ -130,7 +130,7 @@ struct TerminalBackend::State : InputScreen {
     const bool full = needFull;
     Place();
     int h, w;
-    getmaxyx(nc().Stdscr(), h, w);
+    nc().SizeOf(nc().Stdscr(), h, w);
     if (needFull) {
       // ncurses clears the window; the margin of a larger one keeps the terminal's own colours.
       Release();
@@ -211,7 +211,7 @@ struct TerminalBackend::State : InputScreen {
   void ShowTooSmall() {
     Release();
     int h, w;
-    getmaxyx(nc().Stdscr(), h, w);
+    nc().SizeOf(nc().Stdscr(), h, w);
     const std::string message = "ravelo needs a terminal of at least 80x24; this one is " +
                                 std::to_string(w) + "x" + std::to_string(h) + ".";
     nc().werase(nc().Stdscr());
@@ -433,7 +433,7 @@ int TerminalBackend::FillRows() const {
   const State& s = *state_;
   if (!s.fill || s.restored) return 0;
   int h, w;
-  getmaxyx(nc().Stdscr(), h, w);
+  nc().SizeOf(nc().Stdscr(), h, w);
   (void)w;
   // At 24 rows it is the screen of 25, its last row left out, as without --fill.
   return std::clamp(h, kRows, kMaxRows);
