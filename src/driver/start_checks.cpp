@@ -1,5 +1,7 @@
 #include "driver/start_checks.h"
 
+#include <algorithm>
+
 #include "charset/printable.h"
 #include "driver/command_line.h"
 #include "files/file_facts.h"
@@ -48,11 +50,7 @@ std::string RebuildError(const std::string& folder) {
 
 std::string HeldCompanionsNote(const std::vector<std::string>& names, const std::string& folder) {
   if (names.empty()) return {};
-  auto held = [&](const char* name) {
-    for (const std::string& n : names)
-      if (n == name) return true;
-    return false;
-  };
+  auto held = [&](const char* name) { return std::ranges::find(names, name) != names.end(); };
   std::string list;
   for (size_t i = 0; i < names.size(); ++i)
     list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
